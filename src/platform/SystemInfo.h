@@ -1,0 +1,16 @@
+// Process and system facts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sysinfo {
+
+/// The current process number.
+std::uint32_t ProcessId();
+/// Major version of the operating system (the kernel release's first number), 0 if unknown.
+std::uint32_t OsMajorVersion();
+/// Folder of the running program with a trailing '/', in CP932.
+std::string ProgramFolder();
+
+}  // namespace sysinfo

@@ -1,0 +1,68 @@
+// The settings reader: reads Xamo.ini (or the file named on the command line), checks
+// every value and keeps the result as the Settings every part reads.
+//
+// Load stops at the first failing check with exactly one error message through the
+// reporter and returns false; each field is set as soon as its key is read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CMsg;
+
+/// Line ends, numbered as the settings store them.
+enum LineEnd : int { CRLF = 0, LF = 1, CR = 2, CRCRLF = 3 };
+
+/// How IN_CMNT applies to input lines.
+enum InCommentKindValue : int { SkipMarked = 0, NoMarker = 1, OnlyMarked = 2 };
+
+class CIni {
+ public:
+  /// The reporter is not owned; null drops every message.
+  explicit CIni(CMsg* msg);
+  virtual ~CIni() = default;
+
+  /// Reads and checks the settings file (CP932 path). False after the error was shown.
+  bool Load(const std::string& iniPath);
+  /// InFolder = folder of InPath with '/'; OutPath = InFolder + "_tmp" + pid + ".txt".
+  void MakeTempOutputName();
+  /// Shows the message of a code (1 to 14) with its text through the reporter.
+  void ReportIniError(int code, const std::string& text);
+
+  std::uint32_t OsMajorVersion = 0;
+
+  // The Settings. Paths are CP932 full paths.
+  std::string InPath;
+  std::string DictPath;
+  std::string OutPath;
+  std::string InFolder;
+  std::int32_t InBufKB = 4;
+  std::int32_t OutBufKB = 4;
+  std::int32_t DictEntries = 1000;
+  std::int32_t Mode = 1;
+  bool InPlace = false;
+  bool KeepBackup = true;
+  bool CountList = false;
+  bool NoZeroDictOut = false;
+  LineEnd InLineEnd = CRLF;
+  LineEnd DictLineEnd = CRLF;
+  char DictComment[3] = {'/', '/', 0};
+  char DictDelimiter = ' ';
+  char InComment[3] = {0, 0, 0};
+  std::int32_t DictCommentLength = 2;
+  std::int32_t InCommentLength = 0;
+  bool MultiMode = false;
+  bool NoDictComment = false;
+  InCommentKindValue InCommentKind = NoMarker;
+  bool DictAllowDelete = false;
+  bool IgnoreCase = false;
+  bool CutEmptyLine = false;
+  bool ShowErrors = true;
+  bool ShowEnd = true;
+  bool ShowProgress = true;
+  bool ShowCount = true;
+  std::uint32_t ShowCountBytes = 2048;
+
+ private:
+  CMsg* msg_;
+};
