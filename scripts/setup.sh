@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is missing from Debian's packages and builds xamo and its tests into build/.
+# usage: scripts/setup.sh [extra cmake arguments]
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+PACKAGES=(
+  build-essential cmake pkg-config          # compiler and build
+  qt6-base-dev libgl-dev                    # the desktop front-end (Qt 6 Widgets)
+  qt6-translations-l10n                     # the toolkit's own Japanese texts
+  libpcre2-dev                              # regular expressions (16-bit library)
+  fonts-ipafont-gothic                      # a Japanese font for the windows
+  libgtest-dev googletest                   # the test suites
+  xvfb xauth                                # screenshots of the windows (tools/)
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}" >&2
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+BUILD_DIR="${XAMO_BUILD_DIR:-build}"
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)"

@@ -1,0 +1,103 @@
+// The run's context: start-up, the file passes, the ending, and the progress rule.
+//
+// FormCreate performs the whole run and returns the exit code (0 success, 1 otherwise).
+// The main form owns the reporter, the settings reader, the readers, the writer, the one
+// engine chosen by MODE and, in mode 3, the regular-expression wrapper.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engines/DictList.h"
+#include "engines/LineProgress.h"
+
+class CFileIn;
+class CFileOut;
+class CIni;
+class CMem;
+class CMem2;
+class CMem3;
+class CMsg;
+class TRegExp;
+class Ui;
+
+class TXamoMain : public LineProgress {
+ public:
+  /// ui is not owned and must outlive the form. args are the command-line arguments
+  /// after the program name, as the system gives them (UTF-8).
+  TXamoMain(Ui& ui, std::vector<std::string> args);
+  ~TXamoMain() override;
+  TXamoMain(const TXamoMain&) = delete;
+  TXamoMain& operator=(const TXamoMain&) = delete;
+
+  /// The whole run; returns the exit code, also kept in Tag.
+  int FormCreate();
+  /// Releases the run's objects in the order reporter, settings reader, readers, writer,
+  /// engine, wrapper.
+  void FormDestroy();
+  /// The abort button: sets AbortRequested and hides the progress window.
+  void Button1Click();
+  /// Creates and sets up the regular-expression wrapper for mode 3.
+  bool CreateRegExp();
+  /// Replaces one input file (InPath) into its output (OutPath); false ends the run.
+  bool RunPass();
+  /// Fills the run lists from Multi/autoexec.lst; false after a message.
+  bool LoadBatchList();
+
+  // LineProgress: the label rule for long lines, called by the engines.
+  bool BeginLine(std::uint32_t lineLength, std::int32_t lineNumber, std::uint32_t entryCount,
+                 bool positions) override;
+  bool ShowEntry(std::uint32_t index) override;
+  bool ShowPosition(std::uint64_t position) override;
+  void EndLine(std::uint32_t entryCount) override;
+
+  /// Lets the front-end process pending events (the abort button among them).
+  void ProcessMessages();
+
+  Ui& GetUi() { return ui_; }
+
+  int Tag = 0;
+
+  std::unique_ptr<CFileIn> InReader;
+  std::unique_ptr<CFileIn> DictReader;
+  std::unique_ptr<CFileOut> OutWriter;
+  std::unique_ptr<CMem> Engine1;
+  std::unique_ptr<CMem2> Engine2;
+  std::unique_ptr<CMem3> Engine3;
+  std::string MessageText;
+  bool BatchMode = false;
+  std::string BatchListPath;
+  std::string OutFolder;
+  std::string OutPrefix;
+  std::string OutSuffix;
+  std::string CommonFolder;
+  bool Reorg = false;
+  bool InOut = false;
+  bool NoBackup = false;
+  std::unique_ptr<TRegExp> RegExpWrapper;
+  std::unique_ptr<CMsg> Msg;
+  std::unique_ptr<CIni> Ini;
+  std::string IniPath;
+  bool AbortRequested = false;
+  std::unique_ptr<std::vector<std::string>> InFiles;
+  std::unique_ptr<std::vector<std::string>> OutFiles;
+  std::unique_ptr<DictList> DictFiles;
+  bool MultiMode = false;
+  bool MultiInPlace = false;
+  bool MultiKeepBackup = false;
+  bool FirstPass = false;
+
+ private:
+  bool CreateEngine();
+  bool LoadEngineDictionaries();
+  bool WriteEngineCountList();
+  bool RunPasses();
+  void Ending(int code, std::chrono::steady_clock::time_point start);
+
+  Ui& ui_;
+  std::vector<std::string> args_;
+  bool long_line_ = false;
+};

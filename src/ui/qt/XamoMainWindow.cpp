@@ -1,0 +1,112 @@
+#include "ui/qt/XamoMainWindow.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+XamoMainWindow::XamoMainWindow(QWidget* parent) : QDialog(parent) {
+  setObjectName("XamoMain");
+  setWindowTitle("XamoMain");
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setFixedSize(271, 75);
+
+  auto makeLabel = [this](const char* name, const char* text, int x, int y, int w, int h) {
+    auto* l = new QLabel(QString::fromUtf8(text), this);
+    l->setObjectName(name);
+    l->setGeometry(x, y, w, h);
+    QFont f = l->font();
+    f.setPixelSize(11);
+    l->setFont(f);
+    l->setVisible(false);
+    return l;
+  };
+  label3_ = makeLabel("Label3", "11111", 225, 4, 30, 11);
+  label3_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label1_ = makeLabel("Label1", "Line: 1", 14, 4, 31, 11);
+  label2_ = makeLabel("Label2", "11111", 189, 4, 30, 11);
+  label2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  bar_ = new QProgressBar(this);
+  bar_->setObjectName("ProgressBar1");
+  bar_->setGeometry(12, 16, 244, 16);
+  bar_->setRange(0, 100);
+  bar_->setTextVisible(false);
+
+  button1_ = new QPushButton(QString::fromUtf8("中止"), this);
+  button1_->setObjectName("Button1");
+  button1_->setGeometry(101, 44, 65, 21);
+  connect(button1_, &QPushButton::clicked, this, &XamoMainWindow::Button1Click);
+}
+
+void XamoMainWindow::Button1Click() {
+  if (abort_) abort_();
+  else Hide();
+}
+
+void XamoMainWindow::SetCaption(const std::string& text) {
+  setWindowTitle(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void XamoMainWindow::SetBarMaximum(std::uint64_t maximum) {
+  maximum_ = maximum;
+  scale_shift_ = 0;
+  while ((maximum >> scale_shift_) > 0x7FFFFFFFull) ++scale_shift_;
+  bar_->setMaximum(static_cast<int>(maximum >> scale_shift_));
+  bar_->setValue(static_cast<int>(position_ >> scale_shift_));
+}
+
+void XamoMainWindow::SetBarPosition(std::uint64_t position) {
+  position_ = position;
+  std::uint64_t shown = position > maximum_ ? maximum_ : position;
+  bar_->setValue(static_cast<int>(shown >> scale_shift_));
+}
+
+QLabel* XamoMainWindow::Label(int label) const {
+  switch (label) {
+    case 1: return label1_;
+    case 2: return label2_;
+    case 3: return label3_;
+  }
+  return nullptr;
+}
+
+void XamoMainWindow::PlaceRightJustified(QLabel* label, int rightEdge) {
+  // Labels size themselves to their text; a right-justified one keeps its right edge.
+  int width = label->sizeHint().width();
+  label->setGeometry(rightEdge - width, label->y(), width, label->height());
+}
+
+void XamoMainWindow::SetLabelText(int label, const std::string& text) {
+  QLabel* l = Label(label);
+  if (l == nullptr) return;
+  l->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  if (label == 1) {
+    l->resize(l->sizeHint().width(), l->height());
+  } else {
+    PlaceRightJustified(l, l->x() + l->width());
+  }
+}
+
+void XamoMainWindow::SetLabelVisible(int label, bool visible) {
+  if (QLabel* l = Label(label)) l->setVisible(visible);
+}
+
+void XamoMainWindow::PlaceLabel2BesideLabel3() {
+  // Label2 is empty here, so its left edge at Label3's left edge minus 2 puts its right
+  // edge there too: being right-justified, the numbers it shows then end just left of
+  // Label3 and the two read as one figure.
+  label2_->setGeometry(label3_->x() - 2, label2_->y(), 0, label2_->height());
+}
+
+void XamoMainWindow::Show() {
+  if (isVisible()) return;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect r = screen->availableGeometry();
+    move(r.center() - rect().center());
+  }
+  show();
+}
+
+void XamoMainWindow::Hide() { hide(); }
