@@ -1,20 +1,37 @@
 // The settings file reader, with the rules of the system's profile-file API: sections and
 // keys without regard to case, blanks around values dropped, one pair of enclosing quotes
-// removed, values cut at 2047 bytes. The bytes are CP932 and are never transcoded.
+// removed, values cut at 2047 bytes. The bytes are CP932 and are never transcoded (a file
+// that starts with the UTF-16LE byte order mark is the one exception: it is read as
+// Unicode and handed out in CP932, as the API does).
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 class ProfileFile {
  public:
-  /// Takes a fresh snapshot of the file, as the profile API's cache flush does.
-  /// A missing or unreadable file reads as an empty one; the result tells which.
+  /// Longest value handed out; longer values are cut (the API's 2048-byte buffer).
+  static constexpr std::size_t kMaxValue = 2047;
+
+  /// Takes a fresh snapshot of the file (CP932 name), as the profile API's cache flush
+  /// does. A missing or unreadable file reads as an empty one; the result tells which.
   bool Reload(const std::string& path);
+  /// Replaces the snapshot by the given file content.
+  void SetContent(const std::string& bytes);
   /// The value of key in the first section named section, or def (its trailing blanks
   /// removed) when the key is missing.
   std::string Get(const std::string& section, const std::string& key,
                   const std::string& def) const;
 
  private:
-  std::string content_;
+  struct Entry {
+    std::string key;
+    std::string value;  // trimmed, still quoted and uncut
+  };
+  struct Section {
+    std::string name;
+    std::vector<Entry> entries;
+  };
+  std::vector<Section> sections_;
 };

@@ -1,0 +1,151 @@
+// Tested by ProfileFile_test.cpp.
+//
+// The rules, as the profile API applies them on the system the program was designed for:
+//   - Any CR or LF ends a line; empty lines vanish; a last line without a line end counts.
+//   - Every line is trimmed at both ends of SP, HT, VT (and FF, ^Z).
+//   - A trimmed line starting with ';' is a comment ("#" is not).
+//   - A line starting with '[' is a header: the name runs to the first ']' (found character
+//     by character, so the trail byte 0x5D of a double-byte character is no ']') or to the
+//     end of the line, and is trimmed; text after the ']' is ignored. A header on the first
+//     line behind a UTF-8 byte order mark is lost, because the mark is not recognised.
+//   - Any other line is a key line of the current section (lines before the first header
+//     belong to no reachable section). The first '=' splits it: key right-trimmed, value
+//     left-trimmed. A line without '=' defines no key.
+//   - Lookup: the first section with the name (a later section of the same name is never
+//     seen), in it the first key with the name; names compare without regard to case.
+//   - A value found loses one enclosing pair of equal quotes (" or ') and is cut to 2047
+//     bytes. The default comes back without its trailing spaces.
+#include "platform/ProfileFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "platform/Cp932.h"
+#include "platform/IniText.h"
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1a';
+}
+
+std::string_view TrimLeft(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  return s;
+}
+
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+
+// Position of the first ']' that is a character of its own, or npos.
+std::size_t FindCloseBracket(std::string_view s, std::size_t from) {
+  for (std::size_t i = from; i < s.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b == ']') return i;
+    if (cp932::IsLeadByte(b)) ++i;
+  }
+  return std::string_view::npos;
+}
+
+bool ReadWholeFile(const std::string& name, std::string* out) {
+  out->clear();
+  int fd = ::open(cp932::ToUtf8(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    out->append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  if (!ok) out->clear();
+  return ok;
+}
+
+// A file with the UTF-16LE byte order mark is read as Unicode; the rest is handed out in
+// CP932 with '?' for characters CP932 lacks.
+std::string DecodeUtf16Le(std::string_view bytes) {
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+  }
+  return cp932::FromUtf16(units);
+}
+
+}  // namespace
+
+bool ProfileFile::Reload(const std::string& path) {
+  std::string bytes;
+  bool ok = ReadWholeFile(path, &bytes);
+  SetContent(bytes);
+  return ok;
+}
+
+void ProfileFile::SetContent(const std::string& bytes) {
+  sections_.clear();
+  std::string decoded;
+  std::string_view text = bytes;
+  if (text.size() >= 2 && text[0] == '\xFF' && text[1] == '\xFE') {
+    decoded = DecodeUtf16Le(text.substr(2));
+    text = decoded;
+  }
+
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = Trim(text.substr(pos, end - pos));
+    pos = end + 1;
+    if (line.empty() || line.front() == ';') continue;
+
+    if (line.front() == '[') {
+      std::size_t close = FindCloseBracket(line, 1);
+      std::string_view name = line.substr(1, close == std::string_view::npos ? line.size() - 1
+                                                                            : close - 1);
+      sections_.push_back({std::string(Trim(name)), {}});
+      continue;
+    }
+    if (sections_.empty()) continue;
+    std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    sections_.back().entries.push_back(
+        {std::string(TrimRight(line.substr(0, eq))), std::string(TrimLeft(line.substr(eq + 1)))});
+  }
+}
+
+std::string ProfileFile::Get(const std::string& section, const std::string& key,
+                             const std::string& def) const {
+  for (const Section& s : sections_) {
+    if (!initext::EqualsIgnoreCase(s.name, section)) continue;
+    for (const Entry& e : s.entries) {
+      if (!initext::EqualsIgnoreCase(e.key, key)) continue;
+      std::string_view v = e.value;
+      if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        v = v.substr(1, v.size() - 2);
+      }
+      if (v.size() > kMaxValue) v = v.substr(0, kMaxValue);
+      // The API hands out a C string: an embedded NUL ends the value.
+      v = v.substr(0, v.find('\0'));
+      return std::string(v);
+    }
+    break;  // only the first section of that name is ever looked at
+  }
+  std::string_view d = def;
+  while (!d.empty() && d.back() == ' ') d.remove_suffix(1);
+  return std::string(d);
+}
