@@ -1,0 +1,77 @@
+// Tested by FirstMatchTrie_test.cpp (against a plain scan of the texts in rank order).
+//
+// Layout: the texts are sorted, then the nodes are laid out breadth first from ranges of
+// the sorted list (all texts of a range share the node's prefix), so that the edges of one
+// node lie next to each other in ascending byte order and every child comes after its
+// parent. SubtreeMin, filled from the last node back, lets a lookup stop as soon as
+// nothing deeper can beat the rank it already holds.
+#include "engines/FirstMatchTrie.h"
+
+#include <algorithm>
+
+void FirstMatchTrie::Clear() {
+  nodes_.clear();
+  nodes_.shrink_to_fit();
+  edge_bytes_.clear();
+  edge_bytes_.shrink_to_fit();
+  edge_nodes_.clear();
+  edge_nodes_.shrink_to_fit();
+  root_.fill(0);
+}
+
+void FirstMatchTrie::Build(std::vector<Text> texts) {
+  Clear();
+  std::erase_if(texts, [](const Text& t) { return t.Bytes.empty() || t.Rank == kNoMatch; });
+  // string_view compares bytes as unsigned values, as memcmp does.
+  std::sort(texts.begin(), texts.end(), [](const Text& a, const Text& b) {
+    const int c = a.Bytes.compare(b.Bytes);
+    return c != 0 ? c < 0 : a.Rank < b.Rank;
+  });
+
+  struct Range {
+    std::uint32_t node;
+    std::size_t lo, hi, depth;
+  };
+  std::vector<Range> queue;
+  nodes_.push_back(Node{});
+  queue.push_back(Range{0, 0, texts.size(), 0});
+  for (std::size_t q = 0; q < queue.size(); ++q) {
+    const Range r = queue[q];
+    std::size_t i = r.lo;
+    // Texts as long as the prefix end here; sorting put them first, the best rank first.
+    if (i < r.hi && texts[i].Bytes.size() == r.depth) {
+      nodes_[r.node].Rank = texts[i].Rank;
+      while (i < r.hi && texts[i].Bytes.size() == r.depth) ++i;
+    }
+    const auto begin = static_cast<std::uint32_t>(edge_bytes_.size());
+    std::uint32_t count = 0;
+    while (i < r.hi) {
+      const auto b = static_cast<unsigned char>(texts[i].Bytes[r.depth]);
+      std::size_t j = i + 1;
+      while (j < r.hi && static_cast<unsigned char>(texts[j].Bytes[r.depth]) == b) ++j;
+      const auto child = static_cast<std::uint32_t>(nodes_.size());
+      nodes_.push_back(Node{});
+      edge_bytes_.push_back(b);
+      edge_nodes_.push_back(child);
+      ++count;
+      queue.push_back(Range{child, i, j, r.depth + 1});
+      i = j;
+    }
+    nodes_[r.node].EdgeBegin = begin;
+    nodes_[r.node].EdgeCount = count;
+  }
+
+  for (std::size_t k = nodes_.size(); k-- > 0;) {
+    Node& n = nodes_[k];
+    std::uint32_t best = n.Rank;
+    for (std::uint32_t e = 0; e < n.EdgeCount; ++e) {
+      best = std::min(best, nodes_[edge_nodes_[n.EdgeBegin + e]].SubtreeMin);
+    }
+    n.SubtreeMin = best;
+  }
+
+  const Node& root = nodes_[0];
+  for (std::uint32_t e = 0; e < root.EdgeCount; ++e) {
+    root_[edge_bytes_[root.EdgeBegin + e]] = edge_nodes_[root.EdgeBegin + e];
+  }
+}

@@ -1,0 +1,97 @@
+// A byte trie over the find texts of the mode 2 engine that answers, for one position of a
+// line, "which text with the lowest rank is a prefix of the bytes here?" in time that grows
+// with the length of the match, not with the number of texts sharing the first byte.
+//
+// The mode 2 engine ranks the texts of one first byte by their order in the dictionary, so
+// the answer is exactly the entry that a scan of that byte's bucket in dictionary order
+// would find first:
+//
+//   texts ab (rank 0), abc (rank 1) at "abcd"  -> rank 0 (ab is tried first and matches)
+//   texts abc (rank 0), ab (rank 1) at "abcd"  -> rank 0
+//   texts abc (rank 0), ab (rank 1) at "abd"   -> rank 1
+//   texts ab (rank 0), ab (rank 1)             -> rank 0 always: a duplicate never wins
+//
+// Bytes are compared by value; where a match may start (character boundaries) is the
+// caller's business.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class FirstMatchTrie {
+ public:
+  static constexpr std::uint32_t kNoMatch = 0xFFFFFFFFu;
+
+  struct Text {
+    std::string_view Bytes;  // not empty
+    std::uint32_t Rank;      // lower wins; kNoMatch is not a rank
+  };
+
+  /// Replaces the content by the given texts (empty ones are ignored). The texts are read
+  /// only during the call. Throws std::bad_alloc when memory runs out.
+  void Build(std::vector<Text> texts);
+  /// Forgets every text.
+  void Clear();
+
+  /// True when some text begins with byte b.
+  bool Starts(unsigned char b) const { return root_[b] != 0; }
+
+  /// The lowest rank among the texts that are a prefix of the `rest` bytes at p, or
+  /// kNoMatch. REQUIRES: rest >= 1.
+  std::uint32_t Find(const unsigned char* p, std::size_t rest) const {
+    std::uint32_t node = root_[p[0]];
+    std::uint32_t best = kNoMatch;
+    std::size_t i = 1;
+    while (node != 0) {
+      const Node& n = nodes_[node];
+      // Nothing below this node can beat what was found already.
+      if (n.SubtreeMin >= best) break;
+      best = n.Rank < best ? n.Rank : best;
+      if (best == n.SubtreeMin || i == rest) break;
+      node = Child(n, p[i]);
+      ++i;
+    }
+    return best;
+  }
+
+  /// Number of nodes, the root included (for tests and sizing).
+  std::size_t NodeCount() const { return nodes_.size(); }
+
+ private:
+  struct Node {
+    std::uint32_t EdgeBegin = 0;  // the children's edges in edge_bytes_/edge_nodes_
+    std::uint32_t EdgeCount = 0;
+    std::uint32_t Rank = kNoMatch;        // the best text that ends here
+    std::uint32_t SubtreeMin = kNoMatch;  // the best text that ends here or below
+  };
+
+  std::uint32_t Child(const Node& n, unsigned char b) const {
+    const unsigned char* bytes = edge_bytes_.data() + n.EdgeBegin;
+    if (n.EdgeCount <= 8) {
+      for (std::uint32_t k = 0; k < n.EdgeCount; ++k) {
+        if (bytes[k] == b) return edge_nodes_[n.EdgeBegin + k];
+      }
+      return 0;
+    }
+    std::uint32_t lo = 0;
+    std::uint32_t hi = n.EdgeCount;
+    while (lo < hi) {
+      const std::uint32_t mid = (lo + hi) / 2;
+      if (bytes[mid] < b) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return (lo < n.EdgeCount && bytes[lo] == b) ? edge_nodes_[n.EdgeBegin + lo] : 0;
+  }
+
+  // Node 0 is the root; as a child index, 0 means "none" (the root is nobody's child).
+  std::vector<Node> nodes_;
+  std::vector<unsigned char> edge_bytes_;
+  std::vector<std::uint32_t> edge_nodes_;
+  std::array<std::uint32_t, 256> root_{};
+};
