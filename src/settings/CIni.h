@@ -22,12 +22,18 @@ class CIni {
   explicit CIni(CMsg* msg);
   virtual ~CIni() = default;
 
-  /// Reads and checks the settings file (CP932 path). False after the error was shown.
+  /// Reads and checks the settings file (CP932 path). False after the error was shown;
+  /// the fields read before the failing check keep their new values. A file that cannot
+  /// be read at all is message 1.
   bool Load(const std::string& iniPath);
   /// InFolder = folder of InPath with '/'; OutPath = InFolder + "_tmp" + pid + ".txt".
   void MakeTempOutputName();
   /// Shows the message of a code (1 to 14) with its text through the reporter.
   void ReportIniError(int code, const std::string& text);
+
+  /// Largest INBUF, OUTBUF and SHOWCOUNT accepted: the value times 1024 must fit in 32
+  /// bits unsigned. A larger value is refused like a non-positive one (message 12 or 13).
+  static constexpr std::int32_t kMaxKB = 4194303;
 
   std::uint32_t OsMajorVersion = 0;
 

@@ -1,0 +1,232 @@
+// Tested by CIni_test.cpp.
+//
+// Load reads the three sections in a fixed order and checks each value as soon as it is
+// read; the first failing check shows its one message and ends the load. Every section is
+// read from a fresh snapshot of the file, taken before its keys are read (and once more
+// after them), so a reload always sees the file as it now stands on disk. If the file
+// disappears between sections, the later sections read their defaults.
+#include "settings/CIni.h"
+
+#include "platform/Cp932.h"
+#include "platform/IniInteger.h"
+#include "platform/Path.h"
+#include "platform/ProfileFile.h"
+#include "platform/SystemInfo.h"
+#include "settings/CMsg.h"
+
+namespace {
+
+// Empty or "CRLF" is CRLF; "LF", "CR", "CRCRLF" name the others; anything else is invalid.
+bool ParseLineEnd(const std::string& value, LineEnd* lineEnd) {
+  std::string v = path::UpperAscii(value);
+  if (v.empty() || v == "CRLF") {
+    *lineEnd = CRLF;
+  } else if (v == "LF") {
+    *lineEnd = LF;
+  } else if (v == "CR") {
+    *lineEnd = CR;
+  } else if (v == "CRCRLF") {
+    *lineEnd = CRCRLF;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Stores a marker of 1 to 3 bytes, the unused bytes zero.
+void SetMarker(const std::string& marker, char (&field)[3], std::int32_t* length) {
+  for (std::size_t i = 0; i < 3; ++i) field[i] = i < marker.size() ? marker[i] : 0;
+  *length = static_cast<std::int32_t>(marker.size());
+}
+
+}  // namespace
+
+CIni::CIni(CMsg* msg) : OsMajorVersion(sysinfo::OsMajorVersion()), msg_(msg) {}
+
+bool CIni::Load(const std::string& iniPath) {
+  ProfileFile ini;
+  if (!ini.Reload(iniPath)) {
+    ReportIniError(1, iniPath);
+    return false;
+  }
+
+  // [File]
+  InPath = ini.Get("File", "IN", "");
+  DictPath = ini.Get("File", "DICT", "");
+  OutPath = ini.Get("File", "OUT", "");
+  InBufKB = IniIntegerOr(ini.Get("File", "INBUF", ""), 4);
+  if (InBufKB <= 0 || InBufKB > kMaxKB) {
+    ReportIniError(12, "");
+    return false;
+  }
+  OutBufKB = IniIntegerOr(ini.Get("File", "OUTBUF", ""), 4);
+  if (OutBufKB <= 0 || OutBufKB > kMaxKB) {
+    ReportIniError(12, "");
+    return false;
+  }
+  DictEntries = IniIntegerOr(ini.Get("File", "DICT_ENTRY", ""), 1000);
+  if (DictEntries <= 0) {
+    ReportIniError(14, "");
+    return false;
+  }
+  Mode = IniIntegerOr(ini.Get("File", "MODE", ""), 1);
+  KeepBackup = path::UpperAscii(ini.Get("File", "IFSAME", "")) != "NOBACKUP";
+  CountList = path::UpperAscii(ini.Get("File", "COUNTLIST", "")) == "YES";
+  NoZeroDictOut = path::UpperAscii(ini.Get("File", "NOZERO_DICTOUT", "")) == "YES";
+  ini.Reload(iniPath);
+
+  struct Required {
+    std::string* field;
+    const char* key;
+  };
+  for (const Required& r : {Required{&InPath, "IN="}, Required{&DictPath, "DICT="},
+                            Required{&OutPath, "OUT="}}) {
+    if (r.field->empty()) {
+      ReportIniError(7, r.key);
+      return false;
+    }
+    *r.field = path::FullPath(*r.field);
+  }
+
+  if (CountList) {
+    std::string ext = path::UpperAscii(path::Extension(DictPath));
+    if (ext == ".CNT") {
+      ReportIniError(8, "");
+      return false;
+    }
+    if (NoZeroDictOut && ext == ".NEW") {
+      ReportIniError(9, "");
+      return false;
+    }
+  }
+
+  InPlace = path::LowerAscii(OutPath) == path::LowerAscii(InPath);
+  if (InPlace) MakeTempOutputName();
+
+  if (KeepBackup && InPlace && path::UpperAscii(path::Extension(InPath)) == ".BAK") {
+    ReportIniError(10, "");
+    return false;
+  }
+
+  // [Format]
+  ini.Reload(iniPath);
+  if (!ParseLineEnd(ini.Get("Format", "IN_LF", ""), &InLineEnd)) {
+    ReportIniError(3, "IN_LF=");
+    return false;
+  }
+  if (!ParseLineEnd(ini.Get("Format", "DICT_LF", ""), &DictLineEnd)) {
+    ReportIniError(3, "DICT_LF=");
+    return false;
+  }
+
+  std::string value = ini.Get("Format", "DICT_CMNT", "");
+  if (value.empty()) {
+    NoDictComment = false;
+    SetMarker("//", DictComment, &DictCommentLength);
+  } else if (path::UpperAscii(value) == "NONE") {
+    NoDictComment = true;
+  } else if (value.size() > 3) {
+    ReportIniError(4, "");
+    return false;
+  } else {
+    NoDictComment = false;
+    SetMarker(value, DictComment, &DictCommentLength);
+  }
+
+  value = ini.Get("Format", "DICT_DLMT", "");
+  if (path::UpperAscii(value) == "\\T") {
+    DictDelimiter = '\t';
+  } else if (value.empty()) {
+    DictDelimiter = ' ';
+  } else if (value.size() != 1) {
+    ReportIniError(5, "");
+    return false;
+  } else if (value[0] == '\\') {
+    ReportIniError(11, "");
+    return false;
+  } else {
+    DictDelimiter = value[0];
+  }
+
+  value = ini.Get("Format", "IN_CMNT", "");
+  if (value.empty() || path::UpperAscii(value) == "NONE") {
+    InCommentKind = NoMarker;
+  } else if (value[0] == '^') {
+    std::string marker = value.substr(1);
+    if (marker.empty() || marker.size() > 3) {
+      ReportIniError(4, "");
+      return false;
+    }
+    InCommentKind = OnlyMarked;
+    SetMarker(marker, InComment, &InCommentLength);
+  } else if (value.size() > 3) {
+    ReportIniError(4, "");
+    return false;
+  } else {
+    InCommentKind = SkipMarked;
+    SetMarker(value, InComment, &InCommentLength);
+  }
+
+  DictAllowDelete = path::UpperAscii(ini.Get("Format", "DICT_ALLOW_DEL", "")) == "YES";
+  IgnoreCase = path::UpperAscii(ini.Get("Format", "IGNORE_CASE", "FALSE")) == "TRUE";
+  CutEmptyLine = path::UpperAscii(ini.Get("Format", "CUT_EMPTYLINE", "NO")) == "YES";
+  ini.Reload(iniPath);
+
+  // [Message]
+  ini.Reload(iniPath);
+  ShowErrors = path::UpperAscii(ini.Get("Message", "ERROR", "")) != "OFF";
+  ShowEnd = path::UpperAscii(ini.Get("Message", "END", "")) != "OFF";
+  ShowProgress = path::UpperAscii(ini.Get("Message", "PROGRESS", "")) != "OFF";
+  std::int32_t showCount = IniIntegerOr(ini.Get("Message", "SHOWCOUNT", ""), 2);
+  if (showCount == -1) {
+    ShowCount = false;
+  } else if (showCount >= 0 && showCount <= kMaxKB) {
+    ShowCount = true;
+    ShowCountBytes = static_cast<std::uint32_t>(showCount) * 1024u;
+  } else {
+    ReportIniError(13, "");
+    return false;
+  }
+  ini.Reload(iniPath);
+
+  if (!ShowProgress) ShowCount = false;
+  return true;
+}
+
+void CIni::MakeTempOutputName() {
+  std::string::size_type slash = InPath.rfind(path::kDelimiter);
+  InFolder = slash == std::string::npos ? std::string() : InPath.substr(0, slash);
+  if (InFolder.empty() || InFolder.back() != path::kDelimiter) InFolder += path::kDelimiter;
+  OutPath = InFolder + "_tmp" + std::to_string(sysinfo::ProcessId()) + ".txt";
+}
+
+void CIni::ReportIniError(int code, const std::string& text) {
+  if (msg_ == nullptr) return;
+  const std::string t = cp932::ToUtf8(text);
+  std::string message;
+  switch (code) {
+    case 1: message = t + " が開けません"; break;
+    case 2: message = t + " が読み込めません"; break;
+    case 3:
+      message = "iniファイルの" + t + "にはCRLF/CR/LF/CRCRLFのいずれかを指定してください";
+      break;
+    case 4: message = "iniファイルのDICT_CMNT=/IN_CMNT=は長さ3バイト以下で指定してください"; break;
+    case 5: message = "iniファイルのDICT_DLMT=は長さ1バイトで指定してください"; break;
+    case 7: message = "iniファイルの" + t + "は必須パラメータです"; break;
+    case 8: message = "COUNTLIST=YESの場合、DICT=のファイルの拡張子は.cnt以外にしてください"; break;
+    case 9:
+      message = "NOZERO_DICTOUT=YESの場合、DICT=のファイルの拡張子は.new以外にしてください";
+      break;
+    case 10:
+      message =
+          "入力ファイル名と出力ファイル名が同じでIFSAME=BACKUPの場合は、"
+          "入力ファイル名の拡張子は.bak以外にしてください";
+      break;
+    case 11: message = "iniファイルのDICT_DLMT=に \\ は指定できません"; break;
+    case 12: message = "iniファイルのIN_BUF=/OUT_BUF=は正の整数で指定してください"; break;
+    case 13: message = "iniファイルのSHOWCOUNT=は-1か0か正の整数で指定してください"; break;
+    case 14: message = "iniファイルのDICT_ENTRY=は正の整数で指定してください"; break;
+    default: return;
+  }
+  msg_->Report(MsgKind::Error, message);
+}
