@@ -120,6 +120,12 @@ bool MemIniFile::ReadBool(std::string_view section, std::string_view key, bool d
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
+std::vector<std::string> MemIniFile::ReadSectionValues(std::string_view section) const {
+  int si = FindSection(section);
+  if (si < 0) return {};
+  return sections_[static_cast<std::size_t>(si)].lines;
+}
+
 void MemIniFile::WriteString(std::string_view section, std::string_view key,
                              std::string_view value) {
   int si = FindSection(section);

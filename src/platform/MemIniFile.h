@@ -40,6 +40,10 @@ class MemIniFile {
   /// ReadInteger(section, key, def ? 1 : 0) != 0.
   bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 
+  /// Every line of the first section named section, verbatim and in file order (lines
+  /// without '=' included); empty when there is no such section.
+  std::vector<std::string> ReadSectionValues(std::string_view section) const;
+
   /// Sets key=value in the first section named section (appended when there is none),
   /// replacing the first line with that key or else appending a line.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);

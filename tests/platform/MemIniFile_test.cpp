@@ -64,6 +64,14 @@ TEST(MemIniFileTest, ReadString) {
   }
 }
 
+TEST(MemIniFileTest, ReadSectionValuesGivesTheFirstSectionVerbatim) {
+  MemIniFile ini;
+  ini.SetText("[Out]\r\nX=1\r\n[in]\r\nI_0= a \r\n;c\r\nplain\r\n I_1=b\r\n[In]\r\nI_2=c\r\n");
+  EXPECT_EQ(ini.ReadSectionValues("In"),
+            (std::vector<std::string>{"I_0= a ", "plain", " I_1=b"}));
+  EXPECT_TRUE(ini.ReadSectionValues("Dict").empty());
+}
+
 TEST(MemIniFileTest, ReadIntegerAndReadBool) {
   struct Case {
     const char* value;  // nullptr: the key is missing
@@ -149,7 +157,9 @@ TEST(MemIniFileTest, SavedListLayout) {
 TEST(MemIniFileTest, SavingOverALongerListLeavesNothingOld) {
   TempDir dir;
   std::string old = "[In]\r\nCOUNT=10\r\n";
-  for (int i = 0; i < 10; ++i) old += "I_" + std::to_string(i) + "=old" + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 10; ++i) {
+    old += "I_" + std::to_string(i) + "=old" + std::to_string(i) + "\r\n";
+  }
   WriteBytes(dir / "x.lst", old + "[Extra]\r\nK=v\r\n");
   MemIniFile ini;
   ASSERT_TRUE(ini.Open(dir / "x.lst"));
