@@ -1,0 +1,119 @@
+// Tested by tests/app/HelpText_test.cpp and tests/gui/THelpFormTest.cpp.
+#include "help/HelpText.h"
+
+#include <cstdint>
+
+#include "platform/Cp932.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+
+namespace {
+
+constexpr const char* kAskWrite = " にXamo.ini を出力してよろしいですか？";
+constexpr const char* kOpenFailed = "ファイルのOpenができませんでした";
+constexpr const char* kWriteFailed = "ファイルの出力ができませんでした";
+constexpr const char* kWritten = " にXamo.ini を出力しました";
+
+// Writes all of text and makes sure the file really holds it: a write cut short (a full
+// disk, a file-size limit) or lost on the way to the disk counts as a failed write.
+bool WriteWhole(int fd, const std::string& text) {
+  return fs::Write(fd, text.data(), text.size()) && fs::Sync(fd) &&
+         fs::Size(fd) == static_cast<std::int64_t>(text.size());
+}
+
+}  // namespace
+
+const std::vector<std::string>& HelpText::SampleLines() {
+  static const std::vector<std::string> lines = {
+      "[File]",
+      "IN=sample.txt",
+      "DICT=sample_dict.txt",
+      "OUT=sample_out.txt",
+      "IFSAME=BACKUP",
+      "INBUF=4",
+      "OUTBUF=4",
+      "DICT_ENTRY=1000",
+      "MODE=1",
+      "COUNTLIST=NO",
+      "NOZERO_DICTOUT=NO",
+      "",
+      "[Format]",
+      "DICT_LF=CRLF",
+      "DICT_CMNT=//",
+      "DICT_DLMT=,",
+      "DICT_ALLOW_DEL=NO",
+      "IN_LF=CRLF",
+      "IN_CMNT=NONE",
+      "CUT_EMPTYLINE=NO",
+      "IGNORE_CASE=FALSE",
+      "",
+      "[Message]",
+      "ERROR=ON",
+      "END=ON",
+      "PROGRESS=ON",
+      "SHOWCOUNT=2",
+  };
+  return lines;
+}
+
+const std::vector<std::string>& HelpText::ExplanationLines() {
+  static const std::vector<std::string> lines = {
+      "",
+      " 入力ファイル sample.txt を",
+      " 辞書ファイル sample_dict.txt を使って",
+      " 出力ファイル sample_out.txt へ",
+      " 書き出すサンプルです。",
+      "",
+      "  [Format] セクションでは",
+      "  辞書ファイルの区切り文字がカンマ",
+      "  であることを、また、先頭に//のある",
+      "  行はコメント行として扱うということを",
+      "  指定しています。",
+      "",
+      " 正規表現を使うにはMODE=3にして",
+      " ください。",
+      "",
+      " 複数ファイル指定画面を出すには",
+      " Xamo.exeのあるフォルダにMultiと",
+      " いうフォルダを作成してください。",
+  };
+  return lines;
+}
+
+std::string HelpText::SampleFile() {
+  std::string text;
+  for (const std::string& line : SampleLines()) text += line + "\r\n";
+  return text;
+}
+
+std::string HelpText::SampleFolder(const std::string& iniPath) {
+  return path::WithTrailingDelimiter(path::FolderPart(iniPath));
+}
+
+int HelpText::WriteSample(Ui& ui, const std::string& iniPath) {
+  const std::string folder = SampleFolder(iniPath);
+  const std::string shownFolder = cp932::ToUtf8(folder);
+  if (ui.Ask(MsgKind::Confirmation, shownFolder + kAskWrite) != kAnswerYes) return kModalCancel;
+
+  int fd = fs::CreateExclusive(folder + kSampleFileName, false);
+  if (fd < 0) {
+    ui.ShowMessage(MsgKind::Error, kOpenFailed);
+    return kModalCancel;
+  }
+  if (!WriteWhole(fd, SampleFile())) {
+    ui.ShowMessage(MsgKind::Error, kWriteFailed);
+    fs::Close(fd);
+    return kModalCancel;
+  }
+  fs::Close(fd);
+  ui.ShowMessage(MsgKind::Information, shownFolder + kWritten);
+  return kModalOk;
+}
+
+std::string HelpText::TerminalText() {
+  std::string text = std::string(kCaption) + "\n";
+  for (const std::string& line : ExplanationLines()) text += line + "\n";
+  text += "\n";
+  for (const std::string& line : SampleLines()) text += line + "\n";
+  return text;
+}
