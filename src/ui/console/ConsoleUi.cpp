@@ -4,6 +4,9 @@
 #include <iostream>
 #include <string>
 
+#include "app/TXamoMain.h"
+#include "help/HelpText.h"
+
 namespace {
 
 const char* KindName(MsgKind kind) {
@@ -41,4 +44,18 @@ int ConsoleUi::ShowMultiDialog(TXamoMain&) {
   return kModalCancel;
 }
 
-void ConsoleUi::ShowHelp(TXamoMain&) {}
+// The help window in a terminal: the explanation and the sample, then the write button as a
+// question; Yes goes through the same steps as the window's button, with the same boxes.
+void ConsoleUi::ShowHelp(TXamoMain& main) {
+  std::fprintf(stderr, "%s\n%s [y/N] ", HelpText::TerminalText().c_str(),
+               HelpText::kButton1Caption);
+  std::fflush(stderr);
+  std::string line;
+  if (!std::getline(std::cin, line)) {
+    std::fputc('\n', stderr);
+    return;
+  }
+  if (!line.empty() && (line[0] == 'y' || line[0] == 'Y')) {
+    HelpText::WriteSample(*this, main.IniPath);
+  }
+}

@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QTranslator>
 
+#include "app/TXamoMain.h"
+#include "help/THelpForm.h"
+
 QtUi::QtUi() = default;
 
 namespace {
@@ -62,7 +65,10 @@ void QtUi::ProcessMessages() { QApplication::processEvents(); }
 
 int QtUi::ShowMultiDialog(TXamoMain&) { return kModalCancel; }
 
-void QtUi::ShowHelp(TXamoMain&) {}
+void QtUi::ShowHelp(TXamoMain& main) {
+  THelpForm form(main.IniPath, *this, window_.isVisible() ? &window_ : nullptr);
+  form.exec();
+}
 
 void InstallJapaneseTranslations() {
   auto* translator = new QTranslator(qApp);
