@@ -1,1 +1,50 @@
-int main() { return 1; }
+// Process entry: picks the front-end, runs the main form, returns its exit code.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/TXamoMain.h"
+#include "ui/console/ConsoleUi.h"
+
+#ifdef XAMO_GUI
+#include <QApplication>
+
+#include "ui/qt/QtUi.h"
+#endif
+
+namespace {
+
+bool WantsQt() {
+  const char* forced = std::getenv("XAMO_UI");
+  if (forced != nullptr && std::strcmp(forced, "console") == 0) return false;
+  if (forced != nullptr && std::strcmp(forced, "qt") == 0) return true;
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x != nullptr && *x != 0) || (wayland != nullptr && *wayland != 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+#ifdef XAMO_GUI
+  if (WantsQt()) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallJapaneseTranslations();
+    QtUi ui;
+    int code = 1;
+    {
+      TXamoMain form(ui, args);
+      code = form.FormCreate();
+    }
+    return code;
+  }
+#else
+  (void)WantsQt;
+#endif
+  ConsoleUi ui;
+  TXamoMain form(ui, args);
+  return form.FormCreate();
+}

@@ -96,8 +96,14 @@ class TXamoMain : public LineProgress {
   bool WriteEngineCountList();
   bool RunPasses();
   void Ending(int code, std::chrono::steady_clock::time_point start);
+  // The steps of LoadBatchList (BatchList.cpp); each shows its message before false.
+  bool ReadBatchList();
+  bool CheckBatchList();
+  bool FindCommonFolder();
+  bool MakeOutNames();
 
   Ui& ui_;
   std::vector<std::string> args_;
   bool long_line_ = false;
+  std::chrono::steady_clock::time_point last_pump_{};
 };
