@@ -8,6 +8,7 @@
 #include "settings/CIni.h"
 
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/IniInteger.h"
 #include "platform/Path.h"
 #include "platform/ProfileFile.h"
@@ -100,7 +101,9 @@ bool CIni::Load(const std::string& iniPath) {
     }
   }
 
-  InPlace = path::LowerAscii(OutPath) == path::LowerAscii(InPath);
+  // Linux names are case-sensitive: the same file is the same full path, or a name that
+  // reaches the very same file (a link to the input counts as the input).
+  InPlace = fs::SameFile(OutPath, InPath);
   if (InPlace) MakeTempOutputName();
 
   if (KeepBackup && InPlace && path::UpperAscii(path::Extension(InPath)) == ".BAK") {
