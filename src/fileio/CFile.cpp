@@ -1,0 +1,130 @@
+// The base of the file objects. Tested by CFile_test.cpp.
+#include "fileio/CFile.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Cp932.h"
+#include "platform/FileSystem.h"
+#include "settings/CIni.h"
+#include "settings/CMsg.h"
+
+const char* const CFile::kSharingPrefix = "［排他制御］ 他のプログラムが使用中のため\n";
+
+CFile::CFile(CIni* ini, CMsg* msg) : ini_(ini), msg_(msg) {}
+
+CFile::~CFile() {
+  Close();
+  std::free(buffer_);
+}
+
+bool CFile::Open(const std::string&) { return true; }
+
+void CFile::Close() {
+  if (fd_ >= 0) fs::Close(fd_);
+  fd_ = -1;
+}
+
+bool CFile::CreateBuffer() {
+  if (Capacity == 0) return false;
+  char* block = static_cast<char*>(std::calloc(Capacity, 1));
+  if (block == nullptr) return false;
+  std::free(buffer_);
+  buffer_ = block;
+  allocated_ = Capacity;
+  return true;
+}
+
+bool CFile::GrowBuffer(std::uint64_t newSize) {
+  if (buffer_ == nullptr || newSize > kMaxCapacity) return false;
+  if (newSize <= Capacity) return true;
+  std::uint64_t old_allocated = allocated_;
+  if (newSize > allocated_) {
+    char* block = static_cast<char*>(std::realloc(buffer_, newSize));
+    if (block == nullptr) return false;
+    buffer_ = block;
+    std::memset(buffer_ + allocated_, 0, newSize - allocated_);
+    allocated_ = newSize;
+  }
+  // Bytes past Capacity that an earlier, larger file left behind become new bytes too.
+  std::uint64_t stale_end = old_allocated < newSize ? old_allocated : newSize;
+  if (stale_end > Capacity) std::memset(buffer_ + Capacity, 0, stale_end - Capacity);
+  Capacity = static_cast<std::uint32_t>(newSize);
+  return true;
+}
+
+bool CFile::PrepareBuffer(std::uint64_t requestedBytes) {
+  requested_kb_ = requestedBytes / 1024;
+  if (requestedBytes == 0 || requestedBytes > kMaxCapacity) {
+    ReportFileError(2);
+    return false;
+  }
+  if (buffer_ != nullptr) {
+    if (allocated_ < Capacity) {
+      // Only when the settings grew between files: enlarge the kept buffer.
+      std::uint32_t wanted = Capacity;
+      Capacity = static_cast<std::uint32_t>(allocated_);
+      if (!GrowBuffer(wanted)) {
+        ReportFileError(3);
+        return false;
+      }
+    }
+    std::memset(buffer_, 0, Capacity);
+    return true;
+  }
+  if (!CreateBuffer()) {
+    ReportFileError(2);
+    return false;
+  }
+  return true;
+}
+
+void CFile::ReportOpenError() {
+  ReportFileError(1, fs::LastError() == fs::Error::Sharing ? kSharingPrefix : "");
+}
+
+std::uint64_t CFile::KbToBytes(std::int32_t kb) {
+  return kb > 0 ? static_cast<std::uint64_t>(kb) * 1024 : 0;
+}
+
+void CFile::ReportFileError(int code, const std::string& prefix) {
+  if (msg_ == nullptr) return;
+  const std::string name = cp932::ToUtf8(FileName);
+  std::string text;
+  switch (code) {
+    case 1:
+      text = name + " が開けません";
+      break;
+    case 2:
+      text = std::to_string(requested_kb_) + " のバッファが確保できません";
+      break;
+    case 3:
+      text = "バッファが確保できません";
+      break;
+    case 4:
+      text = name + " のサイズが大きすぎます";
+      break;
+    case 5:
+      text = name + " が読み込めません";
+      break;
+    case 7:
+      text = name + " に書き出せません";
+      break;
+    default:
+      return;
+  }
+  msg_->Report(MsgKind::Error, prefix + text);
+}
+
+int CFile::AskGrowBuffer(int kind) {
+  if (msg_ == nullptr) return kAnswerNo;
+  const bool input = kind == 1;
+  std::int32_t step = ini_ == nullptr ? 0 : (input ? ini_->InBufKB : ini_->OutBufKB);
+  std::string text = std::string(input ? "【入力】" : "【出力】") + cp932::ToUtf8(FileName) +
+                     " の\n" + std::to_string(static_cast<std::int64_t>(LineCount) + 1) +
+                     "行目の長さが現在のバッファの大きさ(" + std::to_string(Capacity / 1024) +
+                     "K)を超えました\nもう" + std::to_string(step) +
+                     "Kバッファを増やして処理を続けますか？\n"
+                     "「いいえ」を選択するとここで処理を中止します";
+  return msg_->Ask(MsgKind::Warning, text);
+}

@@ -1,0 +1,83 @@
+// The base of the file objects: one open file and one growable byte buffer.
+//
+// A file object is made once per run and opened once per file; its buffer is created by
+// the first Open that gets that far and is reused, with any growth, by every later Open
+// until the object is destroyed. New buffer bytes are always zero. Operations that fail
+// have shown their one message through the reporter and return false.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CIni;
+class CMsg;
+
+class CFile {
+ public:
+  /// Neither object is owned; both must outlive this one. msg may be null (no messages).
+  CFile(CIni* ini, CMsg* msg);
+  /// Closes the file (without writing pending output) and frees the buffer.
+  virtual ~CFile();
+  CFile(const CFile&) = delete;
+  CFile& operator=(const CFile&) = delete;
+
+  /// Opens name (CP932) and prepares the buffer. The base does nothing and returns true.
+  virtual bool Open(const std::string& name);
+  /// Closes the file if one is open. Pending output is not written.
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  /// Makes a zero-filled buffer of Capacity bytes. False when memory is refused.
+  bool CreateBuffer();
+  /// Enlarges the buffer to newSize bytes keeping its contents; the buffer may move, so
+  /// pointers into it must be recomputed. Capacity becomes newSize. A newSize not above
+  /// Capacity changes nothing. False (no message) when memory is refused or newSize does
+  /// not fit the 32-bit Capacity.
+  bool GrowBuffer(std::uint64_t newSize);
+  std::uint32_t GetCapacity() const { return Capacity; }
+
+  /// Shows the error message of code (1 to 7) with prefix in front, as an error box.
+  void ReportFileError(int code, const std::string& prefix = std::string());
+  /// Asks whether to enlarge the buffer by the setting's step for an over-long line
+  /// (kind 1 input, 2 output). kAnswerYes or kAnswerNo; No without a reporter.
+  int AskGrowBuffer(int kind);
+
+  /// Start of the buffer (null until created) and the bytes it really holds, which may
+  /// exceed Capacity after growth in an earlier file.
+  const char* BufferStart() const { return buffer_; }
+  std::uint64_t BufferSize() const { return allocated_; }
+
+  /// The largest buffer: sizes are held in 32 bits.
+  static constexpr std::uint64_t kMaxCapacity = 0xFFFFFFFFu;
+  /// The sharing-violation prefix of message 1.
+  static const char* const kSharingPrefix;
+
+  std::uint32_t Capacity = 1024;
+  /// Reader: one past the last byte read. Writer: one past the end of the buffer.
+  char* DataEnd = nullptr;
+  /// The name given to the last Open, CP932.
+  std::string FileName;
+  bool AtEnd = false;
+  char* LineStart = nullptr;
+  std::uint32_t LineLength = 0;
+  std::int32_t LineCount = 0;
+
+ protected:
+  /// Opens the buffer for a new file of Capacity bytes: reuses the buffer, its first
+  /// Capacity bytes zeroed, or creates it. requestedBytes is the size the settings asked
+  /// for (it may not fit Capacity). False after message 2 or 3.
+  bool PrepareBuffer(std::uint64_t requestedBytes);
+  /// Shows message 1 for a failed open, with the sharing prefix when the file is in use.
+  void ReportOpenError();
+  /// Settings size in kilobytes as bytes, 0 for a size that is not positive.
+  static std::uint64_t KbToBytes(std::int32_t kb);
+
+  char* buffer_ = nullptr;
+  std::uint64_t allocated_ = 0;
+  int fd_ = -1;
+  CIni* ini_;
+  CMsg* msg_;
+
+ private:
+  std::uint64_t requested_kb_ = 1;  // for message 2
+};

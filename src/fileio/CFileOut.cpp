@@ -1,0 +1,126 @@
+// The buffered writer. Tested by CFileOut_test.cpp.
+#include "fileio/CFileOut.h"
+
+#include <cstring>
+
+#include "platform/FileSystem.h"
+#include "platform/Ui.h"
+
+bool CFileOut::Open(const std::string& name) { return OpenFile(name, false); }
+
+bool CFileOut::OpenNew(const std::string& name) { return OpenFile(name, true); }
+
+bool CFileOut::OpenFile(const std::string& name, bool createNew) {
+  FileName = name;
+  std::uint64_t wanted = KbToBytes(ini_ != nullptr ? ini_->OutBufKB : 4);
+  Capacity = wanted <= kMaxCapacity ? static_cast<std::uint32_t>(wanted) : 0;
+  if (IsOpen()) FlushAndClose();
+
+  fd_ = fs::CreateExclusive(name, createNew);
+  if (fd_ < 0) {
+    ReportOpenError();
+    return false;
+  }
+  if (!PrepareBuffer(wanted)) return false;
+  DataEnd = buffer_ + Capacity;
+  WritePos = buffer_;
+  LineMark = nullptr;
+  LineCount = 0;
+  return true;
+}
+
+bool CFileOut::Write(const char* data, std::size_t n) {
+  if (n == 0) return true;
+  if (buffer_ == nullptr) {
+    ReportFileError(7);
+    return false;
+  }
+  // The data must stay strictly below the buffer's end.
+  auto fits = [&] { return static_cast<std::uint64_t>(WritePos - buffer_) + n < Capacity; };
+  if (!fits()) {
+    if (LineMark != nullptr && !Flush()) return false;
+    while (!fits()) {
+      if (AskGrowBuffer(2) != kAnswerYes) return false;
+      std::uint64_t step = KbToBytes(ini_ != nullptr ? ini_->OutBufKB : 4);
+      if (step == 0) {
+        ReportFileError(3);
+        return false;
+      }
+      if (!Resize(step + Capacity)) return false;
+    }
+  }
+  std::memcpy(WritePos, data, n);
+  WritePos += n;
+  return true;
+}
+
+bool CFileOut::WriteLineEnd(LineEnd kind) {
+  bool ok;
+  switch (kind) {
+    case LF:
+      ok = Write("\n", 1);
+      break;
+    case CR:
+      ok = Write("\r", 1);
+      break;
+    default:  // CRLF, and CRCRLF too: one CR
+      ok = Write("\r\n", 2);
+      break;
+  }
+  if (!ok) return false;
+  EndLine();
+  return true;
+}
+
+void CFileOut::EndLine() {
+  LineMark = WritePos;
+  ++LineCount;
+}
+
+bool CFileOut::Resize(std::uint64_t newSize) {
+  const std::ptrdiff_t write_offset = WritePos - buffer_;
+  const std::ptrdiff_t mark_offset = LineMark == nullptr ? -1 : LineMark - buffer_;
+  if (!GrowBuffer(newSize)) {
+    ReportFileError(3);
+    return false;
+  }
+  DataEnd = buffer_ + Capacity;
+  WritePos = buffer_ + write_offset;
+  LineMark = mark_offset < 0 ? nullptr : buffer_ + mark_offset;
+  return true;
+}
+
+bool CFileOut::Flush() {
+  if (LineMark == nullptr) return false;
+  const std::size_t complete = static_cast<std::size_t>(LineMark - buffer_);
+  if (complete > 0 && !fs::Write(fd_, buffer_, complete)) {
+    ReportFileError(7);
+    return false;
+  }
+  const std::size_t unfinished = static_cast<std::size_t>(WritePos - LineMark);
+  if (unfinished > 0) std::memmove(buffer_, LineMark, unfinished);
+  std::memset(buffer_ + unfinished, 0, static_cast<std::size_t>(WritePos - buffer_) - unfinished);
+  WritePos = buffer_ + unfinished;
+  LineMark = nullptr;
+  return true;
+}
+
+void CFileOut::FlushAndClose() {
+  if (!IsOpen()) return;
+  if (WritePos > buffer_) Flush();
+  Close();
+  // What is left is an unfinished line or output the file refused; neither may reach the
+  // next file, nor a later close of no file at all.
+  if (WritePos > buffer_) std::memset(buffer_, 0, static_cast<std::size_t>(WritePos - buffer_));
+  WritePos = buffer_;
+  LineMark = nullptr;
+}
+
+bool CFileOut::Sync() {
+  if (LineMark != nullptr && !Flush()) return false;
+  if (!fs::Sync(fd_)) {
+    ReportFileError(7);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,55 @@
+// The buffered writer: collects output in its buffer and writes whole lines only.
+//
+// Usage: Open, then per line Write its bytes and WriteLineEnd (or EndLine for a line that
+// must get no line end), and FlushAndClose at the end. Only bytes before the end of the
+// last completed line ever reach the file; an unfinished line stays in the buffer and is
+// dropped at close. Nobody else may open the file while it is open here.
+//
+// Invariants: buffer start <= WritePos < DataEnd = buffer start + Capacity; LineMark, when
+// set, lies between the buffer start and WritePos; the bytes from WritePos on are zero.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fileio/CFile.h"
+#include "settings/CIni.h"
+
+class CFileOut : public CFile {
+ public:
+  CFileOut(CIni* ini, CMsg* msg) : CFile(ini, msg) {}
+
+  /// Creates name, replacing a file of that name, with a buffer of OutBufKB kilobytes. An
+  /// open file is flushed and closed first. False after message 1, 2 or 3.
+  bool Open(const std::string& name) override;
+  /// As Open, but the file must not exist yet: an existing file of that name (even one
+  /// that appeared a moment ago) is left alone and message 1 is shown.
+  bool OpenNew(const std::string& name);
+
+  /// Appends n bytes. When they do not fit, the completed lines are written first; if they
+  /// still do not fit, asks to enlarge the buffer (No gives false, no message).
+  bool Write(const char* data, std::size_t n);
+  /// Appends the bytes of the line end (CR LF for CRCRLF) and completes the line.
+  bool WriteLineEnd(LineEnd kind);
+  /// Completes the line without a line end.
+  void EndLine();
+  /// Enlarges the buffer to newSize bytes keeping the buffered output. False after
+  /// message 3.
+  bool Resize(std::uint64_t newSize);
+  /// Writes the completed lines. False, without a message, when there are none; false
+  /// after message 7 when the file refuses them (the buffer keeps them).
+  bool Flush();
+  /// Writes the completed lines and closes the file; an unfinished line is dropped.
+  void FlushAndClose();
+  /// Writes the completed lines and makes the file's data durable on the disk. False
+  /// after message 7.
+  bool Sync();
+
+  char* WritePos = nullptr;
+  /// End of the last completed line in the buffer; null when none since the last flush.
+  char* LineMark = nullptr;
+
+ private:
+  bool OpenFile(const std::string& name, bool createNew);
+};

@@ -1,0 +1,243 @@
+#include "fileio/CFileOut.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/CIni.h"
+#include "settings/CMsg.h"
+#include "support/FakeUi.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class CFileOutTest : public testing::Test {
+ protected:
+  CFileOutTest() : msg_(&ui_), ini_(&msg_), writer_(&ini_, &msg_) { ini_.OutBufKB = 1; }
+
+  std::string Question(int line, int presentKB) {
+    return "【出力】" + file_ + " の\n" + std::to_string(line) +
+           "行目の長さが現在のバッファの大きさ(" + std::to_string(presentKB) +
+           "K)を超えました\nもう1Kバッファを増やして処理を続けますか？\n"
+           "「いいえ」を選択するとここで処理を中止します";
+  }
+
+  TempDir dir_;
+  std::string file_ = dir_ / "out.txt";
+  FakeUi ui_;
+  CMsg msg_;
+  CIni ini_;
+  CFileOut writer_;
+};
+
+TEST_F(CFileOutTest, WritesOnlyWhenALineDoesNotFit) {
+  const std::string line(100, 'a');
+  ASSERT_TRUE(writer_.Open(file_));
+  std::string ten;
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(writer_.Write(line.data(), line.size()));
+    ASSERT_TRUE(writer_.WriteLineEnd(CRLF));
+    ten += line + "\r\n";
+  }
+  EXPECT_EQ("", ReadBytes(file_));  // 1020 bytes still buffered
+  ASSERT_TRUE(writer_.Write(line.data(), line.size()));
+  EXPECT_EQ(ten, ReadBytes(file_));  // exactly the ten complete lines
+  EXPECT_EQ(writer_.BufferStart() + 100, writer_.WritePos);
+  EXPECT_EQ(nullptr, writer_.LineMark);
+  ASSERT_TRUE(writer_.WriteLineEnd(CRLF));
+  EXPECT_EQ(11, writer_.LineCount);
+  writer_.FlushAndClose();
+  EXPECT_EQ(ten + line + "\r\n", ReadBytes(file_));
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+TEST_F(CFileOutTest, ALineThatReachesTheBufferEndAsks) {
+  struct Row {
+    const char* name;
+    std::size_t length;
+    std::vector<int> answers;
+    bool ok;
+    std::vector<std::string> questions;
+  };
+  const Row rows[] = {
+      {"1021 bytes and CR LF fit", 1021, {}, true, {}},
+      {"1022 bytes and CR LF: declined", 1022, {kAnswerNo}, false, {Question(1, 1)}},
+      {"1022 bytes and CR LF: enlarged", 1022, {kAnswerYes}, true, {Question(1, 1)}},
+      {"a line of three steps asks twice", 2500, {kAnswerYes, kAnswerYes}, true,
+       {Question(1, 1), Question(1, 2)}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ui_.boxes.clear();
+    ui_.answers.assign(row.answers.begin(), row.answers.end());
+    const std::string line(row.length, 'b');
+    ASSERT_TRUE(writer_.Open(file_));
+    bool ok = writer_.Write(line.data(), line.size()) && writer_.WriteLineEnd(CRLF);
+    EXPECT_EQ(row.ok, ok);
+    EXPECT_EQ(row.questions, ui_.Texts());
+    for (const FakeUi::Box& box : ui_.boxes) {
+      EXPECT_TRUE(box.question);
+      EXPECT_EQ(MsgKind::Warning, box.kind);
+    }
+    writer_.FlushAndClose();
+    EXPECT_EQ(row.ok ? line + "\r\n" : "", ReadBytes(file_));
+  }
+}
+
+TEST_F(CFileOutTest, QuestionNumbersTheLineBeingWritten) {
+  ui_.answers = {kAnswerNo};
+  ASSERT_TRUE(writer_.Open(file_));
+  ASSERT_TRUE(writer_.Write("x", 1));
+  ASSERT_TRUE(writer_.WriteLineEnd(LF));
+  const std::string line(1100, 'c');
+  EXPECT_FALSE(writer_.Write(line.data(), line.size()));
+  // The completed line was written before asking.
+  EXPECT_EQ("x\n", ReadBytes(file_));
+  EXPECT_EQ(std::vector<std::string>{Question(2, 1)}, ui_.Texts());
+}
+
+TEST_F(CFileOutTest, NoQuestionWithoutMessages) {
+  msg_.Enabled = false;
+  ui_.answers = {kAnswerYes};
+  ASSERT_TRUE(writer_.Open(file_));
+  const std::string line(1024, 'd');
+  EXPECT_FALSE(writer_.Write(line.data(), line.size()));
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+TEST_F(CFileOutTest, LineEndsAndEndLine) {
+  struct Row {
+    const char* name;
+    LineEnd kind;
+    bool endLine;  // complete the second line with EndLine instead
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"LF", LF, false, "a\nb\n"},
+      {"CR", CR, false, "a\rb\r"},
+      {"CRLF", CRLF, false, "a\r\nb\r\n"},
+      {"CRCRLF writes one CR", CRCRLF, false, "a\r\nb\r\n"},
+      {"EndLine writes no line end", CRLF, true, "a\r\nb"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(writer_.Open(file_));
+    ASSERT_TRUE(writer_.Write("a", 1));
+    ASSERT_TRUE(writer_.WriteLineEnd(row.kind));
+    ASSERT_TRUE(writer_.Write("b", 1));
+    if (row.endLine) {
+      writer_.EndLine();
+    } else {
+      ASSERT_TRUE(writer_.WriteLineEnd(row.kind));
+    }
+    EXPECT_EQ(2, writer_.LineCount);
+    writer_.FlushAndClose();
+    EXPECT_EQ(row.expected, ReadBytes(file_));
+  }
+}
+
+TEST_F(CFileOutTest, CloseDropsTheUnfinishedLine) {
+  ASSERT_TRUE(writer_.Open(file_));
+  ASSERT_TRUE(writer_.Write("kept", 4));
+  ASSERT_TRUE(writer_.WriteLineEnd(LF));
+  ASSERT_TRUE(writer_.Write("dropped", 7));
+  writer_.FlushAndClose();
+  EXPECT_EQ("kept\n", ReadBytes(file_));
+  writer_.FlushAndClose();  // nothing open: nothing happens
+
+  // Only bytes never completed: nothing is written at all.
+  ASSERT_TRUE(writer_.Open(file_));
+  ASSERT_TRUE(writer_.Write("partial", 7));
+  writer_.FlushAndClose();
+  EXPECT_EQ("", ReadBytes(file_));
+
+  // The dropped bytes do not reach the next file either.
+  ASSERT_TRUE(writer_.Open(file_));
+  EXPECT_EQ(writer_.BufferStart(), writer_.WritePos);
+  ASSERT_TRUE(writer_.Write("next", 4));
+  writer_.EndLine();
+  writer_.FlushAndClose();
+  EXPECT_EQ("next", ReadBytes(file_));
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+TEST_F(CFileOutTest, ResizeKeepsTheBufferedOutput) {
+  ASSERT_TRUE(writer_.Open(file_));
+  ASSERT_TRUE(writer_.Write("line", 4));
+  ASSERT_TRUE(writer_.WriteLineEnd(LF));
+  ASSERT_TRUE(writer_.Write("open", 4));
+  ASSERT_TRUE(writer_.Resize(3 * 1024));
+  EXPECT_EQ(3072u, writer_.Capacity);
+  EXPECT_EQ(writer_.BufferStart() + 3072, writer_.DataEnd);
+  EXPECT_EQ(writer_.BufferStart() + 9, writer_.WritePos);
+  EXPECT_EQ(writer_.BufferStart() + 5, writer_.LineMark);
+  EXPECT_EQ(std::string("line\nopen") + std::string(3072 - 9, '\0'),
+            std::string(writer_.BufferStart(), 3072));
+
+  // A size the 32-bit capacity cannot hold is refused, nothing changes.
+  EXPECT_FALSE(writer_.Resize(CFile::kMaxCapacity + 1));
+  EXPECT_EQ(std::vector<std::string>{"バッファが確保できません"}, ui_.Texts());
+  EXPECT_EQ(3072u, writer_.Capacity);
+  ASSERT_TRUE(writer_.WriteLineEnd(LF));
+  writer_.FlushAndClose();
+  EXPECT_EQ("line\nopen\n", ReadBytes(file_));
+}
+
+TEST_F(CFileOutTest, WriteErrorKeepsTheBuffer) {
+  ASSERT_TRUE(writer_.Open("/dev/full"));
+  const std::string line(600, 'e');
+  ASSERT_TRUE(writer_.Write(line.data(), line.size()));
+  ASSERT_TRUE(writer_.WriteLineEnd(LF));
+  EXPECT_FALSE(writer_.Write(line.data(), line.size()));
+  EXPECT_EQ(std::vector<std::string>{"/dev/full に書き出せません"}, ui_.Texts());
+  EXPECT_EQ(MsgKind::Error, ui_.boxes[0].kind);
+  EXPECT_EQ(writer_.BufferStart() + 601, writer_.WritePos);
+  EXPECT_EQ(writer_.BufferStart() + 601, writer_.LineMark);
+  EXPECT_FALSE(writer_.Flush());
+  EXPECT_FALSE(writer_.Sync());
+  EXPECT_EQ(3u, ui_.boxes.size());
+}
+
+TEST_F(CFileOutTest, SyncWritesTheCompleteLines) {
+  ASSERT_TRUE(writer_.Open(file_));
+  ASSERT_TRUE(writer_.Write("a", 1));
+  ASSERT_TRUE(writer_.WriteLineEnd(CRLF));
+  ASSERT_TRUE(writer_.Write("b", 1));
+  EXPECT_TRUE(writer_.Sync());
+  EXPECT_EQ("a\r\n", ReadBytes(file_));
+  ASSERT_TRUE(writer_.WriteLineEnd(CRLF));
+  writer_.FlushAndClose();
+  EXPECT_EQ("a\r\nb\r\n", ReadBytes(file_));
+}
+
+TEST_F(CFileOutTest, OpenReplacesButOpenNewNeverDoes) {
+  WriteBytes(file_, "user data");
+  ASSERT_FALSE(writer_.OpenNew(file_));
+  EXPECT_EQ("user data", ReadBytes(file_));
+  EXPECT_EQ(std::vector<std::string>{file_ + " が開けません"}, ui_.Texts());
+
+  ASSERT_TRUE(writer_.Open(file_));
+  EXPECT_EQ("", ReadBytes(file_));
+  writer_.FlushAndClose();
+
+  const std::string fresh = dir_ / "fresh.txt";
+  ASSERT_TRUE(writer_.OpenNew(fresh));
+  ASSERT_TRUE(writer_.Write("z", 1));
+  writer_.EndLine();
+  writer_.FlushAndClose();
+  EXPECT_EQ("z", ReadBytes(fresh));
+}
+
+TEST_F(CFileOutTest, OpenFlushesTheOpenFileFirst) {
+  const std::string second = dir_ / "second.txt";
+  ASSERT_TRUE(writer_.Open(file_));
+  ASSERT_TRUE(writer_.Write("first", 5));
+  writer_.EndLine();
+  ASSERT_TRUE(writer_.Open(second));
+  EXPECT_EQ("first", ReadBytes(file_));
+  EXPECT_EQ(0, writer_.LineCount);
+  EXPECT_EQ(nullptr, writer_.LineMark);
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// What the reader and the writer share: opening with exclusive access, the messages, and
+// the buffer that lives across files.
+#include "fileio/CFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "fileio/CFileIn.h"
+#include "fileio/CFileOut.h"
+#include "settings/CIni.h"
+#include "settings/CMsg.h"
+#include "support/FakeUi.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const std::string kPrefix = "［排他制御］ 他のプログラムが使用中のため\n";
+
+class CFileTest : public testing::Test {
+ protected:
+  CFileTest() : msg_(&ui_), ini_(&msg_) {}
+
+  TempDir dir_;
+  FakeUi ui_;
+  CMsg msg_;
+  CIni ini_;
+};
+
+TEST_F(CFileTest, Messages) {
+  CFileIn file(&ini_, &msg_);
+  file.FileName = "/d/\x83\x65\x83\x58\x83\x67.txt";  // テスト.txt in CP932
+  file.Capacity = 8192;
+  struct Row {
+    int code;
+    std::string prefix;
+    std::string text;
+  };
+  const Row rows[] = {
+      {1, "", "/d/テスト.txt が開けません"},
+      {1, kPrefix, kPrefix + "/d/テスト.txt が開けません"},
+      {3, "", "バッファが確保できません"},
+      {4, "", "/d/テスト.txt のサイズが大きすぎます"},
+      {5, "", "/d/テスト.txt が読み込めません"},
+      {7, "", "/d/テスト.txt に書き出せません"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.code);
+    ui_.boxes.clear();
+    file.ReportFileError(row.code, row.prefix);
+    ASSERT_EQ(1u, ui_.boxes.size());
+    EXPECT_EQ(row.text, ui_.boxes[0].text);
+    EXPECT_EQ(MsgKind::Error, ui_.boxes[0].kind);
+    EXPECT_FALSE(ui_.boxes[0].question);
+  }
+
+  // Without a reporter, or with messages off, nothing is shown and questions answer No.
+  ui_.boxes.clear();
+  CFileIn silent(&ini_, nullptr);
+  silent.ReportFileError(5);
+  EXPECT_EQ(kAnswerNo, silent.AskGrowBuffer(1));
+  msg_.Enabled = false;
+  ui_.answers = {kAnswerYes};
+  file.ReportFileError(5);
+  EXPECT_EQ(kAnswerNo, file.AskGrowBuffer(2));
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+TEST_F(CFileTest, QuestionTexts) {
+  ini_.InBufKB = 4;
+  ini_.OutBufKB = 16;
+  CFileIn file(&ini_, &msg_);
+  file.FileName = "a.txt";
+  file.Capacity = 12288;
+  file.LineCount = 41;
+  ui_.answers = {kAnswerYes, kAnswerNo};
+  EXPECT_EQ(kAnswerYes, file.AskGrowBuffer(1));
+  EXPECT_EQ(kAnswerNo, file.AskGrowBuffer(2));
+  const std::string tail =
+      "Kバッファを増やして処理を続けますか？\n「いいえ」を選択するとここで処理を中止します";
+  EXPECT_EQ((std::vector<std::string>{
+                "【入力】a.txt の\n42行目の長さが現在のバッファの大きさ(12K)を超えました\nもう4" +
+                    tail,
+                "【出力】a.txt の\n42行目の長さが現在のバッファの大きさ(12K)を超えました\nもう16" +
+                    tail}),
+            ui_.Texts());
+  EXPECT_EQ(MsgKind::Warning, ui_.boxes[0].kind);
+  EXPECT_TRUE(ui_.boxes[0].question);
+}
+
+TEST_F(CFileTest, OpenErrors) {
+  ASSERT_EQ(0, mkdir((dir_ / "folder").c_str(), 0777));
+  struct Row {
+    const char* name;
+    std::string file;
+    bool reader;
+  };
+  const Row rows[] = {
+      {"missing input", dir_ / "missing.txt", true},
+      {"a folder as input", dir_ / "folder", true},
+      {"a folder as output", dir_ / "folder", false},
+      {"output in a missing folder", dir_ / "none/out.txt", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ui_.boxes.clear();
+    CFileIn in(&ini_, &msg_);
+    CFileOut out(&ini_, &msg_);
+    CFile& file = row.reader ? static_cast<CFile&>(in) : out;
+    EXPECT_FALSE(file.Open(row.file));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(std::vector<std::string>{row.file + " が開けません"}, ui_.Texts());
+    if (row.reader) {
+      EXPECT_TRUE(in.AtEnd);
+      EXPECT_FALSE(in.ReadLine(CRLF));  // not open
+    }
+  }
+}
+
+TEST_F(CFileTest, OpenWithoutPermission) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may open every file";
+  const std::string file = dir_ / "locked.txt";
+  WriteBytes(file, "secret");
+  ASSERT_EQ(0, chmod(file.c_str(), 0));
+  CFileIn in(&ini_, &msg_);
+  CFileOut out(&ini_, &msg_);
+  EXPECT_FALSE(in.Open(file));
+  EXPECT_FALSE(out.Open(file));
+  EXPECT_EQ((std::vector<std::string>{file + " が開けません", file + " が開けません"}),
+            ui_.Texts());
+}
+
+// A writer and a reader meeting on one file, as two programs would.
+TEST_F(CFileTest, SharingViolation) {
+  struct Row {
+    const char* name;
+    bool readerFirst;
+    std::string contentAfter;
+  };
+  const Row rows[] = {
+      {"output of a file being read", true, "data"},
+      {"input of a file being written", false, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ui_.boxes.clear();
+    const std::string file = dir_ / "shared.txt";
+    WriteBytes(file, "data");
+    CFileIn in(&ini_, &msg_);
+    CFileOut out(&ini_, &msg_);
+    CFile& first = row.readerFirst ? static_cast<CFile&>(in) : out;
+    CFile& second = row.readerFirst ? static_cast<CFile&>(out) : in;
+    ASSERT_TRUE(first.Open(file));
+    EXPECT_FALSE(second.Open(file));
+    EXPECT_EQ(std::vector<std::string>{kPrefix + file + " が開けません"}, ui_.Texts());
+    EXPECT_EQ(row.contentAfter, ReadBytes(file));
+    first.Close();
+    EXPECT_TRUE(second.Open(file));  // free again
+  }
+}
+
+TEST_F(CFileTest, SharingViolationAcrossProcesses) {
+  const std::string file = dir_ / "shared.txt";
+  WriteBytes(file, "data");
+  CFileIn in(&ini_, &msg_);
+  ASSERT_TRUE(in.Open(file));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FakeUi ui;
+    CMsg msg(&ui);
+    CFileOut out(&ini_, &msg);
+    bool refused = !out.Open(file) &&
+                   ui.Texts() == std::vector<std::string>{kPrefix + file + " が開けません"};
+    _exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ("data", ReadBytes(file));
+  ASSERT_TRUE(in.ReadLine(CRLF));
+  EXPECT_EQ("data", std::string(in.LineStart, in.LineLength));
+}
+
+TEST_F(CFileTest, BufferLivesAcrossOpens) {
+  ini_.InBufKB = 4;
+  const std::string longFile = dir_ / "long.txt";
+  const std::string shortFile = dir_ / "short.txt";
+  WriteBytes(longFile, std::string(5000, 'L') + "\r\n");
+  WriteBytes(shortFile, "s\r\n");
+  CFileIn in(&ini_, &msg_);
+
+  ASSERT_TRUE(in.Open(longFile));
+  EXPECT_EQ(4096u, in.Capacity);
+  EXPECT_EQ(4096u, in.BufferSize());
+  ui_.answers = {kAnswerYes};
+  ASSERT_TRUE(in.ReadLine(CRLF));
+  EXPECT_EQ(5000u, in.LineLength);
+  EXPECT_EQ(8192u, in.GetCapacity());
+  const char* grown = in.BufferStart();
+
+  ASSERT_TRUE(in.Open(shortFile));
+  EXPECT_EQ(4096u, in.Capacity);
+  EXPECT_EQ(8192u, in.BufferSize());
+  EXPECT_EQ(grown, in.BufferStart());
+  EXPECT_EQ(std::string(4096, '\0'), std::string(in.BufferStart(), 4096));
+  // The old line still lies beyond Capacity; growing over it gives zero bytes.
+  ASSERT_TRUE(in.GrowBuffer(6000));
+  EXPECT_EQ(std::string(6000, '\0'), std::string(in.BufferStart(), 6000));
+  EXPECT_EQ(8192u, in.BufferSize());
+}
+
+TEST_F(CFileTest, BufferSizeBeyond32Bits) {
+  // 4 GB does not fit the 32-bit Capacity: the buffer cannot be obtained.
+  ini_.InBufKB = 4 * 1024 * 1024;
+  WriteBytes(dir_ / "in.txt", "x");
+  CFileIn in(&ini_, &msg_);
+  EXPECT_FALSE(in.Open(dir_ / "in.txt"));
+  EXPECT_TRUE(in.AtEnd);
+  EXPECT_EQ(std::vector<std::string>{"4194304 のバッファが確保できません"}, ui_.Texts());
+}
+
+TEST_F(CFileTest, BaseOpenDoesNothing) {
+  CFile file(&ini_, &msg_);
+  EXPECT_TRUE(file.Open(dir_ / "missing"));
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(1024u, file.GetCapacity());
+  EXPECT_FALSE(file.GrowBuffer(2048));  // no buffer yet
+  ASSERT_TRUE(file.CreateBuffer());
+  ASSERT_TRUE(file.GrowBuffer(3000));
+  EXPECT_EQ(3000u, file.Capacity);
+  EXPECT_EQ(std::string(3000, '\0'), std::string(file.BufferStart(), 3000));
+}
+
+}  // namespace
