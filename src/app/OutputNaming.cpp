@@ -1,0 +1,136 @@
+// Output naming of multi-file runs. Tested by OutputNaming_test.cpp.
+//
+// The common folder is found by folding: the first input's folder starts it; each later
+// folder either equals it, or the shorter of the two is a prefix of the other, or the
+// shorter one is cut back one folder level at a time until it is a prefix of the other.
+// All comparisons are byte-exact. Full names always start with '/', so inputs that share
+// nothing else still share the root "/"; only a name that stays relative (no current
+// folder) can leave no common folder at all.
+#include "app/OutputNaming.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/Cp932.h"
+#include "platform/Path.h"
+
+namespace {
+
+// True when text holds one of the bytes of set as a single-byte character; the second
+// byte of a double-byte character never counts (0x5C and 0x7C can be one).
+bool HasSingleByteOf(std::string_view text, std::string_view set) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end) {
+    std::size_t len = cp932::CharLength(p, end);
+    if (len == 1 && set.find(*p) != std::string_view::npos) return true;
+    p += len;
+  }
+  return false;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+bool OutputNaming::FolderHasForbiddenCharacter(std::string_view folder) {
+  return HasSingleByteOf(folder, ",;*?\"<>|");
+}
+
+bool OutputNaming::NameHasForbiddenCharacter(std::string_view name) {
+  return HasSingleByteOf(name, "\\/:,;*?\"<>|");
+}
+
+std::string OutputNaming::FolderOf(const std::string& fullName) {
+  std::string folder = path::FolderPart(fullName);
+  if (folder.empty() || folder.back() != path::kDelimiter) folder += path::kDelimiter;
+  return folder;
+}
+
+void OutputNaming::StartCommonFolder() {
+  CommonFolder.clear();
+  common_started_ = false;
+}
+
+void OutputNaming::AddToCommonFolder(const std::string& fullName) {
+  if (!Reorg) return;
+  std::string folder = FolderOf(fullName);
+  if (!common_started_) {
+    CommonFolder = folder;
+    common_started_ = true;
+    return;
+  }
+  if (folder == CommonFolder) return;
+
+  const bool folderShorter = folder.size() <= CommonFolder.size();
+  std::string candidate = folderShorter ? folder : CommonFolder;
+  const std::string& reference = folderShorter ? CommonFolder : folder;
+  if (StartsWith(reference, candidate)) {
+    CommonFolder = candidate;
+    return;
+  }
+  for (;;) {
+    // One level up: drop the trailing '/', then cut after the previous one.
+    candidate.pop_back();
+    std::string::size_type slash = candidate.rfind(path::kDelimiter);
+    if (candidate.empty() || slash == std::string::npos) {
+      Reorg = false;
+      return;
+    }
+    candidate.resize(slash + 1);
+    if (StartsWith(reference, candidate)) {
+      CommonFolder = candidate;
+      return;
+    }
+  }
+}
+
+OutputNaming::Result OutputNaming::FindCommonFolder(const std::vector<std::string>& inputs,
+                                                    bool inPlaceWithBackup) {
+  StartCommonFolder();
+  if (!inPlaceWithBackup && !Reorg) return Result::Ok;
+  for (const std::string& input : inputs) {
+    std::string full = path::FullPath(input);
+    if (inPlaceWithBackup && path::UpperAscii(path::Extension(full)) == ".BAK") {
+      return Result::BackupInput;
+    }
+    AddToCommonFolder(full);
+  }
+  return Result::Ok;
+}
+
+OutputNaming::Result OutputNaming::MakeOutNames(const std::vector<std::string>& inputs,
+                                                std::vector<std::string>* outFiles) const {
+  outFiles->clear();
+  if (InPlace) {
+    *outFiles = inputs;
+    return Result::Ok;
+  }
+  // Repetitions per plain name, letter case folded.
+  std::unordered_map<std::string, unsigned> seen;
+  for (const std::string& input : inputs) {
+    std::string fileName = path::FileNamePart(input);
+    std::string ext = path::Extension(fileName);
+    std::string base = fileName.substr(0, fileName.size() - ext.size());
+    std::string name = OutPrefix + base + OutSuffix + ext;
+    if (NameHasForbiddenCharacter(name)) return Result::ForbiddenName;
+
+    if (Reorg) {
+      std::string relative = FolderOf(path::FullPath(input)) + name;
+      relative.erase(0, std::min(relative.size(), CommonFolder.size()));
+      outFiles->push_back(OutFolder + relative);
+      continue;
+    }
+    unsigned repetition = seen[path::LowerAscii(name)]++;
+    if (repetition == 0) {
+      outFiles->push_back(OutFolder + name);
+    } else {
+      std::string nameExt = path::Extension(name);
+      outFiles->push_back(OutFolder + name.substr(0, name.size() - nameExt.size()) + "[" +
+                          std::to_string(repetition) + "]" + nameExt);
+    }
+  }
+  return Result::Ok;
+}

@@ -1,0 +1,133 @@
+// LoadBatchList on its own: what a list file puts into the run lists and choices. The runs
+// themselves are covered end to end by e2e/BatchList_test.cpp.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/TXamoMain.h"
+#include "settings/CIni.h"
+#include "settings/CMsg.h"
+#include "support/FakeUi.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+struct Loaded {
+  bool ok = false;
+  Names inputs;
+  Names dicts;
+  Names outputs;
+  std::string outFolder;
+  std::string commonFolder;
+  bool reorg = false;
+  bool inPlace = false;
+  bool keepBackup = false;
+  Names boxes;
+};
+
+Loaded Load(const std::string& listText, bool settingsKeepBackup = true) {
+  TempDir dir;
+  FakeUi ui;
+  TXamoMain main(ui, {});
+  main.Msg = std::make_unique<CMsg>(&ui);
+  main.Ini = std::make_unique<CIni>(main.Msg.get());
+  main.Ini->KeepBackup = settingsKeepBackup;
+  main.BatchListPath = dir / "autoexec.lst";
+  WriteBytes(main.BatchListPath, listText);
+
+  Loaded l;
+  l.ok = main.LoadBatchList();
+  l.inputs = *main.InFiles;
+  for (const DictFile& d : *main.DictFiles) l.dicts.push_back(d.Name);
+  l.outputs = *main.OutFiles;
+  l.outFolder = main.OutFolder;
+  l.commonFolder = main.CommonFolder;
+  l.reorg = main.Reorg;
+  l.inPlace = main.MultiInPlace;
+  l.keepBackup = main.MultiKeepBackup;
+  l.boxes = ui.Texts();
+  return l;
+}
+
+const std::string kDict = "[Dict]\r\nCOUNT=1\r\nD_0=/d/d.txt\r\n";
+const std::string kOut = "[Out]\r\nFOLDER=/out\r\n";
+
+// Entries are taken in index order; a missing index is an empty name. The run ends at the
+// first empty name, so the empty names after it are not kept (they could change nothing),
+// which keeps a huge COUNT cheap.
+TEST(LoadBatchListTest, EntriesInIndexOrder) {
+  struct Row {
+    const char* name;
+    std::string in;
+    Names inputs;
+  };
+  const Row rows[] = {
+      {"in order, whatever the line order", "COUNT=2\r\nI_1=/b\r\nI_0=/a\r\n", {"/a", "/b"}},
+      {"missing last key", "COUNT=2\r\nI_0=/a\r\n", {"/a", ""}},
+      {"missing middle key", "COUNT=3\r\nI_0=/a\r\nI_2=/c\r\n", {"/a", "", "/c"}},
+      {"present empty value", "COUNT=3\r\nI_0=/a\r\nI_1=\r\nI_2=/c\r\n", {"/a", "", "/c"}},
+      {"keys beyond COUNT are ignored", "COUNT=1\r\nI_0=/a\r\nI_1=/b\r\n", {"/a"}},
+      {"first of two keys wins, letter case ignored", "COUNT=1\r\ni_0=/a\r\nI_0=/b\r\n",
+       {"/a"}},
+      {"values verbatim", "COUNT=1\r\nI_0= /a b \r\n", {" /a b "}},
+      {"hexadecimal COUNT", "COUNT=0x2\r\nI_0=/a\r\nI_1=/b\r\n", {"/a", "/b"}},
+      {"keys not written as the index", "COUNT=2\r\nI_00=/a\r\nI_+1=/b\r\nI_-0=/c\r\nI_1 =/d\r\n",
+       {""}},
+      {"huge COUNT without keys", "COUNT=2000000000\r\n", {""}},
+      {"huge COUNT keeps the names after the first empty one",
+       "COUNT=2147483647\r\nI_0=/a\r\nI_5=/f\r\nI_2147483646=/z\r\n", {"/a", "", "/f", "/z"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Loaded l = Load("[In]\r\n" + row.in + kDict + kOut);
+    EXPECT_TRUE(l.ok);
+    EXPECT_EQ(row.inputs, l.inputs);
+    EXPECT_EQ(Names{"/d/d.txt"}, l.dicts);
+    EXPECT_EQ(row.inputs.size(), l.outputs.size());
+    EXPECT_TRUE(l.boxes.empty());
+  }
+}
+
+TEST(LoadBatchListTest, DictionariesAndChoices) {
+  Loaded l = Load("[In]\r\nCOUNT=1\r\nI_0=/x/a.txt\r\n[Dict]\r\nCOUNT=3\r\nD_2=/d/c\r\nD_0=/d/a\r\n" +
+                  kOut + "REORG=1\r\n");
+  EXPECT_TRUE(l.ok);
+  EXPECT_EQ((Names{"/d/a", "", "/d/c"}), l.dicts);
+  EXPECT_EQ("/out/", l.outFolder);
+  EXPECT_EQ("/x/", l.commonFolder);
+  EXPECT_TRUE(l.reorg);
+  EXPECT_EQ(Names{"/out/a.txt"}, l.outputs);
+}
+
+TEST(LoadBatchListTest, InPlaceAndBackupChoices) {
+  struct Row {
+    const char* name;
+    std::string out;
+    bool settingsKeepBackup;
+    bool inPlace;
+    bool keepBackup;
+  };
+  const Row rows[] = {
+      {"separate outputs take the settings' choice", "FOLDER=/out\r\n", false, false, false},
+      {"separate outputs take the settings' choice (on)", "FOLDER=/out\r\n", true, false, true},
+      {"in place keeps a backup", "IN_OUT=1\r\n", false, true, true},
+      {"in place without backup", "IN_OUT=1\r\nNOBACKUP=1\r\n", true, true, false},
+      {"NOBACKUP alone does nothing", "FOLDER=/out\r\nNOBACKUP=1\r\n", true, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Loaded l = Load("[In]\r\nCOUNT=1\r\nI_0=/x/a.txt\r\n" + kDict + "[Out]\r\n" + row.out,
+                    row.settingsKeepBackup);
+    EXPECT_TRUE(l.ok);
+    EXPECT_EQ(row.inPlace, l.inPlace);
+    EXPECT_EQ(row.keepBackup, l.keepBackup);
+    EXPECT_EQ(row.inPlace ? Names{"/x/a.txt"} : Names{"/out/a.txt"}, l.outputs);
+    if (row.inPlace) EXPECT_EQ("", l.outFolder);
+  }
+}
+
+}  // namespace
