@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 
@@ -106,7 +108,7 @@ TEST_F(CIniTest, EachCheckShowsItsOneMessage) {
        "NOZERO_DICTOUT=yes\r\n",
        "NOZERO_DICTOUT=YESの場合、DICT=のファイルの拡張子は.new以外にしてください"},
       {"in place with backup over a .bak input",
-       "[File]\r\nIN=/d/in.bak\r\nDICT=/d/dict.txt\r\nOUT=/d/IN.BAK\r\n",
+       "[File]\r\nIN=/d/in.Bak\r\nDICT=/d/dict.txt\r\nOUT=/d/x/../in.Bak\r\n",
        "入力ファイル名と出力ファイル名が同じでIFSAME=BACKUPの場合は、"
        "入力ファイル名の拡張子は.bak以外にしてください"},
       {"INBUF zero", kFile + "INBUF=0\r\nOUTBUF=abc\r\nDICT_ENTRY=0\r\n", bufMsg},
@@ -324,18 +326,35 @@ TEST_F(CIniTest, LongValuesAreCutNotRefused) {
             "iniファイルのDICT_CMNT=/IN_CMNT=は長さ3バイト以下で指定してください");
 }
 
-TEST_F(CIniTest, SameNameInOtherCaseIsInPlace) {
-  ASSERT_TRUE(Load("[File]\r\nIN=/d/Sub/A.TXT\r\nDICT=/d/dict.txt\r\nOUT=/d/sub/a.txt\r\n"));
-  EXPECT_TRUE(ini_.InPlace);
-  EXPECT_TRUE(ini_.KeepBackup);
-  EXPECT_EQ(ini_.InPath, "/d/Sub/A.TXT");
-  EXPECT_EQ(ini_.InFolder, "/d/Sub/");
-  EXPECT_EQ(ini_.OutPath, "/d/Sub/_tmp" + std::to_string(sysinfo::ProcessId()) + ".txt");
-
-  // A later load with separate files clears InPlace and keeps OUT as given.
-  ASSERT_TRUE(Load(kFile));
-  EXPECT_FALSE(ini_.InPlace);
-  EXPECT_EQ(ini_.OutPath, "/d/out.txt");
+TEST_F(CIniTest, OutputReachingTheInputIsInPlace) {
+  const std::string in = dir_ / "Sub/A.TXT";
+  WriteBytes(in, "x");
+  WriteBytes(dir_ / "Sub/a.txt", "y");
+  ASSERT_EQ(symlink(in.c_str(), (dir_ / "link.txt").c_str()), 0);
+  ASSERT_EQ(link(in.c_str(), (dir_ / "hard.txt").c_str()), 0);
+  const std::string tmp = dir_ / ("Sub/_tmp" + std::to_string(sysinfo::ProcessId()) + ".txt");
+  struct Case {
+    const char* name;
+    std::string out;
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {"same full path", dir_ / "Sub/../Sub/A.TXT", true},
+      {"symbolic link to the input", dir_ / "link.txt", true},
+      {"hard link to the input", dir_ / "hard.txt", true},
+      {"other letter case is another file", dir_ / "Sub/a.txt", false},
+      {"other letter case, no such file", dir_ / "Sub/A.txt", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Load("[File]\r\nIN=" + in + "\r\nDICT=/d/dict.txt\r\nOUT=" + c.out + "\r\n"));
+    EXPECT_EQ(ini_.InPlace, c.inPlace);
+    EXPECT_TRUE(ini_.KeepBackup);
+    EXPECT_EQ(ini_.InPath, in);
+    EXPECT_EQ(ini_.InFolder, c.inPlace ? dir_ / "Sub/" : "");
+    EXPECT_EQ(ini_.OutPath, c.inPlace ? tmp : path::FullPath(c.out));
+    ini_.InFolder.clear();
+  }
 }
 
 TEST_F(CIniTest, MakeTempOutputNameInTheRootFolder) {
