@@ -1,0 +1,241 @@
+#include "help/HelpText.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Cp932.h"
+#include "platform/FileSystem.h"
+#include "support/FakeUi.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// The sample settings file as it must appear on disk, byte for byte.
+const std::string kSampleBytes =
+    "[File]\r\n"
+    "IN=sample.txt\r\n"
+    "DICT=sample_dict.txt\r\n"
+    "OUT=sample_out.txt\r\n"
+    "IFSAME=BACKUP\r\n"
+    "INBUF=4\r\n"
+    "OUTBUF=4\r\n"
+    "DICT_ENTRY=1000\r\n"
+    "MODE=1\r\n"
+    "COUNTLIST=NO\r\n"
+    "NOZERO_DICTOUT=NO\r\n"
+    "\r\n"
+    "[Format]\r\n"
+    "DICT_LF=CRLF\r\n"
+    "DICT_CMNT=//\r\n"
+    "DICT_DLMT=,\r\n"
+    "DICT_ALLOW_DEL=NO\r\n"
+    "IN_LF=CRLF\r\n"
+    "IN_CMNT=NONE\r\n"
+    "CUT_EMPTYLINE=NO\r\n"
+    "IGNORE_CASE=FALSE\r\n"
+    "\r\n"
+    "[Message]\r\n"
+    "ERROR=ON\r\n"
+    "END=ON\r\n"
+    "PROGRESS=ON\r\n"
+    "SHOWCOUNT=2\r\n";
+
+const std::string kOpenFailed = "ファイルのOpenができませんでした";
+const std::string kWriteFailed = "ファイルの出力ができませんでした";
+
+std::string Question(const std::string& folder) {
+  return folder + " にXamo.ini を出力してよろしいですか？";
+}
+std::string Written(const std::string& folder) { return folder + " にXamo.ini を出力しました"; }
+
+TEST(HelpTextTest, SampleFileIsTheSampleLinesWithCrLf) {
+  EXPECT_EQ(kSampleBytes, HelpText::SampleFile());
+  EXPECT_EQ(27u, HelpText::SampleLines().size());
+  EXPECT_EQ(18u, HelpText::ExplanationLines().size());
+}
+
+TEST(HelpTextTest, SampleFolderIsTheSettingsFolderWithDelimiter) {
+  struct Row {
+    const char* iniPath;
+    const char* folder;
+  };
+  const Row rows[] = {
+      {"/home/u/xamo/Xamo.ini", "/home/u/xamo/"},
+      {"/data/other.ini", "/data/"},
+      {"/Xamo.ini", "/"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.iniPath);
+    EXPECT_EQ(row.folder, HelpText::SampleFolder(row.iniPath));
+  }
+}
+
+// One press of the write button against a prepared folder: the answer given, what the user
+// sees, the modal result and what ends up in Xamo.ini.
+TEST(HelpTextTest, WriteSampleBranches) {
+  struct Row {
+    const char* name;
+    const char* iniName;  // the missing settings file, in the test's folder
+    int answer;
+    std::function<void(const std::string& folder)> prepare;
+    int result;
+    bool wrote;          // Xamo.ini holds exactly the sample afterwards
+    std::string after;   // else what the last box says ("" = no box after the question)
+  };
+  const Row rows[] = {
+      {"yes writes the sample", "Xamo.ini", kAnswerYes, nullptr, kModalOk, true, ""},
+      {"another settings name still writes Xamo.ini", "mine.ini", kAnswerYes, nullptr,
+       kModalOk, true, ""},
+      {"an older Xamo.ini is replaced whole", "mine.ini", kAnswerYes,
+       [](const std::string& folder) { WriteBytes(folder + "Xamo.ini", std::string(2000, 'x')); },
+       kModalOk, true, ""},
+      {"no writes nothing", "Xamo.ini", kAnswerNo, nullptr, kModalCancel, false, ""},
+      {"a folder named Xamo.ini cannot be opened", "mine.ini", kAnswerYes,
+       [](const std::string& folder) { ASSERT_EQ(0, mkdir((folder + "Xamo.ini").c_str(), 0777)); },
+       kModalCancel, false, kOpenFailed},
+      {"a missing folder cannot be written to", "gone/Xamo.ini", kAnswerYes, nullptr,
+       kModalCancel, false, kOpenFailed},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    if (row.prepare) row.prepare(dir.Path());
+    std::string iniPath = dir / row.iniName;
+    std::string folder = HelpText::SampleFolder(iniPath);
+    FakeUi ui;
+    ui.answers = {row.answer};
+
+    EXPECT_EQ(row.result, HelpText::WriteSample(ui, iniPath));
+
+    ASSERT_FALSE(ui.boxes.empty());
+    EXPECT_TRUE(ui.boxes[0].question);
+    EXPECT_EQ(MsgKind::Confirmation, ui.boxes[0].kind);
+    EXPECT_EQ(Question(folder), ui.boxes[0].text);
+    if (row.wrote) {
+      EXPECT_EQ(kSampleBytes, ReadBytes(folder + "Xamo.ini"));
+      ASSERT_EQ(2u, ui.boxes.size());
+      EXPECT_EQ(MsgKind::Information, ui.boxes[1].kind);
+      EXPECT_EQ(Written(folder), ui.boxes[1].text);
+    } else if (row.after.empty()) {
+      EXPECT_EQ(1u, ui.boxes.size());
+    } else {
+      ASSERT_EQ(2u, ui.boxes.size());
+      EXPECT_EQ(MsgKind::Error, ui.boxes[1].kind);
+      EXPECT_EQ(row.after, ui.boxes[1].text);
+    }
+    if (!row.wrote) {
+      EXPECT_FALSE(fs::FileExists(folder + "Xamo.ini"));
+    }
+    EXPECT_FALSE(PathExists(iniPath)) << "only Xamo.ini is ever written";
+  }
+}
+
+TEST(HelpTextTest, JapaneseFolderIsNamedInUtf8AndWrittenThere) {
+  TempDir dir;
+  const std::string folderUtf8 = dir / "設定フォルダ/";
+  ASSERT_EQ(0, mkdir(folderUtf8.c_str(), 0777));
+  const std::string iniPath = cp932::FromUtf8(folderUtf8 + "Xamo.ini");
+  FakeUi ui;
+  ui.answers = {kAnswerYes};
+
+  EXPECT_EQ(kModalOk, HelpText::WriteSample(ui, iniPath));
+
+  EXPECT_EQ(
+      (std::vector<std::string>{Question(folderUtf8), Written(folderUtf8)}), ui.Texts());
+  EXPECT_EQ(kSampleBytes, ReadBytes(folderUtf8 + "Xamo.ini"));
+}
+
+// A Xamo.ini that another program holds open counts as in use: the open fails and the file
+// keeps its content.
+TEST(HelpTextTest, XamoIniInUseIsNotTouched) {
+  TempDir dir;
+  WriteBytes(dir / "Xamo.ini", "mine");
+  int reader = fs::OpenShared(dir / "Xamo.ini");
+  ASSERT_GE(reader, 0);
+  FakeUi ui;
+  ui.answers = {kAnswerYes};
+
+  EXPECT_EQ(kModalCancel, HelpText::WriteSample(ui, dir / "other.ini"));
+
+  fs::Close(reader);
+  EXPECT_EQ((std::vector<std::string>{Question(dir.Path()), kOpenFailed}), ui.Texts());
+  EXPECT_EQ("mine", ReadBytes(dir / "Xamo.ini"));
+}
+
+// A read-only Xamo.ini cannot be replaced. The superuser may write read-only files, so
+// there the file is also made immutable (chattr +i), which stops the superuser as well.
+TEST(HelpTextTest, ReadOnlyXamoIniGivesTheOpenError) {
+  TempDir dir;
+  const std::string file = dir / "Xamo.ini";
+  WriteBytes(file, "old");
+  ASSERT_EQ(0, chmod(file.c_str(), 0444));
+  const std::string quoted = "'" + file + "'";
+  bool immutable = false;
+  if (geteuid() == 0) {
+    immutable = std::system(("chattr +i " + quoted + " 2>/dev/null").c_str()) == 0;
+    if (!immutable) GTEST_SKIP() << "running as root without chattr +i support";
+  }
+  FakeUi ui;
+  ui.answers = {kAnswerYes};
+
+  int result = HelpText::WriteSample(ui, dir / "Xamo.ini");
+
+  if (immutable) {
+    EXPECT_EQ(0, std::system(("chattr -i " + quoted).c_str()));
+  }
+  EXPECT_EQ(kModalCancel, result);
+  EXPECT_EQ((std::vector<std::string>{Question(dir.Path()), kOpenFailed}), ui.Texts());
+  EXPECT_EQ("old", ReadBytes(file));
+}
+
+// The file system takes only part of the sample (here a file-size limit cuts the write
+// short, as a full disk would). That must be reported as a failed write, not as success.
+TEST(HelpTextTest, ShortWriteIsReportedAsWriteError) {
+  TempDir dir;
+  const std::size_t limit = 100;
+  ASSERT_LT(limit, kSampleBytes.size());
+  // The limit would also cut the test's own output files, so the button runs in a child.
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit rl{limit, limit};
+    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(3);
+    FakeUi ui;
+    ui.answers = {kAnswerYes};
+    int result = HelpText::WriteSample(ui, dir / "Xamo.ini");
+    bool reported = ui.boxes.size() == 2 && ui.boxes[1].kind == MsgKind::Error &&
+                    ui.boxes[1].text == kWriteFailed;
+    _exit(result == kModalCancel && reported ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "1: no write-error box or wrong result; 3: no limit";
+  EXPECT_EQ(kSampleBytes.substr(0, limit), ReadBytes(dir / "Xamo.ini"));
+}
+
+TEST(HelpTextTest, TerminalTextHasExplanationThenSample) {
+  std::string text = HelpText::TerminalText();
+  std::string::size_type explanation = text.find("\n 入力ファイル sample.txt を\n");
+  std::string::size_type lastExplanation = text.find("\n いうフォルダを作成してください。\n");
+  std::string::size_type sample = text.find("\n[File]\nIN=sample.txt\n");
+  ASSERT_NE(std::string::npos, explanation);
+  ASSERT_NE(std::string::npos, lastExplanation);
+  ASSERT_NE(std::string::npos, sample);
+  EXPECT_LT(explanation, lastExplanation);
+  EXPECT_LT(lastExplanation, sample);
+  EXPECT_TRUE(text.ends_with("\nSHOWCOUNT=2\n"));
+  EXPECT_EQ(std::string::npos, text.find('\r'));
+}
+
+}  // namespace
