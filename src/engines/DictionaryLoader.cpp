@@ -1,0 +1,111 @@
+// Tested by DictionaryLoader_test.cpp.
+#include "engines/DictionaryLoader.h"
+
+#include <cstring>
+
+#include "fileio/CFileIn.h"
+#include "memory/CBag.h"
+#include "platform/Cp932.h"
+#include "settings/CIni.h"
+
+bool DictionaryLoader::SplitEntryLine(std::string& line, char delimiter, bool allowDelete,
+                                      std::size_t* findLength, std::size_t* replaceStart) {
+  const std::size_t n = line.size();
+  std::size_t r = 0;  // read position
+  std::size_t w = 0;  // end of the find text written so far (w <= r)
+  bool after_backslash = false;
+  while (r < n) {
+    const char c = line[r];
+    if (cp932::IsLeadByte(static_cast<unsigned char>(c)) && r + 1 < n) {
+      line[w++] = line[r++];
+      line[w++] = line[r++];
+      after_backslash = false;
+      continue;
+    }
+    if (c == delimiter) {
+      if (after_backslash) {
+        line[w - 1] = delimiter;  // the escaping backslash gives way to the delimiter
+        ++r;
+        after_backslash = false;
+        continue;
+      }
+      *findLength = w;
+      *replaceStart = r + 1;
+      return w > 0 && (r + 1 < n || allowDelete);
+    }
+    line[w++] = c;
+    after_backslash = c == '\\';
+    ++r;
+  }
+  return false;
+}
+
+bool DictionaryLoader::IsComment(const char* line, std::uint32_t length) const {
+  if (ini_.NoDictComment) return false;
+  const auto marker = static_cast<std::uint32_t>(ini_.DictCommentLength);
+  return length >= marker && std::memcmp(line, ini_.DictComment, marker) == 0;
+}
+
+bool DictionaryLoader::ReadEntries() {
+  for (;;) {
+    if (!dict_.ReadLine(ini_.DictLineEnd)) return false;
+    if (dict_.AtEnd) return true;
+    const std::uint32_t length = dict_.LineLength;
+    if (length == 0 || IsComment(dict_.LineStart, length)) continue;
+
+    line_.assign(dict_.LineStart, length);
+    std::size_t find_length = 0;
+    std::size_t replace_start = 0;
+    if (!SplitEntryLine(line_, ini_.DictDelimiter, ini_.DictAllowDelete, &find_length,
+                        &replace_start)) {
+      target_.ReportError(2, std::string());
+      return false;
+    }
+    // The replacement is unescaped where it stands; the result is never longer.
+    char* replace = line_.data() + replace_start;
+    std::size_t replace_length = line_.size() - replace_start;
+    if (replace_length > 0) {
+      replace_length = target_.ReplacementBag().Unescape(replace, replace_length, replace,
+                                                         replace_length, ini_.InLineEnd);
+    }
+    if (!target_.StoreEntry(line_.data(), static_cast<std::uint32_t>(find_length),
+                            replace_length > 0 ? replace : nullptr,
+                            static_cast<std::uint32_t>(replace_length))) {
+      return false;
+    }
+  }
+}
+
+bool DictionaryLoader::LoadDictionary() {
+  if (!dict_.Open(ini_.DictPath)) return false;
+  bool ok = target_.Prepare(dict_.FileSize / 4 * 3, static_cast<std::uint32_t>(ini_.DictEntries));
+  if (ok) ok = ReadEntries();
+  if (ok) ok = target_.ShrinkIndexes();
+  dict_.Close();
+  return ok;
+}
+
+bool DictionaryLoader::LoadDictionaries(DictList& files) {
+  // The callers never pass an empty list; should one come, the engine still gets its
+  // stores and runs without entries.
+  if (files.empty()) {
+    return target_.Prepare(0, static_cast<std::uint32_t>(ini_.DictEntries)) &&
+           target_.ShrinkIndexes();
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!dict_.Open(files[i].Name)) return false;
+    if (i == 0) {
+      if (!target_.Prepare(dict_.FileSize, static_cast<std::uint32_t>(ini_.DictEntries))) {
+        dict_.Close();
+        return false;
+      }
+    } else {
+      target_.RaiseBagGrowth(dict_.FileSize);
+    }
+    if (const auto loaded = target_.LoadedEntries()) files[i].FirstEntry = *loaded;
+    const bool ok = ReadEntries();
+    dict_.Close();
+    if (!ok) return false;
+  }
+  return target_.ShrinkIndexes();
+}

@@ -1,0 +1,346 @@
+#include "engines/DictionaryLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engines/EngineErrors.h"
+#include "fileio/CFileIn.h"
+#include "fileio/CFileOut.h"
+#include "memory/CBag.h"
+#include "platform/Cp932.h"
+#include "settings/CIni.h"
+#include "settings/CMsg.h"
+#include "support/FakeUi.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct SplitRow {
+  const char* name;
+  std::string line;
+  char delimiter;
+  bool allowDelete;
+  bool valid;
+  std::string find;
+  std::string replace;
+};
+
+TEST(DictionaryLoaderSplitTest, SplitsAtTheFirstUnescapedDelimiterByCharacters) {
+  const SplitRow rows[] = {
+      {"plain", "a b", ' ', false, true, "a", "b"},
+      {"escaped delimiter joins the find text", "a\\ b c", ' ', false, true, "a b", "c"},
+      {"later delimiters belong to the replacement", "a b c", ' ', false, true, "a", "b c"},
+      {"no delimiter", "abc", ' ', false, false, "", ""},
+      {"empty replacement refused", "abc ", ' ', false, false, "", ""},
+      {"empty replacement allowed", "abc ", ' ', true, true, "abc", ""},
+      {"empty find text", " x", ' ', false, false, "", ""},
+      {"empty find text even when deleting", " ", ' ', true, false, "", ""},
+      {"only escaped delimiters", "a\\ ", ' ', true, false, "", ""},
+      {"escaped delimiter first", "\\ x y", ' ', false, true, " x", "y"},
+      {"last of several backslashes escapes", "a\\\\ b c", ' ', false, true, "a\\ b", "c"},
+      {"backslash before another character stays", "a\\b c", ' ', false, true, "a\\b", "c"},
+      {"backslashes in the replacement stay", "x a\\ b\\", ' ', false, true, "x", "a\\ b\\"},
+      {"comma delimiter, escaped comma in replacement stays", "x,a\\,b", ',', false, true, "x",
+       "a\\,b"},
+      {"tab delimiter", "a b\tc d", '\t', false, true, "a b", "c d"},
+      {"trail byte 0x5C escapes nothing", "\x95\x5C b", ' ', false, true, "\x95\x5C", "b"},
+      {"trail byte 0x5C before escaped-looking delimiter", "\x95\x5C\\ b c", ' ', false, true,
+       "\x95\x5C b", "c"},
+      {"trail byte equal to the delimiter never splits", "\x83|x|y", '|', false, true,
+       "\x83|x", "y"},
+      {"backslash before a double-byte character", "\\\x83\x41 b", ' ', false, true,
+       "\\\x83\x41", "b"},
+      {"lead byte pairs with a blank delimiter", "x\x83 y", ' ', false, false, "", ""},
+      {"replacement may end inside a character", "x \x83", ' ', false, true, "x", "\x83"},
+      {"delimiter value as a trail byte, then the real one", "\x83@@a", '@', false, true,
+       "\x83@", "a"},
+  };
+  for (const SplitRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string line = row.line;
+    std::size_t find_length = 99;
+    std::size_t replace_start = 99;
+    const bool valid = DictionaryLoader::SplitEntryLine(line, row.delimiter, row.allowDelete,
+                                                        &find_length, &replace_start);
+    ASSERT_EQ(row.valid, valid);
+    if (!valid) continue;
+    EXPECT_EQ(row.find, line.substr(0, find_length));
+    EXPECT_EQ(row.replace, line.substr(replace_start));
+  }
+}
+
+// Records what the loader hands over; messages go through the engines' table.
+class RecordingTarget : public DictionaryTarget {
+ public:
+  RecordingTarget(CFileIn& in, CFileIn& dict, CFileOut& out, CMsg* msg)
+      : errors_(1, in, dict, out, msg) {}
+
+  bool Prepare(std::uint64_t bagSize, std::uint32_t entryCount) override {
+    prepares.push_back({bagSize, entryCount});
+    if (failPrepare) {
+      ReportError(1, "Bag1");
+      return false;
+    }
+    if (!bag) bag = std::make_unique<CBag>(16);
+    return true;
+  }
+  CBag& ReplacementBag() override { return *bag; }
+  void RaiseBagGrowth(std::uint64_t fileSize) override { growths.push_back(fileSize); }
+  std::optional<std::uint32_t> LoadedEntries() const override {
+    if (!keepsCount) return std::nullopt;
+    return static_cast<std::uint32_t>(entries.size());
+  }
+  bool StoreEntry(const char* find, std::uint32_t findLength, const char* replace,
+                  std::uint32_t replaceLength) override {
+    if (entries.size() == refuseAt) {
+      ReportError(3, "Bag2");
+      return false;
+    }
+    entries.push_back({std::string(find, findLength),
+                       replaceLength ? std::string(replace, replaceLength) : std::string()});
+    return true;
+  }
+  bool ShrinkIndexes() override {
+    ++shrinks;
+    return true;
+  }
+  void ReportError(int code, const std::string& text) override { errors_.Report(code, text); }
+
+  struct Prep {
+    std::uint64_t bagSize;
+    std::uint32_t entryCount;
+  };
+  std::vector<Prep> prepares;
+  std::vector<std::uint64_t> growths;
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::unique_ptr<CBag> bag;
+  int shrinks = 0;
+  bool failPrepare = false;
+  bool keepsCount = true;
+  std::size_t refuseAt = static_cast<std::size_t>(-1);
+
+ private:
+  EngineErrors errors_;
+};
+
+class DictionaryLoaderTest : public testing::Test {
+ protected:
+  DictionaryLoaderTest()
+      : msg_(&ui_), ini_(&msg_), in_(&ini_, &msg_), dict_(&ini_, &msg_), out_(&ini_, &msg_),
+        target_(in_, dict_, out_, &msg_) {}
+
+  // Writes a dictionary and loads it as DictPath.
+  bool Load(const std::string& bytes) {
+    ini_.DictPath = dir_ / "dict.txt";
+    WriteBytes(ini_.DictPath, bytes);
+    return DictionaryLoader(dict_, ini_, target_).LoadDictionary();
+  }
+  std::string LineError(const std::string& file, int line) {
+    return cp932::ToUtf8(file) + "の" + std::to_string(line) + "行目にエラーがあります";
+  }
+
+  TempDir dir_;
+  FakeUi ui_;
+  CMsg msg_;
+  CIni ini_;
+  CFileIn in_;
+  CFileIn dict_;
+  CFileOut out_;
+  RecordingTarget target_;
+};
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(DictionaryLoaderTest, SkipsCommentsAndEmptyLinesAndKeepsOrderAndDuplicates) {
+  ASSERT_TRUE(Load("// comment\r\n\r\na b\r\n//x y\r\nc d e\r\na z"));
+  EXPECT_EQ((Entries{{"a", "b"}, {"c", "d e"}, {"a", "z"}}), target_.entries);
+  EXPECT_TRUE(ui_.boxes.empty());
+  ASSERT_EQ(1u, target_.prepares.size());
+  EXPECT_EQ(1, target_.shrinks);
+  EXPECT_FALSE(dict_.IsOpen());
+}
+
+TEST_F(DictionaryLoaderTest, CommentRules) {
+  struct Row {
+    const char* name;
+    const char* marker;  // nullptr: NONE
+    std::string dictionary;
+    Entries entries;
+  };
+  const Row rows[] = {
+      {"NONE makes // lines entries", nullptr, "//x y", {{"//x", "y"}}},
+      {"one-byte marker alone is a comment", "#", "#\r\n#a b\r\nc d", {{"c", "d"}}},
+      {"marker only at the very start", "#", "a# b", {{"a#", "b"}}},
+      {"three-byte marker", "REM", "RE x\r\nREMa b", {{"RE", "x"}}},
+      {"line shorter than the marker is no comment", "//", "/ x", {{"/", "x"}}},
+      {"only comments and empty lines", "//", "//a\r\n\r\n//b\r\n", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    target_.entries.clear();
+    ini_.NoDictComment = row.marker == nullptr;
+    if (row.marker != nullptr) {
+      ini_.DictCommentLength = static_cast<std::int32_t>(std::strlen(row.marker));
+      std::memcpy(ini_.DictComment, row.marker, std::strlen(row.marker));
+    }
+    ASSERT_TRUE(Load(row.dictionary));
+    EXPECT_EQ(row.entries, target_.entries);
+  }
+}
+
+TEST_F(DictionaryLoaderTest, InvalidLineNamesTheFileAndItsLineCountingEveryLine) {
+  struct Row {
+    const char* name;
+    std::string dictionary;
+    int line;
+    std::size_t loaded;
+  };
+  const Row rows[] = {
+      {"no delimiter after comment and empty line", "//c\r\n\r\na b\r\nabc\r\nd e", 4, 1},
+      {"delimiter first", " x", 1, 0},
+      {"blank before the marker makes an entry line", "a b\r\n //", 2, 1},
+      {"find text and delimiter only", "abc ", 1, 0},
+      {"binary junk", std::string("\x01\x02\x00\x9f\xff\xfe", 6), 1, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ui_.boxes.clear();
+    target_.entries.clear();
+    target_.shrinks = 0;
+    EXPECT_FALSE(Load(row.dictionary));
+    EXPECT_EQ(std::vector<std::string>{LineError(ini_.DictPath, row.line)}, ui_.Texts());
+    EXPECT_EQ(MsgKind::Error, ui_.boxes.at(0).kind);
+    EXPECT_EQ(row.loaded, target_.entries.size());
+    EXPECT_EQ(0, target_.shrinks);
+    EXPECT_FALSE(dict_.IsOpen());
+  }
+}
+
+TEST_F(DictionaryLoaderTest, DeletingEntriesNeedAllowDelete) {
+  ini_.DictAllowDelete = true;
+  ASSERT_TRUE(Load("abc \r\nx y"));
+  EXPECT_EQ((Entries{{"abc", ""}, {"x", "y"}}), target_.entries);
+}
+
+TEST_F(DictionaryLoaderTest, ReplacementIsUnescapedWithTheInputLineEnd) {
+  struct Row {
+    const char* name;
+    LineEnd inLineEnd;
+    std::string replacementWritten;
+    std::string replacementStored;
+  };
+  const Row rows[] = {
+      {"tab and CR LF", CRLF, "a\\tb\\nc", "a\tb\r\nc"},
+      {"LF", LF, "a\\nb", "a\nb"},
+      {"CR", CR, "a\\nb", "a\rb"},
+      {"CRCRLF writes one CR", CRCRLF, "a\\nb", "a\r\nb"},
+      {"double backslash", CRLF, "a\\\\nb", "a\\nb"},
+      {"other backslashes stay", CRLF, "a\\x\\ b\\", "a\\x\\ b\\"},
+      {"lone lead byte at the end", CRLF, "a\x83", "a\x83"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    target_.entries.clear();
+    ini_.InLineEnd = row.inLineEnd;
+    ASSERT_TRUE(Load("x " + row.replacementWritten));
+    EXPECT_EQ((Entries{{"x", row.replacementStored}}), target_.entries);
+  }
+}
+
+TEST_F(DictionaryLoaderTest, BagsAreSizedFromTheFileAndIndexesFromDictEntries) {
+  ini_.DictEntries = 77;
+  const std::string dictionary = "a b\r\nc d\r\n";  // 10 bytes
+  ASSERT_TRUE(Load(dictionary));
+  ASSERT_EQ(1u, target_.prepares.size());
+  EXPECT_EQ(6u, target_.prepares[0].bagSize);  // (10 / 4) * 3, the division first
+  EXPECT_EQ(77u, target_.prepares[0].entryCount);
+}
+
+TEST_F(DictionaryLoaderTest, FailuresStopTheLoadAndCloseTheReader) {
+  SCOPED_TRACE("missing dictionary");
+  ini_.DictPath = dir_ / "none.txt";
+  EXPECT_FALSE(DictionaryLoader(dict_, ini_, target_).LoadDictionary());
+  EXPECT_TRUE(target_.prepares.empty());
+  ASSERT_EQ(1u, ui_.boxes.size());
+  EXPECT_EQ(cp932::ToUtf8(ini_.DictPath) + " が開けません", ui_.boxes[0].text);
+
+  SCOPED_TRACE("prepare fails");
+  ui_.boxes.clear();
+  target_.failPrepare = true;
+  EXPECT_FALSE(Load("a b"));
+  EXPECT_TRUE(target_.entries.empty());
+  EXPECT_EQ(std::vector<std::string>{"Bag1 が割り当てられません"}, ui_.Texts());
+  EXPECT_FALSE(dict_.IsOpen());
+
+  SCOPED_TRACE("a store refuses the second entry");
+  ui_.boxes.clear();
+  target_.failPrepare = false;
+  target_.refuseAt = 1;
+  EXPECT_FALSE(Load("a b\r\nc d\r\ne f"));
+  EXPECT_EQ(1u, target_.entries.size());
+  EXPECT_EQ(std::vector<std::string>{"Bag2にデータが追加できません"}, ui_.Texts());
+  EXPECT_EQ(0, target_.shrinks);
+  EXPECT_FALSE(dict_.IsOpen());
+}
+
+TEST_F(DictionaryLoaderTest, OverLongLineAsksTheReaderQuestionAndNoEndsTheLoad) {
+  ini_.InBufKB = 1;
+  std::string long_line = "x " + std::string(1500, 'y');
+  ui_.answers = {kAnswerNo};
+  EXPECT_FALSE(Load(long_line));
+  ASSERT_EQ(1u, ui_.boxes.size());
+  EXPECT_TRUE(ui_.boxes[0].question);
+  EXPECT_TRUE(target_.entries.empty());
+
+  ui_.boxes.clear();
+  ui_.answers = {kAnswerYes};
+  ASSERT_TRUE(Load(long_line));
+  EXPECT_EQ((Entries{{"x", std::string(1500, 'y')}}), target_.entries);
+}
+
+TEST_F(DictionaryLoaderTest, SeveralDictionariesGetTheirFirstEntryAndOneShrink) {
+  WriteBytes(dir_ / "d1.txt", "a b\r\nc d\r\n");           // 10 bytes, 2 entries
+  WriteBytes(dir_ / "d2.txt", "// none\r\n");                // no entries
+  WriteBytes(dir_ / "d3.txt", "e f\r\ng h\r\ni j k l m\r\n");  // 21 bytes
+  DictList files = {{dir_ / "d1.txt", 9}, {dir_ / "d2.txt", 9}, {dir_ / "d3.txt", 9}};
+  ini_.DictEntries = 5;
+  ASSERT_TRUE(DictionaryLoader(dict_, ini_, target_).LoadDictionaries(files));
+  EXPECT_EQ(0u, files[0].FirstEntry);
+  EXPECT_EQ(2u, files[1].FirstEntry);
+  EXPECT_EQ(2u, files[2].FirstEntry);
+  EXPECT_EQ(5u, target_.entries.size());
+  ASSERT_EQ(1u, target_.prepares.size());
+  EXPECT_EQ(10u, target_.prepares[0].bagSize);  // the whole first file
+  EXPECT_EQ((std::vector<std::uint64_t>{9, 21}), target_.growths);
+  EXPECT_EQ(1, target_.shrinks);
+  EXPECT_FALSE(dict_.IsOpen());
+}
+
+TEST_F(DictionaryLoaderTest, SeveralDictionariesStopAtTheFirstFailure) {
+  WriteBytes(dir_ / "d1.txt", "a b\r\n");
+  WriteBytes(dir_ / "d2.txt", "c d\r\nbad\r\n");
+  WriteBytes(dir_ / "d3.txt", "e f\r\n");
+  DictList files = {{dir_ / "d1.txt", 0}, {dir_ / "d2.txt", 0}, {dir_ / "d3.txt", 7}};
+  EXPECT_FALSE(DictionaryLoader(dict_, ini_, target_).LoadDictionaries(files));
+  EXPECT_EQ(std::vector<std::string>{LineError(dir_ / "d2.txt", 2)}, ui_.Texts());
+  EXPECT_EQ(7u, files[2].FirstEntry);  // never reached
+  EXPECT_EQ(0, target_.shrinks);
+  EXPECT_FALSE(dict_.IsOpen());
+}
+
+TEST_F(DictionaryLoaderTest, EngineWithoutEntryNumbersLeavesFirstEntryAlone) {
+  target_.keepsCount = false;
+  WriteBytes(dir_ / "d1.txt", "a b\r\n");
+  WriteBytes(dir_ / "d2.txt", "c d\r\n");
+  DictList files = {{dir_ / "d1.txt", 4}, {dir_ / "d2.txt", 4}};
+  ASSERT_TRUE(DictionaryLoader(dict_, ini_, target_).LoadDictionaries(files));
+  EXPECT_EQ(4u, files[0].FirstEntry);
+  EXPECT_EQ(4u, files[1].FirstEntry);
+}
+
+}  // namespace
