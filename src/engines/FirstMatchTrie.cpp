@@ -3,8 +3,8 @@
 // Layout: the texts are sorted, then the nodes are laid out breadth first from ranges of
 // the sorted list (all texts of a range share the node's prefix), so that the edges of one
 // node lie next to each other in ascending byte order and every child comes after its
-// parent. SubtreeMin, filled from the last node back, lets a lookup stop as soon as
-// nothing deeper can beat the rank it already holds.
+// parent; a node with many children also gets a direct table of 256. SubtreeMin, filled from the
+// last node back, lets a lookup stop as soon as nothing deeper can beat the rank it already holds.
 #include "engines/FirstMatchTrie.h"
 
 #include <algorithm>
@@ -16,6 +16,8 @@ void FirstMatchTrie::Clear() {
   edge_bytes_.shrink_to_fit();
   edge_nodes_.clear();
   edge_nodes_.shrink_to_fit();
+  dense_.clear();
+  dense_.shrink_to_fit();
   root_.fill(0);
 }
 
@@ -59,6 +61,13 @@ void FirstMatchTrie::Build(std::vector<Text> texts) {
     }
     nodes_[r.node].EdgeBegin = begin;
     nodes_[r.node].EdgeCount = count;
+    if (count > kMaxListedEdges) {
+      nodes_[r.node].Dense = static_cast<std::uint32_t>(dense_.size() / 256);
+      dense_.resize(dense_.size() + 256, 0);
+      for (std::uint32_t e = begin; e < begin + count; ++e) {
+        dense_[dense_.size() - 256 + edge_bytes_[e]] = edge_nodes_[e];
+      }
+    }
   }
 
   for (std::size_t k = nodes_.size(); k-- > 0;) {

@@ -61,37 +61,31 @@ class FirstMatchTrie {
   std::size_t NodeCount() const { return nodes_.size(); }
 
  private:
+  // Nodes with more children than this get a direct table of 256 children.
+  static constexpr std::uint32_t kMaxListedEdges = 8;
+  static constexpr std::uint32_t kNoDense = 0xFFFFFFFFu;
+
   struct Node {
     std::uint32_t EdgeBegin = 0;  // the children's edges in edge_bytes_/edge_nodes_
     std::uint32_t EdgeCount = 0;
     std::uint32_t Rank = kNoMatch;        // the best text that ends here
     std::uint32_t SubtreeMin = kNoMatch;  // the best text that ends here or below
+    std::uint32_t Dense = kNoDense;       // the node's table in dense_, if it has one
   };
 
   std::uint32_t Child(const Node& n, unsigned char b) const {
+    if (n.Dense != kNoDense) return dense_[std::size_t{n.Dense} * 256 + b];
     const unsigned char* bytes = edge_bytes_.data() + n.EdgeBegin;
-    if (n.EdgeCount <= 8) {
-      for (std::uint32_t k = 0; k < n.EdgeCount; ++k) {
-        if (bytes[k] == b) return edge_nodes_[n.EdgeBegin + k];
-      }
-      return 0;
+    for (std::uint32_t k = 0; k < n.EdgeCount; ++k) {
+      if (bytes[k] == b) return edge_nodes_[n.EdgeBegin + k];
     }
-    std::uint32_t lo = 0;
-    std::uint32_t hi = n.EdgeCount;
-    while (lo < hi) {
-      const std::uint32_t mid = (lo + hi) / 2;
-      if (bytes[mid] < b) {
-        lo = mid + 1;
-      } else {
-        hi = mid;
-      }
-    }
-    return (lo < n.EdgeCount && bytes[lo] == b) ? edge_nodes_[n.EdgeBegin + lo] : 0;
+    return 0;
   }
 
   // Node 0 is the root; as a child index, 0 means "none" (the root is nobody's child).
   std::vector<Node> nodes_;
   std::vector<unsigned char> edge_bytes_;
   std::vector<std::uint32_t> edge_nodes_;
+  std::vector<std::uint32_t> dense_;  // 256 children per table, 0 for none
   std::array<std::uint32_t, 256> root_{};
 };

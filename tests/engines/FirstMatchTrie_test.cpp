@@ -49,7 +49,7 @@ TEST(FirstMatchTrieTest, LowestRankAmongPrefixes) {
       {"high bytes compare unsigned", {"\x82\xA0", "\x82\x41", "\x82"}, "\x82\xA0", 0},
       {"single high byte", {"\x82\xA0", "\x82\x41", "\x82"}, "\x82\x40", 2},
       {"later rank deeper is pruned", {"a", "abc"}, "abc", 0},
-      {"many siblings (binary search)",
+      {"many siblings (direct table)",
        {"a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "aA", "aB"},
        "aB",
        11},

@@ -1,0 +1,273 @@
+// Tested by CMem2_test.cpp (against a literal implementation of the bucket walk) and the
+// mode 2 end-to-end tests.
+//
+// ReplaceLine walks the line by characters. Positions whose byte starts no entry are
+// skipped with one table lookup each and copied to the writer later as one run; at a
+// position whose byte starts entries the trie yields the entry that the bucket, tried in
+// dictionary order, would give first. Before anything that the user can see at a position
+// (the position label, a message) the pending run is written, so the writer meets the
+// bytes in the same order as with a copy per character.
+#include "engines/CMem2.h"
+
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "engines/CountListWriter.h"
+#include "engines/LineProgress.h"
+#include "fileio/CFileIn.h"
+#include "fileio/CFileOut.h"
+#include "platform/Cp932.h"
+#include "settings/CIni.h"
+
+namespace {
+
+constexpr unsigned char kSingle = 0;
+constexpr unsigned char kLead = 1;
+constexpr unsigned char kStarts = 2;
+
+template <typename T, typename... Args>
+std::unique_ptr<T> NewStore(Args&&... args) {
+  try {
+    auto store = std::make_unique<T>(std::forward<Args>(args)...);
+    if (store->Block == nullptr) return nullptr;
+    return store;
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+CMem2::CMem2(CFileIn& in, CFileIn& dict, CFileOut& out, CIni& ini, CMsg* msg,
+             LineProgress* progress)
+    : in_(in),
+      dict_(dict),
+      out_(out),
+      ini_(ini),
+      msg_(msg),
+      progress_(progress),
+      errors_(2, in, dict, out, msg) {
+  for (int b = 0; b < 256; ++b) {
+    byte_kind_[b] = cp932::IsLeadByte(static_cast<unsigned char>(b)) ? kLead : kSingle;
+  }
+}
+
+CMem2::~CMem2() {
+  CountIndex.reset();
+  for (Slot& slot : FirstByteTable) slot.Index.reset();
+  Bag1.reset();
+  Bag2.reset();
+}
+
+void CMem2::ReportError(int code, const std::string& text) { errors_.Report(code, text); }
+
+bool CMem2::LoadDictionary() { return DictionaryLoader(dict_, ini_, *this).LoadDictionary(); }
+
+bool CMem2::LoadDictionaries(DictList& dictFiles) {
+  return DictionaryLoader(dict_, ini_, *this).LoadDictionaries(dictFiles);
+}
+
+bool CMem2::Prepare(std::uint64_t bagSize, std::uint32_t entryCount) {
+  if (!Bag1 && !(Bag1 = NewStore<CBag>(bagSize))) {
+    ReportError(1, "Bag1");
+    return false;
+  }
+  if (!Bag2 && !(Bag2 = NewStore<CBag>(bagSize))) {
+    ReportError(1, "Bag2");
+    return false;
+  }
+  if (ini_.CountList && !CountIndex && !(CountIndex = NewStore<CWIndex21>(entryCount))) {
+    ReportError(1, "WIndex");
+    return false;
+  }
+  return true;
+}
+
+void CMem2::RaiseBagGrowth(std::uint64_t fileSize) {
+  if (Bag1->GetGrowthStep() < fileSize) {
+    Bag1->RaiseGrowthStep(fileSize);
+    Bag2->RaiseGrowthStep(fileSize);
+  }
+}
+
+std::optional<std::uint32_t> CMem2::LoadedEntries() const {
+  if (!ini_.CountList || !CountIndex) return std::nullopt;
+  return CountIndex->RecordCount;
+}
+
+bool CMem2::StoreEntry(const char* find, std::uint32_t findLength, const char* replace,
+                       std::uint32_t replaceLength) {
+  const char* stored_find = Bag1->Add(find, findLength);
+  if (stored_find == nullptr) {
+    ReportError(3, "Bag1");
+    return false;
+  }
+  Entry2 record;
+  record.FindOffset = Bag1->OffsetOf(stored_find);
+  record.FindLength = findLength;
+  if (replaceLength > 0) {
+    const char* stored_replace = Bag2->Add(replace, replaceLength);
+    if (stored_replace == nullptr) {
+      ReportError(3, "Bag2");
+      return false;
+    }
+    record.ReplaceOffset = Bag2->OffsetOf(stored_replace);
+    record.ReplaceLength = replaceLength;
+  }
+
+  Slot& slot = FirstByteTable[static_cast<unsigned char>(find[0])];
+  if (!slot.Index) {
+    slot.Index = NewStore<CWIndex2>(static_cast<std::uint32_t>(ini_.DictEntries));
+    if (!slot.Index) {
+      ReportError(1, "WIndex");
+      return false;
+    }
+    slot.Count = 0;
+  }
+  Entry2* entry = slot.Index->AddEntry(&record);
+  if (entry == nullptr) {
+    ReportError(3, "WIndex");
+    return false;
+  }
+  ++slot.Count;
+  ++entry_count_;
+
+  if (ini_.CountList && CountIndex) {
+    CountEntry counted;
+    counted.FindOffset = record.FindOffset;
+    counted.ReplaceOffset = record.ReplaceOffset;
+    counted.FindLength = record.FindLength;
+    counted.ReplaceLength = record.ReplaceLength;
+    const CountEntry* stored = CountIndex->AddEntry(&counted);
+    if (stored == nullptr) {
+      ReportError(3, "WIndex");
+      return false;
+    }
+    entry->CountPosition = CountIndex->OffsetOf(stored);
+  }
+  return true;
+}
+
+bool CMem2::ShrinkIndexes() {
+  const auto entries = static_cast<std::uint32_t>(ini_.DictEntries);
+  for (Slot& slot : FirstByteTable) {
+    if (!slot.Index || slot.Index->RecordCount >= entries) continue;
+    if (!slot.Index->Reallocate(std::uint64_t{slot.Index->RecordCount} * sizeof(Entry2))) {
+      ReportError(5, std::string());
+      return false;
+    }
+  }
+  return BuildLookup();
+}
+
+bool CMem2::BuildLookup() {
+  try {
+    std::vector<FirstMatchTrie::Text> texts;
+    texts.reserve(entry_count_);
+    for (const Slot& slot : FirstByteTable) {
+      if (!slot.Index) continue;
+      const Entry2* records = slot.Index->Entries();
+      // Within a slot the rank is the dictionary order; slots never meet in the trie, as
+      // their texts differ in the first byte.
+      for (std::uint32_t i = 0; i < slot.Index->RecordCount; ++i) {
+        texts.push_back(
+            {std::string_view(Bag1->TextAt(records[i].FindOffset), records[i].FindLength), i});
+      }
+    }
+    trie_.Build(std::move(texts));
+  } catch (const std::bad_alloc&) {
+    trie_.Clear();
+    ReportError(1, "WIndex");
+    return false;
+  }
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    byte_kind_[b] = trie_.Starts(byte) ? kStarts : cp932::IsLeadByte(byte) ? kLead : kSingle;
+  }
+  return true;
+}
+
+bool CMem2::Copy(const unsigned char* from, std::uint32_t n, bool* written) {
+  if (n == 0) return true;
+  if (!out_.Write(reinterpret_cast<const char*>(from), n)) return false;
+  *written = true;
+  return true;
+}
+
+bool CMem2::ReplaceLine() {
+  const std::uint32_t length = in_.LineLength;
+  const auto* line = reinterpret_cast<const unsigned char*>(in_.LineStart);
+  const bool long_line =
+      progress_ != nullptr && progress_->BeginLine(length, in_.LineCount, entry_count_, true);
+  const bool counting = ini_.CountList && CountIndex;
+
+  std::uint32_t pos = 0;
+  std::uint32_t run = 0;  // start of the bytes not yet written
+  bool written = false;
+  while (pos < length) {
+    // Characters that start no entry; a lead byte takes its trail byte along.
+    while (pos < length && byte_kind_[line[pos]] != kStarts) pos += 1u + byte_kind_[line[pos]];
+    if (pos > length) {
+      // The line ends inside a double-byte character.
+      if (!Copy(line + run, length - 1 - run, &written)) return false;
+      ReportError(4, std::string());
+      return false;
+    }
+    if (pos == length) break;
+
+    if (long_line) {
+      if (!Copy(line + run, pos - run, &written)) return false;
+      run = pos;
+      if (!progress_->ShowPosition(pos)) return false;
+    }
+    const std::uint32_t rank = trie_.Find(line + pos, length - pos);
+    if (rank == FirstMatchTrie::kNoMatch) {
+      const std::uint32_t n = cp932::IsLeadByte(line[pos]) ? 2 : 1;
+      if (pos + n > length) {
+        if (!Copy(line + run, pos - run, &written)) return false;
+        ReportError(4, std::string());
+        return false;
+      }
+      pos += n;
+      continue;
+    }
+
+    if (!Copy(line + run, pos - run, &written)) return false;
+    const Entry2& entry = FirstByteTable[line[pos]].Index->Entries()[rank];
+    if (entry.ReplaceLength > 0) {
+      if (!out_.Write(Bag2->TextAt(entry.ReplaceOffset), entry.ReplaceLength)) return false;
+      written = true;
+    }
+    pos += entry.FindLength;
+    run = pos;
+    if (counting) {
+      reinterpret_cast<CountEntry*>(CountIndex->Block + entry.CountPosition)->Count += 1;
+    }
+  }
+  if (!Copy(line + run, length - run, &written)) return false;
+
+  if (in_.LastLineUnterminated) {
+    out_.EndLine();
+  } else if (written || !ini_.CutEmptyLine) {
+    if (!out_.WriteLineEnd(ini_.InLineEnd)) return false;
+  }
+  return true;
+}
+
+bool CMem2::WriteCountList(DictList* dictFiles) {
+  CBag no_texts(0);
+  CBag& bag2 = Bag2 ? *Bag2 : no_texts;
+  const std::uint32_t total = CountIndex ? CountIndex->RecordCount : 0;
+  CountListWriter writer(ini_, msg_, bag2, [this](int code) { ReportError(code, {}); });
+  return writer.Write(dictFiles, dict_.FileName, total, [&](std::uint32_t i) {
+    const CountEntry& e = CountIndex->Entries()[i];
+    CountListEntry entry;
+    entry.Find = std::string_view(Bag1->TextAt(e.FindOffset), e.FindLength);
+    if (e.ReplaceLength > 0) {
+      entry.Replace = std::string_view(Bag2->TextAt(e.ReplaceOffset), e.ReplaceLength);
+    }
+    entry.Count = e.Count;
+    return entry;
+  });
+}

@@ -1,0 +1,348 @@
+#include "engines/CMem2.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "FakeUi.h"
+#include "PlainMode2.h"
+#include "TempDir.h"
+#include "engines/LineProgress.h"
+#include "fileio/CFileIn.h"
+#include "fileio/CFileOut.h"
+#include "settings/CIni.h"
+#include "settings/CMsg.h"
+
+namespace {
+
+constexpr char kDelimiter = '@';
+
+class RecordingProgress : public LineProgress {
+ public:
+  bool BeginLine(std::uint32_t, std::int32_t, std::uint32_t, bool showPositions) override {
+    EXPECT_TRUE(showPositions);
+    return longLines;
+  }
+  bool ShowEntry(std::uint32_t) override {
+    ADD_FAILURE() << "mode 2 shows positions, not entries";
+    return true;
+  }
+  bool ShowPosition(std::uint64_t position) override {
+    positions.push_back(static_cast<std::uint32_t>(position));
+    return positions.size() != abortAt;
+  }
+  void EndLine(std::uint32_t) override { ADD_FAILURE() << "mode 2 has no end-of-line label"; }
+
+  bool longLines = false;
+  std::size_t abortAt = 0;  // abort at this call (1-based); 0: never
+  std::vector<std::uint32_t> positions;
+};
+
+// A dictionary line with '@' as delimiter: an '@' of the find text gets its backslash.
+std::string DictLine(const PlainEntry& e) {
+  std::string line;
+  const char* p = e.find.data();
+  const char* end = p + e.find.size();
+  while (p < end) {
+    const std::size_t n = cp932::CharLength(p, end);
+    if (n == 1 && *p == kDelimiter) line += '\\';
+    line.append(p, n);
+    p += n;
+  }
+  return line + kDelimiter + e.replace;
+}
+
+bool EndsWithBackslash(const std::string& text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  std::size_t last = 0;
+  while (p < end) {
+    last = cp932::CharLength(p, end);
+    p += last;
+  }
+  return last == 1 && end[-1] == '\\';
+}
+
+// One engine over files in a temporary folder, driven the way the file pass drives it.
+class Mode2Harness {
+ public:
+  Mode2Harness() {
+    ini.DictDelimiter = kDelimiter;
+    ini.DictLineEnd = LF;
+    ini.InLineEnd = LF;
+    ini.DictAllowDelete = true;
+    ini.NoDictComment = true;
+    ini.CountList = true;
+    ini.DictPath = dir / "dict.txt";
+  }
+
+  bool Load(const std::vector<PlainEntry>& entries) {
+    std::string text;
+    for (const PlainEntry& e : entries) text += DictLine(e) + "\n";
+    WriteBytes(ini.DictPath, text);
+    engine = std::make_unique<CMem2>(in, dict, out, ini, &msg, &progress);
+    return engine->LoadDictionary();
+  }
+
+  /// Replaces every line of input; false when a line failed (the pass would end there).
+  bool Run(const std::string& input) {
+    WriteBytes(dir / "in.txt", input);
+    EXPECT_TRUE(in.Open(dir / "in.txt"));
+    EXPECT_TRUE(out.Open(dir / "out.txt"));
+    bool ok = true;
+    while (ok && in.ReadLine(ini.InLineEnd) && !in.AtEnd) {
+      if (in.LineLength == 0) {
+        if (!ini.CutEmptyLine) ok = out.WriteLineEnd(ini.InLineEnd);
+      } else {
+        ok = engine->ReplaceLine();
+      }
+    }
+    out.FlushAndClose();
+    in.Close();
+    output = ReadBytes(dir / "out.txt");
+    return ok;
+  }
+
+  std::vector<std::uint32_t> Counts() const {
+    std::vector<std::uint32_t> counts;
+    for (std::uint32_t i = 0; i < engine->CountIndex->RecordCount; ++i) {
+      counts.push_back(engine->CountIndex->Entries()[i].Count);
+    }
+    return counts;
+  }
+
+  TempDir dir;
+  FakeUi ui;
+  CMsg msg{&ui};
+  CIni ini{&msg};
+  CFileIn in{&ini, &msg};
+  CFileIn dict{&ini, &msg};
+  CFileOut out{&ini, &msg};
+  RecordingProgress progress;
+  std::unique_ptr<CMem2> engine;
+  std::string output;
+};
+
+// What the plain walk gives for a whole input, emulating the file pass as Run does.
+struct PlainRun {
+  std::string output;
+  std::vector<std::uint32_t> counts;
+  std::vector<std::uint32_t> positions;
+  bool failed = false;
+  std::int32_t failedLine = 0;
+};
+
+PlainRun RunPlain(const std::vector<PlainEntry>& entries, const std::string& input,
+                  bool cutEmptyLine) {
+  PlainRun run;
+  run.counts.assign(entries.size(), 0);
+  std::size_t start = 0;
+  std::int32_t number = 0;
+  while (start < input.size()) {
+    std::size_t lf = input.find('\n', start);
+    const bool terminated = lf != std::string::npos;
+    if (!terminated) lf = input.size();
+    const std::string_view line(input.data() + start, lf - start);
+    ++number;
+    start = lf + 1;
+    if (line.empty()) {
+      if (!cutEmptyLine) run.output += '\n';
+      continue;
+    }
+    const PlainLineResult r = PlainMode2Line(entries, line, run.counts);
+    run.positions.insert(run.positions.end(), r.positions.begin(), r.positions.end());
+    if (r.failed) {
+      run.failed = true;
+      run.failedLine = number;
+      return run;  // the unfinished line never reaches the file
+    }
+    run.output += r.text;
+    if (terminated && (r.written || !cutEmptyLine)) run.output += '\n';
+  }
+  return run;
+}
+
+TEST(CMem2Test, Lines) {
+  struct Row {
+    const char* name;
+    std::vector<PlainEntry> entries;
+    bool cutEmptyLine;
+    std::string input;
+    std::string output;
+  };
+  const Row rows[] = {
+      {"a single-byte entry never matches a trail byte",
+       {{"A", "Z"}},
+       false,
+       "\x83\x41"
+       "A\n",
+       "\x83\x41"
+       "Z\n"},
+      {"a line of deleted text stays as an empty line", {{"abc", ""}}, false, "abc\nx\n", "\nx\n"},
+      {"CUT_EMPTYLINE drops it with its line end", {{"abc", ""}}, true, "abc\nx\n", "x\n"},
+      {"CUT_EMPTYLINE keeps a line that had something written", {{"b", ""}}, true, "ab\n", "a\n"},
+      {"the last line keeps having no line end", {{"ab", "X"}}, false, "ab\nab", "X\nX"},
+      {"an unterminated last line that became empty", {{"ab", ""}}, true, "c\nab", "c\n"},
+      {"an escaped delimiter in the find text",
+       {{"a@b", "1"}, {"@", "2"}},
+       false,
+       "a@b@\n",
+       "12\n"},
+      {"a trail byte equal to the delimiter or a backslash",
+       {{"\x83\x40", "x"},
+        {"\x95\x5C"
+         "n",
+         "y"}},
+       false,
+       "\x83\x40\x95\x5C"
+       "n\n",
+       "xy\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Mode2Harness h;
+    h.ini.CutEmptyLine = row.cutEmptyLine;
+    ASSERT_TRUE(h.Load(row.entries));
+    EXPECT_TRUE(h.Run(row.input));
+    EXPECT_EQ(h.output, row.output);
+    EXPECT_TRUE(h.ui.boxes.empty());
+  }
+}
+
+TEST(CMem2Test, LineEndingInsideADoubleByteCharacterFails) {
+  Mode2Harness h;
+  ASSERT_TRUE(h.Load({{"ab", "X"}}));
+  EXPECT_FALSE(h.Run("ab\nab\x83\nab\n"));
+  // The failing line was not completed, so only the first line reached the file.
+  EXPECT_EQ(h.output, "X\n");
+  ASSERT_EQ(h.ui.boxes.size(), 1u);
+  EXPECT_EQ(h.ui.boxes[0].kind, MsgKind::Error);
+  EXPECT_EQ(h.ui.boxes[0].text, h.dir / "in.txt" + "の2行目にエラーがあります");
+  EXPECT_EQ(h.Counts(), std::vector<std::uint32_t>{2});
+}
+
+TEST(CMem2Test, CountsOnlyWithCountList) {
+  Mode2Harness h;
+  h.ini.CountList = false;
+  ASSERT_TRUE(h.Load({{"a", "b"}}));
+  EXPECT_EQ(h.engine->CountIndex, nullptr);
+  EXPECT_TRUE(h.Run("aa\n"));
+  EXPECT_EQ(h.output, "bb\n");
+  EXPECT_EQ(h.engine->FirstByteTable['a'].Index->Entries()[0].CountPosition, 0u);
+}
+
+TEST(CMem2Test, SlotsAreMadeOnFirstUseAndFittedAfterLoading) {
+  Mode2Harness h;
+  h.ini.DictEntries = 100;
+  std::vector<PlainEntry> entries;
+  for (int i = 0; i < 310; ++i) entries.push_back({"a" + std::to_string(i), "x"});
+  entries.push_back({"b", "y"});
+  ASSERT_TRUE(h.Load(entries));
+  const auto& table = h.engine->FirstByteTable;
+  int slots = 0;
+  for (const auto& slot : table) slots += slot.Index ? 1 : 0;
+  EXPECT_EQ(slots, 2);
+  // The slot that grew past DICT_ENTRY keeps its grown block; the other one is fitted.
+  EXPECT_EQ(table['a'].Count, 310u);
+  EXPECT_EQ(table['a'].Index->RecordCount, 310u);
+  EXPECT_EQ(table['a'].Index->BlockSize, 350 * sizeof(Entry2));
+  EXPECT_EQ(table['b'].Count, 1u);
+  EXPECT_EQ(table['b'].Index->BlockSize, sizeof(Entry2));
+  EXPECT_EQ(h.engine->CountIndex->RecordCount, 311u);
+  EXPECT_EQ(h.engine->CountIndex->BlockSize, 350 * sizeof(CountEntry));
+
+  EXPECT_TRUE(h.Run("a299b\n"));
+  EXPECT_EQ(h.output, "x99y\n");  // a2 comes before a299 in the dictionary
+}
+
+TEST(CMem2Test, FirstEntryOfEachDictionary) {
+  for (const bool countList : {true, false}) {
+    SCOPED_TRACE(countList ? "COUNTLIST" : "no COUNTLIST");
+    Mode2Harness h;
+    h.ini.CountList = countList;
+    WriteBytes(h.dir / "one.txt", "a@1\nb@2\n");
+    WriteBytes(h.dir / "two.txt", "a@3\nc@4\n");
+    DictList dicts{{h.dir / "one.txt", 7}, {h.dir / "two.txt", 7}};
+    h.engine = std::make_unique<CMem2>(h.in, h.dict, h.out, h.ini, &h.msg, nullptr);
+    ASSERT_TRUE(h.engine->LoadDictionaries(dicts));
+    EXPECT_EQ(dicts[0].FirstEntry, countList ? 0u : 7u);
+    EXPECT_EQ(dicts[1].FirstEntry, countList ? 2u : 7u);
+    EXPECT_TRUE(h.Run("abc\n"));
+    EXPECT_EQ(h.output, "124\n");
+  }
+}
+
+TEST(CMem2Test, AbortAtAPositionLabel) {
+  Mode2Harness h;
+  ASSERT_TRUE(h.Load({{"b", "X"}}));
+  h.progress.longLines = true;
+  h.progress.abortAt = 2;
+  EXPECT_FALSE(h.Run("abcb\n"));
+  EXPECT_EQ(h.progress.positions, (std::vector<std::uint32_t>{1, 3}));
+  EXPECT_TRUE(h.ui.boxes.empty());
+  EXPECT_EQ(h.Counts(), std::vector<std::uint32_t>{1});
+}
+
+// The engine against the plain walk on random dictionaries and inputs. The characters are
+// chosen to collide: double-byte characters whose trail byte is an ASCII letter, the
+// backslash or the delimiter, find texts that share prefixes, overlap and repeat, and
+// lines that end with a lone lead byte.
+TEST(CMem2Test, AgreesWithThePlainWalk) {
+  const std::vector<std::string> chars = {
+      "a", "b", "c", "A", "@", "\\", "\x83\x41", "\x83\x61", "\x95\x5C", "\x83\x40", "\x82\xA0"};
+  std::mt19937 rng(5150);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto text = [&](int lo, int hi, std::size_t alphabet) {
+    std::string t;
+    for (int n = pick(lo, hi); n > 0; --n) t += chars[pick(0, static_cast<int>(alphabet) - 1)];
+    return t;
+  };
+
+  for (int round = 0; round < 300; ++round) {
+    // Few distinct characters in some rounds make long shared prefixes likely.
+    const std::size_t alphabet = round % 2 == 0 ? 3 : chars.size();
+    std::vector<PlainEntry> entries(static_cast<std::size_t>(pick(1, 25)));
+    for (PlainEntry& e : entries) {
+      e.find = text(1, 4, alphabet);
+      // A backslash right before the delimiter would escape it.
+      if (EndsWithBackslash(e.find)) e.find += "a";
+      e.replace = text(0, 3, alphabet);
+      if (e.replace.find('\\') != std::string::npos) e.replace.clear();
+    }
+    std::string input;
+    for (int n = pick(1, 4); n > 0; --n) {
+      input += text(0, 12, alphabet);
+      if (pick(0, 9) == 0) input += "\x83";
+      input += "\n";
+    }
+    if (pick(0, 1) == 0) input.pop_back();
+
+    Mode2Harness h;
+    h.ini.DictEntries = pick(1, 3);
+    h.ini.CutEmptyLine = pick(0, 1) == 1;
+    h.progress.longLines = pick(0, 1) == 1;
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(h.Load(entries));
+    const bool ok = h.Run(input);
+
+    const PlainRun plain = RunPlain(entries, input, h.ini.CutEmptyLine);
+    ASSERT_EQ(ok, !plain.failed);
+    ASSERT_EQ(h.output, plain.output);
+    ASSERT_EQ(h.Counts(), plain.counts);
+    if (h.progress.longLines) {
+      ASSERT_EQ(h.progress.positions, plain.positions);
+    }
+    if (plain.failed) {
+      ASSERT_EQ(h.ui.boxes.size(), 1u);
+      EXPECT_EQ(h.ui.boxes[0].text, h.dir / "in.txt" + "の" + std::to_string(plain.failedLine) +
+                                        "行目にエラーがあります");
+    } else {
+      ASSERT_TRUE(h.ui.boxes.empty());
+    }
+  }
+}
+
+}  // namespace
