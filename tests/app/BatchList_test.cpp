@@ -126,7 +126,9 @@ TEST(LoadBatchListTest, InPlaceAndBackupChoices) {
     EXPECT_EQ(row.inPlace, l.inPlace);
     EXPECT_EQ(row.keepBackup, l.keepBackup);
     EXPECT_EQ(row.inPlace ? Names{"/x/a.txt"} : Names{"/out/a.txt"}, l.outputs);
-    if (row.inPlace) EXPECT_EQ("", l.outFolder);
+    if (row.inPlace) {
+      EXPECT_EQ("", l.outFolder);
+    }
   }
 }
 

@@ -158,10 +158,15 @@ TEST_F(BatchListTest, InPlaceList) {
 
     RunResult r = Run();
     EXPECT_EQ(row.message.empty() ? 0 : 1, r.exitCode);
-    if (!row.message.empty()) EXPECT_EQ("error: " + row.message + "\n", r.err);
+    if (!row.message.empty()) {
+      EXPECT_EQ("error: " + row.message + "\n", r.err);
+    }
     EXPECT_EQ(row.replaced ? "A\n" : "a\n", ReadBytes(input));
-    if (*row.backup != '\0') EXPECT_EQ("a\n", ReadBytes(P(row.backup)));
-    if (*row.backup == '\0') EXPECT_FALSE(PathExists(P("w/a.bak")));
+    if (*row.backup != '\0') {
+      EXPECT_EQ("a\n", ReadBytes(P(row.backup)));
+    } else {
+      EXPECT_FALSE(PathExists(P("w/a.bak")));
+    }
     unlink(input.c_str());
     unlink(P("w/a.bak").c_str());
   }
