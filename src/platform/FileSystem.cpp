@@ -158,6 +158,14 @@ bool SameFile(const std::string& a, const std::string& b) {
   return StatName(a, &sa) && StatName(b, &sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+bool FileIdentity(const std::string& name, std::uint64_t* device, std::uint64_t* inode) {
+  struct stat st;
+  if (name.empty() || !StatName(name, &st)) return false;
+  *device = static_cast<std::uint64_t>(st.st_dev);
+  *inode = static_cast<std::uint64_t>(st.st_ino);
+  return true;
+}
+
 int OpenShared(const std::string& name) {
   int fd = ::open(OsName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return FailFd();

@@ -21,6 +21,9 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 bool DeleteFile(const std::string& name);
 /// Same full path text, or both exist and are the same file (device and inode).
 bool SameFile(const std::string& a, const std::string& b);
+/// The device and inode of an existing name (links followed): two names with equal
+/// identities are the same file. False when the name cannot be read.
+bool FileIdentity(const std::string& name, std::uint64_t* device, std::uint64_t* inode);
 
 /// Opens an existing file for reading with a shared lock: others may read it, nobody may
 /// write it. Returns a descriptor or -1 (LastError() is Sharing on a lock conflict).

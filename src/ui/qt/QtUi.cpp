@@ -8,6 +8,7 @@
 
 #include "app/TXamoMain.h"
 #include "help/THelpForm.h"
+#include "multi/TMultiForm.h"
 
 QtUi::QtUi() = default;
 
@@ -63,7 +64,10 @@ int QtUi::Ask(MsgKind kind, const std::string& text) { return Box(kind, text, tr
 
 void QtUi::ProcessMessages() { QApplication::processEvents(); }
 
-int QtUi::ShowMultiDialog(TXamoMain&) { return kModalCancel; }
+int QtUi::ShowMultiDialog(TXamoMain& main) {
+  TMultiForm form(main, window_.isVisible() ? &window_ : nullptr);
+  return form.exec();
+}
 
 void QtUi::ShowHelp(TXamoMain& main) {
   THelpForm form(main.IniPath, *this, window_.isVisible() ? &window_ : nullptr);

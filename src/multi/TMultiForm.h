@@ -1,0 +1,180 @@
+// The multi-file dialog (object name MultiForm): the input and dictionary lists, the output
+// page with the run check, and the page of the settings in force. Start-up shows it modally
+// when the folder Multi exists beside the program and Multi/autoexec.lst does not.
+//
+// It closes with kModalOk only from Button3 "実行" after every check passed; the main
+// form's InFiles, OutFiles, DictFiles, MultiInPlace and MultiKeepBackup are then filled for
+// the run. Button4 "閉じる" and the window's close command give kModalCancel.
+//
+// Messages go through the run's reporter (ReportDialogError), so they follow ERROR; file
+// boxes, the folder box and opening files go through a DesktopShell.
+//
+// The handlers are spread over files by page: TMultiForm.cpp (the frame and its controls),
+// TMultiFormLists.cpp (the two list pages), TMultiFormListFile.cpp (list files),
+// TMultiFormOutput.cpp (output page and run check), TMultiFormSettings.cpp (settings page).
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "multi/DesktopShell.h"
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class TListBoxD;
+class TXamoMain;
+
+class TMultiForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  /// main is the run's context (settings, reporter, run lists); it is not owned and must
+  /// outlive the dialog. shell null means the desktop's own.
+  TMultiForm(TXamoMain& main, QWidget* parent = nullptr, DesktopShell* shell = nullptr);
+  ~TMultiForm() override;
+
+  /// Shows the message of code (1 to 13) as an error through the reporter; text (UTF-8) is
+  /// the part that codes 1, 2 and 5 put in front of their message.
+  void ReportDialogError(int code, const std::string& text);
+  /// Caption "[Xamo M<Mode>]  複数ファイル指定".
+  void UpdateCaption();
+
+  // The list pages. sender is the pressed button: Button5 to Button9 act on ListBoxD1,
+  // Button10 to Button14 on ListBoxD2.
+  void Button5Click(QObject* sender);  // add
+  void Button6Click(QObject* sender);  // remove
+  void Button7Click(QObject* sender);  // clear
+  void Button8Click(QObject* sender);  // up
+  void Button9Click(QObject* sender);  // down
+  void AddFiles(TListBoxD* list);
+  void RemoveSelected(TListBoxD* list);
+  void MoveSelectedUp(TListBoxD* list);
+  void MoveSelectedDown(TListBoxD* list);
+  void OpenSelected(TListBoxD* list);
+  /// Opens path with its associated program; message 1 when that fails.
+  void ShellOpen(const std::string& path);
+  /// A context-menu request at pos (list's viewport coordinates): PopupMenu1 pops up for
+  /// the list only when one of its entries is selected.
+  void ListBoxContextPopup(TListBoxD* list, const QPoint& pos);
+  void ListBoxD1DropFile(QObject* sender);
+  void ListBoxD2DropFile(QObject* sender);
+  /// The counters Label3 and Label4 from the lists' entry counts.
+  void RefreshCounters();
+
+  // List files.
+  void Button1Click();  // save box, then SaveList
+  void Button2Click();  // open box, then LoadList
+  void SaveList(const std::string& path);
+  void LoadList(const std::string& path);
+
+  // The output page.
+  void ApplyInPlaceState();
+  void BrowseOutputFolder();
+  /// The run check; closes the dialog with kModalOk when every check passed.
+  void Button3Click();
+
+  // The settings page.
+  void TabSheet4Show();
+  void FillSettingsView();
+  void Button16Click();  // reload
+  void Label7DblClick();
+
+  // Controls, named as the dialog names them (also their objectName).
+  QTabWidget* PageControl1;
+  QWidget* TabSheet1;
+  QWidget* TabSheet2;
+  QWidget* TabSheet3;
+  QWidget* TabSheet4;
+  TListBoxD* ListBoxD1;
+  TListBoxD* ListBoxD2;
+  QPushButton* Button1;
+  QPushButton* Button2;
+  QPushButton* Button3;
+  QPushButton* Button4;
+  QPushButton* Button5;
+  QPushButton* Button6;
+  QPushButton* Button7;
+  QPushButton* Button8;
+  QPushButton* Button9;
+  QPushButton* Button10;
+  QPushButton* Button11;
+  QPushButton* Button12;
+  QPushButton* Button13;
+  QPushButton* Button14;
+  QPushButton* Button15;
+  QPushButton* Button16;
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* Label3;
+  QLabel* Label4;
+  QLabel* Label5;
+  QLabel* Label6;
+  QLabel* Label7;
+  QLabel* Label8;
+  QLabel* Label9;
+  QLabel* Label10;
+  QLabel* Label11;
+  QLabel* Label13;
+  QLineEdit* Edit1;
+  QLineEdit* Edit2;
+  QLineEdit* Edit3;
+  QLineEdit* Edit4;
+  QLineEdit* Edit5;
+  QCheckBox* CheckBox1;
+  QCheckBox* CheckBox2;
+  QCheckBox* CheckBox3;
+  QGroupBox* GroupBox1;
+  QPlainTextEdit* Memo1;
+  QPlainTextEdit* Memo2;
+  QPlainTextEdit* Memo3;
+  QWidget* Panel1;
+  QMenu* PopupMenu1;
+  QAction* Open1;
+  QAction* N1;
+  QAction* X1;
+
+  // Set by the run check.
+  std::string CommonFolder;
+  std::string OutFolder;
+  std::string OutPrefix;
+  std::string OutSuffix;
+  bool Reorg = false;
+  /// The folder the folder box starts in.
+  std::string BrowseStart;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  /// Escape does nothing: the dialog has no cancel button.
+  void keyPressEvent(QKeyEvent* event) override;
+  /// The window's close command is Button4's cancel.
+  void reject() override;
+
+ private:
+  void BuildListPage(QWidget* page, TListBoxD* list, int firstButton);
+  void BuildOutputPage();
+  void BuildSettingsPage();
+  void BuildBottomRow();
+  void FormCreate();
+  void PageShown(int index);
+  /// The list a list button acts on.
+  TListBoxD* ListOf(QObject* button) const;
+  /// True when the key was the list's Delete or Enter and has been handled.
+  bool ListBoxKeyDown(TListBoxD* list, int key);
+  /// Steps of the run check; each shows its message before false.
+  bool CollectInputs();
+  bool CollectDictionaries();
+
+  TXamoMain& main_;
+  DesktopShell& shell_;
+  int popup_tag_ = 0;  // which list opened PopupMenu1: 1, 2, or 0 for none
+};

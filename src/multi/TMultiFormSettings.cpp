@@ -1,0 +1,109 @@
+// The settings page of the multi-file dialog: the settings file in force and the values the
+// run will use, as key=value lines of its three sections; reloading and opening the file.
+// Tested by tests/gui/TMultiFormTest.cpp.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTextCursor>
+
+#include "app/TXamoMain.h"
+#include "multi/TMultiForm.h"
+#include "platform/Cp932.h"
+#include "platform/Path.h"
+#include "settings/CIni.h"
+
+namespace {
+
+const char* LineEndName(LineEnd lineEnd) {
+  switch (lineEnd) {
+    case LF: return "LF";
+    case CR: return "CR";
+    case CRCRLF: return "CRCRLF";
+    default: return "CRLF";
+  }
+}
+
+const char* YesNo(bool on) { return on ? "YES" : "NO"; }
+const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
+
+// Shows lines (CP932) with the caret at the start and nothing selected.
+void Fill(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
+  QStringList texts;
+  for (const std::string& line : lines) texts << QString::fromStdString(cp932::ToUtf8(line));
+  memo->setPlainText(texts.join('\n'));
+  memo->moveCursor(QTextCursor::Start);
+}
+
+}  // namespace
+
+void TMultiForm::TabSheet4Show() {
+  Edit2->setText(QString::fromStdString(cp932::ToUtf8(main_.IniPath)));
+  FillSettingsView();
+  PageControl1->setFocus();
+}
+
+void TMultiForm::FillSettingsView() {
+  const CIni& ini = *main_.Ini;
+  Memo1->clear();
+  Memo2->clear();
+  Memo3->clear();
+  using std::to_string;
+
+  Fill(Memo1, {
+                  std::string("IFSAME=") + (ini.KeepBackup ? "BACKUP" : "NOBACKUP"),
+                  "INBUF=" + to_string(ini.InBufKB),
+                  "OUTBUF=" + to_string(ini.OutBufKB),
+                  "DICT_ENTRY=" + to_string(ini.DictEntries),
+                  "MODE=" + to_string(ini.Mode),
+                  std::string("COUNTLIST=") + YesNo(ini.CountList),
+                  std::string("NOZERO_DICTOUT=") + YesNo(ini.NoZeroDictOut),
+              });
+
+  std::string dictComment =
+      ini.NoDictComment
+          ? std::string("NONE")
+          : std::string(ini.DictComment, static_cast<std::size_t>(ini.DictCommentLength));
+  std::string delimiter = ini.DictDelimiter == '\t' ? std::string("\\t")
+                                                    : std::string(1, ini.DictDelimiter);
+  std::string inComment;
+  if (ini.InCommentKind == NoMarker) {
+    inComment = "NONE";
+  } else {
+    if (ini.InCommentKind == OnlyMarked) inComment = "^";
+    inComment.append(ini.InComment, static_cast<std::size_t>(ini.InCommentLength));
+  }
+  Fill(Memo2, {
+                  std::string("DICT_LF=") + LineEndName(ini.DictLineEnd),
+                  "DICT_CMNT=" + dictComment,
+                  "DICT_DLMT=" + delimiter,
+                  std::string("DICT_ALLOW_DEL=") + YesNo(ini.DictAllowDelete),
+                  std::string("IN_LF=") + LineEndName(ini.InLineEnd),
+                  "IN_CMNT=" + inComment,
+                  std::string("CUT_EMPTYLINE=") + YesNo(ini.CutEmptyLine),
+                  std::string("IGNORE_CASE=") + (ini.IgnoreCase ? "TRUE" : "FALSE"),
+              });
+
+  Fill(Memo3, {
+                  std::string("ERROR=") + OnOff(ini.ShowErrors),
+                  std::string("END=") + OnOff(ini.ShowEnd),
+                  std::string("PROGRESS=") + OnOff(ini.ShowProgress),
+                  "SHOWCOUNT=" + (ini.ShowCount ? to_string(ini.ShowCountBytes / 1024)
+                                                : std::string("-1")),
+              });
+}
+
+void TMultiForm::Button16Click() {
+  if (main_.Ini->Load(main_.IniPath)) {
+    FillSettingsView();
+    UpdateCaption();
+  } else {
+    ReportDialogError(6, "");
+  }
+}
+
+void TMultiForm::Label7DblClick() {
+  std::string path = cp932::FromUtf8(Edit2->text().toStdString());
+  if (path.empty() || path::UpperAscii(path::Extension(path)) != ".INI") return;
+  ShellOpen(path);
+}

@@ -1,0 +1,48 @@
+// Renders the multi-file dialog without a display and saves one PNG per page, so that its
+// Japanese captions and layout can be looked at. Built and run by tools/screenshot-multi.sh.
+#include <QApplication>
+#include <QTabWidget>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/TXamoMain.h"
+#include "multi/TListBoxD.h"
+#include "multi/TMultiForm.h"
+#include "settings/CIni.h"
+#include "settings/CMsg.h"
+#include "ui/console/ConsoleUi.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s OUT_PREFIX\n", argv[0]);
+    return 2;
+  }
+  ConsoleUi ui;
+  TXamoMain main(ui, {});
+  main.Msg = std::make_unique<CMsg>(&ui);
+  main.Ini = std::make_unique<CIni>(main.Msg.get());
+  main.IniPath = "/home/user/xamo/Xamo.ini";
+  main.Ini->InPath = "/home/user/xamo/data/sample.txt";
+  main.Ini->DictPath = "/home/user/xamo/data/sample_dict.txt";
+  main.Ini->OutPath = "/home/user/xamo/data/sample_out.txt";
+
+  TMultiForm form(main);
+  for (int i = 1; i <= 14; ++i) {
+    form.ListBoxD1->AddEntry("/home/user/xamo/data/input file number " + std::to_string(i) +
+                             " with a rather long name that needs scrolling sideways.txt");
+  }
+  form.RefreshCounters();
+  form.show();
+  bool saved = true;
+  for (int page = 0; page < 4; ++page) {
+    form.PageControl1->setCurrentIndex(page);
+    QApplication::processEvents();
+    const QString out = QString::fromLocal8Bit(argv[1]) + QString("-%1.png").arg(page + 1);
+    saved = form.grab().save(out, "PNG") && saved;
+    std::printf("saved %s\n", out.toLocal8Bit().constData());
+  }
+  std::printf("caption: %s\n", form.windowTitle().toUtf8().constData());
+  return saved ? 0 : 1;
+}
