@@ -64,8 +64,13 @@ void TXamoMain::Button1Click() {
 }
 
 void TXamoMain::ProcessMessages() {
-  // Once per line is too often on files of short lines: the toolkit is asked at most
-  // every few milliseconds, which keeps the window responsive and the abort prompt.
+  last_pump_ = std::chrono::steady_clock::now();
+  ui_.ProcessMessages();
+}
+
+void TXamoMain::ProcessMessagesForLine() {
+  // Once per line is too often on files of short lines: there the toolkit is asked at
+  // most every few milliseconds, which keeps the window responsive and the abort prompt.
   auto now = std::chrono::steady_clock::now();
   if (now - last_pump_ < std::chrono::milliseconds(4)) return;
   last_pump_ = now;

@@ -56,6 +56,9 @@ class TXamoMain : public LineProgress {
 
   /// Lets the front-end process pending events (the abort button among them).
   void ProcessMessages();
+  /// The same, for the once-per-line point of the file pass: at most every few
+  /// milliseconds, so that files of short lines do not pay for the toolkit on each line.
+  void ProcessMessagesForLine();
 
   Ui& GetUi() { return ui_; }
 
@@ -101,6 +104,10 @@ class TXamoMain : public LineProgress {
   bool CheckBatchList();
   bool FindCommonFolder();
   bool MakeOutNames();
+  // The steps of RunPass (RunPass.cpp).
+  bool RunLines();
+  bool ReplaceEngineLine(bool inputGrew);
+  bool ExchangeFiles();
 
   Ui& ui_;
   std::vector<std::string> args_;
