@@ -3,4 +3,3 @@
 #include "app/TXamoMain.h"
 
 bool TXamoMain::RunPass() { return false; }
-bool TXamoMain::CreateRegExp() { return false; }

@@ -1,7 +1,35 @@
-// Replacement engine of MODE 3. (Interface only until the engine lands.)
+// The replacement engine of MODE 3: every dictionary entry is a regular expression.
+//
+// A line is converted to UTF-16 once; then every entry, in dictionary order, sets its
+// pattern on the run's TRegExp, tests the line and, when the pattern occurs, replaces
+// every match (the object is set up with Global on) and counts the line once. Entries
+// chain: each one sees the line as the earlier ones left it. Examples (entries in order):
+//
+//   a+ -> X          on "a b aa"   gives "X b X"      count 1 (one line)
+//   a -> b, b -> c   on "a"        gives "c"          both counts 1
+//   (\w+)@ -> [$1]   on "x@ y@"    gives "[x] [y]"    (the component's $ syntax)
+//   ^$ -> X          on ""         gives "X"          (empty lines reach the engine)
+//
+// The conversions are lossless (see platform/Cp932.h): bytes CP932 does not define pass
+// as reserved code points, and a line that no entry matched is written as its original
+// bytes, so only the text a replacement touched can change.
+//
+// Patterns and replacements are converted to UTF-16 once, at load time (Bag1, Bag2);
+// each distinct pattern is compiled once by TRegExp and kept there.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engines/DictList.h"
+#include "engines/DictionaryLoader.h"
+#include "engines/EngineErrors.h"
+#include "memory/CBag.h"
+#include "memory/CWIndex3.h"
 
 class CFileIn;
 class CFileOut;
@@ -10,14 +38,67 @@ class CMsg;
 class LineProgress;
 class TRegExp;
 
-class CMem3 {
+class CMem3 : private DictionaryTarget {
  public:
+  /// None of the objects is owned; all must outlive the engine. regExp is set up by the
+  /// caller (Global, IgnoreCase, Multiline). msg and progress may be null (no messages; no
+  /// progress display). Creates no store yet.
   CMem3(CFileIn& in, CFileIn& dict, CFileOut& out, TRegExp& regExp, CIni& ini, CMsg* msg,
         LineProgress* progress);
-  ~CMem3();
+  ~CMem3() override;
+  CMem3(const CMem3&) = delete;
+  CMem3& operator=(const CMem3&) = delete;
 
+  /// Creates the stores the engine lacks: WIndex (entryCount entries), Bag1 and Bag2
+  /// (bagSize bytes each). False after message 1.
+  bool Prepare(std::uint64_t bagSize, std::uint32_t entryCount) override;
+  /// Loads DictPath; false after a message (or a declined question of the reader).
+  /// Patterns are not compiled here: an invalid one fails at the first line.
   bool LoadDictionary();
+  /// Loads every dictionary of the list, in order, and sets their FirstEntry.
   bool LoadDictionaries(DictList& dictFiles);
+  /// Replaces the line the input reader has just delivered (an empty one included) and
+  /// writes it, with its line end, to the output writer; an empty result gets no line end
+  /// with CUT_EMPTYLINE. False after message 5, 20 or 21, a refused write or an abort.
   bool ReplaceLine();
+  /// Writes the count list and the new dictionary beside each dictionary (patterns and
+  /// replacements converted back to CP932).
   bool WriteCountList(DictList* dictFiles);
+  /// Shows the message of code (mode 3 column).
+  void ReportError(int code, const std::string& text) override;
+
+  /// Entry i's pattern and replacement as stored (UTF-16). REQUIRES: i < RecordCount.
+  std::u16string_view PatternOf(std::uint32_t i) const;
+  std::u16string_view ReplacementOf(std::uint32_t i) const;
+
+  std::unique_ptr<CWIndex3> WIndex;
+  std::unique_ptr<CBag> Bag1;
+  std::unique_ptr<CBag> Bag2;
+
+ private:
+  // DictionaryTarget.
+  CBag& ReplacementBag() override { return *Bag2; }
+  void RaiseBagGrowth(std::uint64_t fileSize) override;
+  std::optional<std::uint32_t> LoadedEntries() const override;
+  bool StoreEntry(const char* find, std::uint32_t findLength, const char* replace,
+                  std::uint32_t replaceLength) override;
+  bool ShrinkIndexes() override;
+
+  // Every entry over line, in order; *changed tells whether any entry replaced.
+  bool ApplyEntries(std::u16string& line, bool showCounter, bool* changed);
+  bool WriteResult(const std::u16string& line, bool changed);
+
+  CFileIn& in_;
+  CFileIn& dict_;
+  CFileOut& out_;
+  TRegExp& reg_exp_;
+  CIni& ini_;
+  CMsg* msg_;
+  LineProgress* progress_;
+  EngineErrors errors_;
+
+  // Code units of each entry's pattern and replacement, without the terminating zero: a
+  // text may hold U+0000 (a NUL byte of the dictionary line), so the zero does not end it.
+  std::vector<std::uint32_t> pattern_lengths_;
+  std::vector<std::uint32_t> replace_lengths_;
 };
