@@ -165,19 +165,19 @@ void TListBoxD::SetHorizontalExtent(int pixels) {
 }
 
 void TListBoxD::SortNames(std::vector<std::string>* names) {
+  // compare() rather than sort keys: in the C locale the toolkit's sort keys are byte
+  // order and ignore the case setting.
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::vector<std::pair<QCollatorSortKey, std::string>> keyed;
-  keyed.reserve(names->size());
-  for (std::string& name : *names) {
-    keyed.emplace_back(collator.sortKey(ToQString(name)), std::move(name));
-  }
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-    int order = a.first.compare(b.first);
+  std::vector<std::pair<QString, std::string>> shown;
+  shown.reserve(names->size());
+  for (std::string& name : *names) shown.emplace_back(ToQString(name), std::move(name));
+  std::sort(shown.begin(), shown.end(), [&collator](const auto& a, const auto& b) {
+    int order = collator.compare(a.first, b.first);
     return order != 0 ? order < 0 : a.second < b.second;
   });
   names->clear();
-  for (auto& [key, name] : keyed) {
+  for (auto& [text, name] : shown) {
     if (names->empty() || names->back() != name) names->push_back(std::move(name));
   }
 }
