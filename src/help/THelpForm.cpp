@@ -2,17 +2,23 @@
 #include "help/THelpForm.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTextDocument>
+#include <algorithm>
 
 #include "help/HelpText.h"
 #include "platform/Ui.h"
 
 namespace {
+
+constexpr int kMemoMargin = 2;
+constexpr int kSmallestPixelSize = 9;
 
 // The window's faces are the Japanese system fonts; where they are missing, the nearest
 // Japanese font of the same kind (proportional or fixed pitch) stands in.
@@ -31,13 +37,10 @@ QFont FixedPitchFont(int pixelSize) {
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
   font.setPixelSize(pixelSize);
+  // Drawn without smoothing, like the bitmap faces of the system font at this size; smoothed,
+  // a one-pixel stroke such as "_" between two pixel rows fades to grey.
+  font.setStyleStrategy(QFont::NoAntialias);
   return font;
-}
-
-QString Joined(const std::vector<std::string>& lines) {
-  QStringList list;
-  for (const std::string& line : lines) list << QString::fromStdString(line);
-  return list.join('\n');
 }
 
 QPlainTextEdit* MakeMemo(const char* name, QWidget* parent, const QRect& geometry) {
@@ -46,7 +49,28 @@ QPlainTextEdit* MakeMemo(const char* name, QWidget* parent, const QRect& geometr
   memo->setGeometry(geometry);
   memo->setFrameShape(QFrame::NoFrame);
   memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->document()->setDocumentMargin(kMemoMargin);
   return memo;
+}
+
+// Fills a memo with lines in font. A stand-in font is often wider or taller than the face
+// the window was laid out for, so it is made smaller until every line fits the memo whole,
+// never below kSmallestPixelSize.
+void FillMemo(QPlainTextEdit* memo, QFont font, const std::vector<std::string>& lines) {
+  QStringList texts;
+  for (const std::string& line : lines) texts << QString::fromStdString(line);
+  const qreal width = memo->width() - 2 * kMemoMargin - 2;
+  const qreal height = memo->height() - 2 * kMemoMargin;
+  for (int size = font.pixelSize(); size >= kSmallestPixelSize; --size) {
+    font.setPixelSize(size);
+    QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
+    if (widest <= width && metrics.lineSpacing() * texts.size() <= height) break;
+  }
+  memo->setFont(font);
+  memo->setPlainText(texts.join('\n'));
 }
 
 }  // namespace
@@ -74,18 +98,15 @@ THelpForm::THelpForm(const std::string& iniPath, Ui& ui, QWidget* parent)
   panel->setAutoFillBackground(true);
 
   QPlainTextEdit* memo1 = MakeMemo("Memo1", panel, QRect(8, 5, 153, 353));
-  memo1->setFont(FixedPitchFont(13));
-  memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memo1->setPlainText(Joined(HelpText::SampleLines()));
+  FillMemo(memo1, FixedPitchFont(13), HelpText::SampleLines());
 
   QPlainTextEdit* memo2 = MakeMemo("Memo2", this, QRect(178, 4, 221, 253));
   memo2->setFocusPolicy(Qt::ClickFocus);
-  memo2->setFont(ProportionalFont(13));
   QPalette navyPalette = memo2->palette();
   navyPalette.setColor(QPalette::Base, navyPalette.color(QPalette::Button));
   navyPalette.setColor(QPalette::Text, QColor(0, 0, 128));
   memo2->setPalette(navyPalette);
-  memo2->setPlainText(Joined(HelpText::ExplanationLines()));
+  FillMemo(memo2, ProportionalFont(13), HelpText::ExplanationLines());
 
   auto* button1 = new QPushButton(QString::fromUtf8(HelpText::kButton1Caption), this);
   button1->setObjectName("Button1");

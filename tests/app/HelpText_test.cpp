@@ -135,7 +135,9 @@ TEST(HelpTextTest, WriteSampleBranches) {
     if (!row.wrote) {
       EXPECT_FALSE(fs::FileExists(folder + "Xamo.ini"));
     }
-    EXPECT_FALSE(PathExists(iniPath)) << "only Xamo.ini is ever written";
+    if (std::string(row.iniName) != "Xamo.ini") {
+      EXPECT_FALSE(PathExists(iniPath)) << "only Xamo.ini is ever written";
+    }
   }
 }
 
