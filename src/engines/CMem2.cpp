@@ -4,7 +4,8 @@
 // ReplaceLine walks the line by characters. Positions whose byte starts no entry are
 // skipped with one table lookup each and copied to the writer later as one run; at a
 // position whose byte starts entries the trie yields the entry that the bucket, tried in
-// dictionary order, would give first. Before anything that the user can see at a position
+// dictionary order, would give first (after a bit test on the first bytes that turns most
+// such positions away). Before anything that the user can see at a position
 // (the position label, a message) the pending run is written, so the writer meets the
 // bytes in the same order as with a copy per character.
 #include "engines/CMem2.h"
@@ -221,7 +222,11 @@ bool CMem2::ReplaceLine() {
       run = pos;
       if (!progress_->ShowPosition(pos)) return false;
     }
-    const std::uint32_t rank = trie_.Find(line + pos, length - pos);
+    // The first two bytes rule out most positions without a walk down the trie; a long
+    // line still shows every position whose byte starts entries, so it walks them all.
+    const std::uint32_t rank = long_line || trie_.MayStart(line + pos, length - pos)
+                                   ? trie_.Find(line + pos, length - pos)
+                                   : FirstMatchTrie::kNoMatch;
     if (rank == FirstMatchTrie::kNoMatch) {
       const std::uint32_t n = cp932::IsLeadByte(line[pos]) ? 2 : 1;
       if (pos + n > length) {

@@ -3,8 +3,10 @@
 // Layout: the texts are sorted, then the nodes are laid out breadth first from ranges of
 // the sorted list (all texts of a range share the node's prefix), so that the edges of one
 // node lie next to each other in ascending byte order and every child comes after its
-// parent; a node with many children also gets a direct table of 256. SubtreeMin, filled from the
-// last node back, lets a lookup stop as soon as nothing deeper can beat the rank it already holds.
+// parent; a node with many children also gets a direct table of 256. SubtreeMin, filled
+// from the last node back, lets a lookup stop as soon as nothing deeper can beat the rank
+// it already holds. A walk costs a few cache misses per position on a large dictionary;
+// the bit filters of MayStart (a few kilobytes to 2 MB) turn most positions away first.
 #include "engines/FirstMatchTrie.h"
 
 #include <algorithm>
@@ -19,6 +21,11 @@ void FirstMatchTrie::Clear() {
   dense_.clear();
   dense_.shrink_to_fit();
   root_.fill(0);
+  pairs_.fill(0);
+  short_pairs_.fill(0);
+  // An empty filter of the smallest size, so that MayStart works before the first Build.
+  quads_.assign((std::size_t{1} << 16) / 64, 0);
+  quad_shift_ = 16;
 }
 
 void FirstMatchTrie::Build(std::vector<Text> texts) {
@@ -82,5 +89,28 @@ void FirstMatchTrie::Build(std::vector<Text> texts) {
   const Node& root = nodes_[0];
   for (std::uint32_t e = 0; e < root.EdgeCount; ++e) {
     root_[edge_bytes_[root.EdgeBegin + e]] = edge_nodes_[root.EdgeBegin + e];
+  }
+  BuildFilters(texts);
+}
+
+void FirstMatchTrie::BuildFilters(const std::vector<Text>& texts) {
+  // About 16 bits per text keeps false hits of the four-byte filter near one in ten.
+  unsigned bits = 16;
+  while (bits < 24 && (std::size_t{1} << bits) < texts.size() * 16) ++bits;
+  quads_.assign((std::size_t{1} << bits) / 64, 0);
+  quad_shift_ = 32 - bits;
+  for (const Text& t : texts) {
+    const auto* p = reinterpret_cast<const unsigned char*>(t.Bytes.data());
+    const std::size_t b0 = p[0];
+    if (t.Bytes.size() >= 4) SetBit(quads_.data(), QuadHash(p));
+    if (t.Bytes.size() == 1) {
+      for (std::size_t b1 = 0; b1 < 256; ++b1) {
+        SetBit(pairs_.data(), b0 << 8 | b1);
+        SetBit(short_pairs_.data(), b0 << 8 | b1);
+      }
+    } else {
+      SetBit(pairs_.data(), b0 << 8 | p[1]);
+      if (t.Bytes.size() < 4) SetBit(short_pairs_.data(), b0 << 8 | p[1]);
+    }
   }
 }

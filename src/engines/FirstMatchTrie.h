@@ -12,18 +12,22 @@
 //   texts ab (rank 0), ab (rank 1)             -> rank 0 always: a duplicate never wins
 //
 // Bytes are compared by value; where a match may start (character boundaries) is the
-// caller's business.
+// caller's business. MayStart is a quicker first test for the common case of a position
+// where nothing matches: one bit for the first two bytes, or for a hash of the first four.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
 class FirstMatchTrie {
  public:
   static constexpr std::uint32_t kNoMatch = 0xFFFFFFFFu;
+
+  FirstMatchTrie() { Clear(); }
 
   struct Text {
     std::string_view Bytes;  // not empty
@@ -38,6 +42,17 @@ class FirstMatchTrie {
 
   /// True when some text begins with byte b.
   bool Starts(unsigned char b) const { return root_[b] != 0; }
+
+  /// False when no text can be a prefix of the `rest` bytes at p, judged by the first bytes
+  /// only: a cheap test before Find that may say true where Find finds nothing.
+  /// REQUIRES: rest >= 1.
+  bool MayStart(const unsigned char* p, std::size_t rest) const {
+    if (rest < 2) return Starts(p[0]);
+    const std::size_t pair = std::size_t{p[0]} << 8 | p[1];
+    if (rest < 4) return TestBit(pairs_.data(), pair);
+    // Texts of up to three bytes by their first two bytes, longer ones by their first four.
+    return TestBit(short_pairs_.data(), pair) || TestBit(quads_.data(), QuadHash(p));
+  }
 
   /// The lowest rank among the texts that are a prefix of the `rest` bytes at p, or
   /// kNoMatch. REQUIRES: rest >= 1.
@@ -61,6 +76,8 @@ class FirstMatchTrie {
   std::size_t NodeCount() const { return nodes_.size(); }
 
  private:
+  void BuildFilters(const std::vector<Text>& texts);
+
   // Nodes with more children than this get a direct table of 256 children.
   static constexpr std::uint32_t kMaxListedEdges = 8;
   static constexpr std::uint32_t kNoDense = 0xFFFFFFFFu;
@@ -72,6 +89,18 @@ class FirstMatchTrie {
     std::uint32_t SubtreeMin = kNoMatch;  // the best text that ends here or below
     std::uint32_t Dense = kNoDense;       // the node's table in dense_, if it has one
   };
+
+  static bool TestBit(const std::uint64_t* bits, std::size_t i) {
+    return (bits[i / 64] >> (i % 64) & 1) != 0;
+  }
+  static void SetBit(std::uint64_t* bits, std::size_t i) {
+    bits[i / 64] |= std::uint64_t{1} << (i % 64);
+  }
+  std::size_t QuadHash(const unsigned char* p) const {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return (v * 0x9E3779B1u) >> quad_shift_;
+  }
 
   std::uint32_t Child(const Node& n, unsigned char b) const {
     if (n.Dense != kNoDense) return dense_[std::size_t{n.Dense} * 256 + b];
@@ -88,4 +117,11 @@ class FirstMatchTrie {
   std::vector<std::uint32_t> edge_nodes_;
   std::vector<std::uint32_t> dense_;  // 256 children per table, 0 for none
   std::array<std::uint32_t, 256> root_{};
+  // Bit (b0 << 8 | b1): some text begins with b0 b1, or is the single byte b0; short_pairs_
+  // the same for the texts of up to three bytes only.
+  std::array<std::uint64_t, 65536 / 64> pairs_{};
+  std::array<std::uint64_t, 65536 / 64> short_pairs_{};
+  // Bit QuadHash(text): a text of four bytes or more begins with these four.
+  std::vector<std::uint64_t> quads_;
+  unsigned quad_shift_ = 16;
 };

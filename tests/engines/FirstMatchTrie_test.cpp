@@ -63,6 +63,7 @@ TEST(FirstMatchTrieTest, LowestRankAmongPrefixes) {
 TEST(FirstMatchTrieTest, EmptyTrieAndRebuild) {
   FirstMatchTrie trie;
   EXPECT_FALSE(trie.Starts('a'));
+  EXPECT_FALSE(trie.MayStart(reinterpret_cast<const unsigned char*>("abcd"), 4));
   trie.Build({{"a", 0}});
   EXPECT_TRUE(trie.Starts('a'));
   trie.Build({{"b", 0}});
@@ -89,7 +90,13 @@ TEST(FirstMatchTrieTest, AgreesWithPlainScanOnRandomTexts) {
     for (int probe = 0; probe < 30; ++probe) {
       std::string at;
       for (int n = length(rng) + 1; n > 0; --n) at += alphabet[pick(rng)];
-      ASSERT_EQ(Find(trie, at), PlainFind(texts, at)) << "round " << round << " at " << at;
+      const std::uint32_t expected = PlainFind(texts, at);
+      ASSERT_EQ(Find(trie, at), expected) << "round " << round << " at " << at;
+      // The quick test may let a position through in vain, but never turn a match away.
+      if (expected != FirstMatchTrie::kNoMatch) {
+        ASSERT_TRUE(trie.MayStart(reinterpret_cast<const unsigned char*>(at.data()), at.size()))
+            << "round " << round << " at " << at;
+      }
     }
   }
 }
