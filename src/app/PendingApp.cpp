@@ -2,4 +2,3 @@
 // regular-expression set-up land; each one's own source replaces its part.
 #include "app/TXamoMain.h"
 
-bool TXamoMain::RunPass() { return false; }

@@ -1,0 +1,205 @@
+// The file pass: one input file replaced into one output file, and in place the exchange
+// of the temporary output with the input. Tested by RunPass_test.cpp and the end-to-end
+// suites.
+#include <cstring>
+#include <string>
+
+#include "app/TXamoMain.h"
+#include "engines/CMem.h"
+#include "engines/CMem2.h"
+#include "engines/CMem3.h"
+#include "fileio/CFileIn.h"
+#include "fileio/CFileOut.h"
+#include "platform/Cp932.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/SystemInfo.h"
+#include "platform/Ui.h"
+#include "settings/CIni.h"
+#include "settings/CMsg.h"
+
+namespace {
+
+constexpr const char* kExchangeError =
+    "ファイルの後処理に失敗しました\n"
+    "一時ファイル（_tmpxxx.txt/_orgxxx.txt）が残っている可能性があります";
+
+std::uint64_t KbToBytes(std::int32_t kb) {
+  return std::uint64_t{static_cast<std::uint32_t>(kb)} * 1024;
+}
+
+// The folder that must exist for OutPath: its folder part without the final delimiter,
+// except for the root, which keeps it.
+std::string OutputFolder(const std::string& outPath) {
+  std::string folder = path::FolderPart(outPath);
+  if (folder.size() > 1 && folder.back() == path::kDelimiter) folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+bool TXamoMain::RunPass() {
+  CIni& ini = *Ini;
+  // 1.
+  if (!InReader->Open(ini.InPath)) return false;
+  bool result = true;
+
+  // 2.
+  if (ini.ShowProgress) {
+    ProgressView& view = ui_.Progress();
+    view.SetCaption("[Xamo M" + std::to_string(ini.Mode) + "] " +
+                    cp932::ToUtf8(path::FileNamePart(InReader->FileName)) + "を置換中...");
+    view.SetBarMaximum(InReader->FileSize);
+    view.SetBarPosition(0);
+    if (!view.IsVisible()) view.Show();
+    ProcessMessages();
+  }
+
+  // 3.
+  if (FirstPass) {
+    FirstPass = false;
+    if (!LoadEngineDictionaries()) result = false;
+  }
+
+  // 4.
+  if (result) {
+    ProcessMessages();
+    if (AbortRequested) result = false;
+  }
+
+  // 5.
+  if (result) {
+    const std::string folder = OutputFolder(ini.OutPath);
+    if (!folder.empty() && folder.back() != path::kDelimiter && !fs::DirectoryExists(folder) &&
+        !fs::ForceDirectories(folder)) {
+      Msg->Report(MsgKind::Error,
+                  "出力先のフォルダ " + cp932::ToUtf8(folder) + " が作成できません");
+      result = false;
+    }
+  }
+
+  // 6. In place the temporary output must be a new file: a file that already has its name
+  // is someone else's and is left alone.
+  bool temporary_made = false;
+  if (result) {
+    const bool opened =
+        ini.InPlace ? OutWriter->OpenNew(ini.OutPath) : OutWriter->Open(ini.OutPath);
+    temporary_made = ini.InPlace && (opened || OutWriter->IsOpen());
+    if (!opened) result = false;
+  }
+
+  // 7.
+  if (result) result = RunLines();
+
+  // 8. The completed lines are written before closing, so that a refused write fails the
+  // pass; in place they are also made durable before the exchange.
+  if (result) {
+    if (ini.InPlace) {
+      result = OutWriter->Sync();
+    } else if (OutWriter->LineMark != nullptr) {
+      result = OutWriter->Flush();
+    }
+  }
+  OutWriter->FlushAndClose();
+  InReader->Close();
+
+  // 9.
+  if (!result) {
+    if (temporary_made) fs::DeleteFile(ini.OutPath);
+    return false;
+  }
+  // 10. and 11.
+  if (ini.InPlace) return ExchangeFiles();
+  return true;
+}
+
+bool TXamoMain::RunLines() {
+  CIni& ini = *Ini;
+  CFileIn& in = *InReader;
+  CFileOut& out = *OutWriter;
+  ProgressView& view = ui_.Progress();
+  const auto marker_length = static_cast<std::uint32_t>(ini.InCommentLength);
+  for (;;) {
+    // 1. to 3.
+    const std::uint32_t capacity_before = in.GetCapacity();
+    if (!in.ReadLine(ini.InLineEnd)) return false;
+    if (in.AtEnd) return true;
+    const bool grew = in.GetCapacity() > capacity_before;
+    const std::uint32_t length = in.LineLength;
+
+    // 4. and 5.
+    ProcessMessagesForLine();
+    if (ini.ShowProgress) {
+      view.SetBarPosition(view.BarPosition() + length);
+      if (AbortRequested) return false;
+    }
+
+    // 6.
+    if (grew && !out.Resize(std::uint64_t{out.Capacity} + KbToBytes(ini.InBufKB))) return false;
+
+    // 7.
+    if (length == 0 && ini.Mode != 3) {
+      if (!ini.CutEmptyLine && !out.WriteLineEnd(ini.InLineEnd)) return false;
+      continue;
+    }
+
+    // 8.
+    bool copy = false;
+    if (ini.InCommentKind == SkipMarked || ini.InCommentKind == OnlyMarked) {
+      const bool marked = length >= marker_length &&
+                          std::memcmp(in.LineStart, ini.InComment, marker_length) == 0;
+      copy = length >= 1 && (ini.InCommentKind == SkipMarked ? marked : !marked);
+    }
+    if (copy) {
+      if (!out.Write(in.LineStart, length) || !out.WriteLineEnd(ini.InLineEnd)) return false;
+      continue;
+    }
+
+    // 9.
+    if (!ReplaceEngineLine(grew)) return false;
+  }
+}
+
+bool TXamoMain::ReplaceEngineLine(bool inputGrew) {
+  if (Engine2) return Engine2->ReplaceLine();
+  if (Engine3) return Engine3->ReplaceLine();
+  if (!Engine1) return false;
+  // The work block keeps pace with the input buffer and always exceeds the line.
+  const std::uint64_t step = KbToBytes(Ini->OutBufKB);
+  if (inputGrew && !Engine1->GrowWork(InReader->GetCapacity() + step)) return false;
+  const std::uint32_t length = InReader->LineLength;
+  if (length >= Engine1->WorkBlockSize() && !Engine1->GrowWork(length + step)) return false;
+  return Engine1->ReplaceLine();
+}
+
+// The temporary output takes the input's place; the input becomes the backup or goes.
+// Renames never replace an existing file. When the temporary output cannot take the
+// input's name, the input is given its own name back, so no run leaves it missing.
+bool TXamoMain::ExchangeFiles() {
+  CIni& ini = *Ini;
+  const std::string moved =
+      ini.InFolder + "_org" + std::to_string(sysinfo::ProcessId()) + ".txt";
+  // 1.
+  bool ok = !fs::FileExists(moved) || fs::DeleteFile(moved);
+  // 2.
+  if (ok) ok = fs::RenameNoReplace(ini.InPath, moved);
+  // 3.
+  if (ok && !fs::RenameNoReplace(ini.OutPath, ini.InPath)) {
+    fs::RenameNoReplace(moved, ini.InPath);
+    ok = false;
+  }
+  // 4.
+  if (ok) {
+    if (ini.KeepBackup) {
+      const std::string backup = path::ChangeExtension(ini.InPath, ".bak");
+      // An input that already has the backup's name would see the backup replace the
+      // result: the former content then stays under the moved-away name instead.
+      ok = backup != ini.InPath && (!fs::FileExists(backup) || fs::DeleteFile(backup)) &&
+           fs::RenameNoReplace(moved, backup);
+    } else {
+      ok = fs::DeleteFile(moved);
+    }
+  }
+  if (!ok) Msg->Report(MsgKind::Error, kExchangeError);
+  return ok;
+}

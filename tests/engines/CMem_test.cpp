@@ -1,0 +1,458 @@
+#include "engines/CMem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PlainMode1.h"
+#include "engines/LineProgress.h"
+#include "fileio/CFileIn.h"
+#include "fileio/CFileOut.h"
+#include "platform/Cp932.h"
+#include "settings/CIni.h"
+#include "settings/CMsg.h"
+#include "support/FakeUi.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using Entry = PlainMode1::Entry;
+constexpr char kDelimiter = '@';
+
+class RecordingProgress : public LineProgress {
+ public:
+  bool BeginLine(std::uint32_t, std::int32_t lineNumber, std::uint32_t entryCount,
+                 bool positions) override {
+    EXPECT_FALSE(positions);
+    events.push_back("line " + std::to_string(lineNumber) + " of " +
+                     std::to_string(entryCount));
+    return longLines;
+  }
+  bool ShowEntry(std::uint32_t index) override {
+    events.push_back("entry " + std::to_string(index));
+    return ++shown != abortAt;
+  }
+  bool ShowPosition(std::uint64_t) override {
+    ADD_FAILURE() << "mode 1 shows entries, not positions";
+    return true;
+  }
+  void EndLine(std::uint32_t entryCount) override {
+    events.push_back("end " + std::to_string(entryCount));
+  }
+
+  bool longLines = false;
+  std::size_t abortAt = 0;  // abort at this ShowEntry call (1-based); 0: never
+  std::size_t shown = 0;
+  std::vector<std::string> events;
+};
+
+// A dictionary line with '@' as delimiter: an '@' of the find text gets its backslash.
+std::string DictLine(const Entry& e) {
+  std::string line;
+  const char* p = e.find.data();
+  const char* end = p + e.find.size();
+  while (p < end) {
+    const std::size_t n = cp932::CharLength(p, end);
+    if (n == 1 && *p == kDelimiter) line += '\\';
+    line.append(p, n);
+    p += n;
+  }
+  return line + kDelimiter + e.replace;
+}
+
+std::string Visible(const std::string& s) {
+  std::string v;
+  for (unsigned char c : s) {
+    if (c >= 0x20 && c < 0x7f) {
+      v += static_cast<char>(c);
+    } else {
+      char b[8];
+      std::snprintf(b, sizeof b, "<%02X>", c);
+      v += b;
+    }
+  }
+  return v;
+}
+
+struct RunSetup {
+  bool cutEmptyLine = false;
+  bool errorsOn = true;
+  bool longLines = false;
+  std::size_t abortAt = 0;
+  std::int32_t inBufKB = 4;
+  std::int32_t outBufKB = 4;
+  std::deque<int> answers;
+};
+
+struct Outcome {
+  bool ok = false;
+  std::string output;
+  std::vector<FakeUi::Box> boxes;
+  std::vector<std::uint32_t> counts;
+  std::vector<std::string> events;
+};
+
+// Drives an engine over an input the way the file pass does in mode 1 (no comment
+// markers): empty lines are the pass's, the work block keeps pace with the input buffer
+// and always exceeds the line.
+template <class Engine>
+bool Drive(Engine& engine, CFileIn& in, CFileOut& out, const CIni& ini) {
+  const std::uint64_t step = std::uint64_t(ini.OutBufKB) * 1024;
+  for (;;) {
+    const std::uint32_t before = in.GetCapacity();
+    if (!in.ReadLine(ini.InLineEnd)) return false;
+    if (in.AtEnd) return true;
+    const bool grew = in.GetCapacity() > before;
+    if (grew && !out.Resize(out.Capacity + std::uint64_t(ini.InBufKB) * 1024)) return false;
+    if (in.LineLength == 0) {
+      if (!ini.CutEmptyLine && !out.WriteLineEnd(ini.InLineEnd)) return false;
+      continue;
+    }
+    if (grew && !engine.GrowWork(in.GetCapacity() + step)) return false;
+    if (in.LineLength >= engine.WorkBlockSize() && !engine.GrowWork(in.LineLength + step)) {
+      return false;
+    }
+    if (!engine.ReplaceLine()) return false;
+  }
+}
+
+class Mode1Run {
+ public:
+  explicit Mode1Run(const RunSetup& setup) : answers_(setup.answers), msg_(&ui_), ini_(&msg_) {
+    msg_.Enabled = setup.errorsOn;
+    ini_.InLineEnd = LF;
+    ini_.DictLineEnd = LF;
+    ini_.DictDelimiter = kDelimiter;
+    ini_.DictAllowDelete = true;
+    ini_.NoDictComment = true;
+    ini_.CutEmptyLine = setup.cutEmptyLine;
+    ini_.InBufKB = setup.inBufKB;
+    ini_.OutBufKB = setup.outBufKB;
+    ini_.DictPath = dir_ / "dict.txt";
+    progress_.longLines = setup.longLines;
+    progress_.abortAt = setup.abortAt;
+  }
+
+  Outcome Engine(const std::vector<Entry>& entries, const std::string& input) {
+    std::string dictionary;
+    for (const Entry& e : entries) dictionary += DictLine(e) + "\n";
+    WriteBytes(ini_.DictPath, dictionary);
+    CFileIn in(&ini_, &msg_);
+    CFileIn dict(&ini_, &msg_);
+    CFileOut out(&ini_, &msg_);
+    CMem engine(in, dict, out, ini_, &msg_, &progress_);
+    EXPECT_TRUE(engine.LoadDictionary());
+    EXPECT_EQ(entries.size(), engine.WIndex->RecordCount);
+    Outcome o = Pass(engine, in, out, input);
+    for (std::uint32_t i = 0; i < engine.WIndex->RecordCount; ++i) {
+      o.counts.push_back(engine.WIndex->Entries()[i].Count);
+    }
+    return o;
+  }
+
+  Outcome Plain(const std::vector<Entry>& entries, const std::string& input) {
+    CFileIn in(&ini_, &msg_);
+    CFileOut out(&ini_, &msg_);
+    PlainMode1 engine(in, out, ini_, &msg_, &progress_, entries);
+    Outcome o = Pass(engine, in, out, input);
+    o.counts = engine.counts;
+    return o;
+  }
+
+  const CIni& Ini() const { return ini_; }
+  std::string OutPath() const { return dir_ / "out.txt"; }
+
+ private:
+  template <class E>
+  Outcome Pass(E& engine, CFileIn& in, CFileOut& out, const std::string& input) {
+    WriteBytes(dir_ / "in.txt", input);
+    ui_.answers = answers_;
+    EXPECT_TRUE(in.Open(dir_ / "in.txt"));
+    EXPECT_TRUE(out.Open(OutPath()));
+    Outcome o;
+    o.ok = Drive(engine, in, out, ini_);
+    out.FlushAndClose();
+    in.Close();
+    o.output = ReadBytes(OutPath());
+    o.boxes = ui_.boxes;
+    o.events = progress_.events;
+    ui_.boxes.clear();
+    progress_.events.clear();
+    progress_.shown = 0;
+    return o;
+  }
+
+  TempDir dir_;
+  std::deque<int> answers_;
+  FakeUi ui_;
+  CMsg msg_;
+  CIni ini_;
+  RecordingProgress progress_;
+};
+
+Outcome RunEngine(const std::vector<Entry>& entries, const std::string& input,
+                  const RunSetup& setup = RunSetup()) {
+  return Mode1Run(setup).Engine(entries, input);
+}
+
+TEST(CMemTest, EntriesCascadeInOrderAndReplaceLeftToRightWithoutOverlap) {
+  struct Row {
+    const char* name;
+    std::vector<Entry> entries;
+    std::string input;
+    std::string output;
+    std::vector<std::uint32_t> counts;
+  };
+  const Row rows[] = {
+      {"a->b then b->c", {{"a", "b"}, {"b", "c"}}, "ab\n", "cc\n", {1, 2}},
+      {"b->c then a->b", {{"b", "c"}, {"a", "b"}}, "ab\n", "bc\n", {1, 1}},
+      {"aa->x on aaa", {{"aa", "x"}}, "aaa\n", "xa\n", {1}},
+      {"a->aa on aaa", {{"a", "aa"}}, "aaa\n", "aaaaaa\n", {3}},
+      {"A->Z leaves the trail byte of 0x83 0x41", {{"A", "Z"}}, "\x83\x41" "A\n",
+       "\x83\x41Z\n", {1}},
+      {"double-byte find text", {{"\x83\x41", "x"}}, "A\x83\x41\x83\x41\n", "Axx\n", {2}},
+      {"counts add up over lines", {{"a", "b"}}, "a\naa\n", "b\nbb\n", {3}},
+      {"deleting the whole line leaves an empty line", {{"ab", ""}}, "abab\nx\n", "\nx\n",
+       {2}},
+      {"unterminated last line stays unterminated", {{"a", "b"}}, "x\na", "x\nb", {1}},
+      {"unterminated last line deleted to nothing", {{"a", ""}}, "x\naa", "x\n", {2}},
+      {"line ending in a lone lead byte", {{"a", "b"}}, "a\x83\n", "b\x83\n", {1}},
+      {"lone lead byte pairs with the next byte", {{"a", "b"}}, "\x83" "aa\n", "\x83" "ab\n",
+       {1}},
+      {"inserted text is not searched again", {{"ab", "aab"}}, "abab\n", "aabaab\n", {2}},
+      {"later entry sees inserted text", {{"a", "ab"}, {"bb", "c"}}, "aba\n", "acab\n",
+       {2, 1}},
+      {"empty line is the pass's", {{"a", "b"}}, "\na\n", "\nb\n", {1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Outcome o = RunEngine(row.entries, row.input);
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(row.output, o.output);
+    EXPECT_EQ(row.counts, o.counts);
+    EXPECT_TRUE(o.boxes.empty());
+  }
+}
+
+TEST(CMemTest, CutEmptyLineDropsLinesThatBecameEmpty) {
+  RunSetup setup;
+  setup.cutEmptyLine = true;
+  const Outcome o = RunEngine({{"ab", ""}}, "ab\nx\nabab\n\ny\n", setup);
+  EXPECT_EQ("x\ny\n", o.output);
+  EXPECT_EQ((std::vector<std::uint32_t>{3}), o.counts);
+}
+
+TEST(CMemTest, LongLineShowsOnlyTheEntriesItTriesAndTheAbortStopsBeforeWriting) {
+  RunSetup setup;
+  setup.longLines = true;
+  const std::vector<Entry> entries = {{"x", "y"}, {"a", "b"}, {"q", "r"}, {"b", "c"}};
+  Outcome o = RunEngine(entries, "aa\n", setup);
+  EXPECT_EQ((std::vector<std::string>{"line 1 of 4", "entry 1", "entry 3", "end 4"}),
+            o.events);
+  EXPECT_EQ("cc\n", o.output);
+
+  setup.abortAt = 2;
+  o = RunEngine(entries, "a\naa\n", setup);
+  EXPECT_FALSE(o.ok);
+  EXPECT_EQ((std::vector<std::string>{"line 1 of 4", "entry 1", "entry 3"}), o.events);
+  EXPECT_EQ("", o.output);  // the line is not written
+  EXPECT_TRUE(o.boxes.empty());
+}
+
+TEST(CMemTest, GrowthQuestionWhenTheLineOutgrowsWork) {
+  // Work starts at 1024 bytes: 1000 letters a tripled by a->aaa outgrow it twice.
+  const std::string line(1000, 'a');
+  struct Row {
+    const char* name;
+    bool errorsOn;
+    std::deque<int> answers;
+    bool ok;
+    std::size_t questions;
+  };
+  const Row rows[] = {
+      {"yes twice: the line goes through whole", true, {kAnswerYes, kAnswerYes}, true, 2},
+      {"no ends the pass", true, {kAnswerNo}, false, 1},
+      {"messages off: no question, the pass ends", false, {kAnswerYes}, false, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RunSetup setup;
+    setup.outBufKB = 1;
+    setup.errorsOn = row.errorsOn;
+    setup.answers = row.answers;
+    Mode1Run run(setup);
+    const Outcome o = run.Engine({{"a", "aaa"}}, "x\n" + line + "\n");
+    EXPECT_EQ(row.ok, o.ok);
+    ASSERT_EQ(row.questions, o.boxes.size());
+    for (const FakeUi::Box& box : o.boxes) {
+      EXPECT_TRUE(box.question);
+      EXPECT_EQ(MsgKind::Warning, box.kind);
+    }
+    if (row.questions > 0) {
+      EXPECT_EQ("【変換中】" + run.OutPath() +
+                    " の\n2行目の長さが現在のバッファの大きさ(1K)を超えました\n"
+                    "もう1Kバッファを増やして処理を続けますか？\n"
+                    "「いいえ」を選択するとここで処理を中止します",
+                o.boxes[0].text);
+    }
+    if (row.ok) {
+      EXPECT_EQ("x\n" + std::string(3000, 'a') + "\n", o.output);
+      EXPECT_EQ((std::vector<std::uint32_t>{1000}), o.counts);
+    } else {
+      EXPECT_EQ("x\n", o.output);
+    }
+    const Outcome plain = run.Plain({{"a", "aaa"}}, "x\n" + line + "\n");
+    ASSERT_EQ(plain.boxes.size(), o.boxes.size());
+    for (std::size_t i = 0; i < o.boxes.size(); ++i) {
+      EXPECT_EQ(plain.boxes[i].text, o.boxes[i].text);
+    }
+    EXPECT_EQ(plain.counts, o.counts);
+  }
+}
+
+TEST(CMemTest, YesGrowsWorkEvenWhenTheOutputBufferIsSmallerThanTheLine) {
+  // INBUF 4, OUTBUF 1: a line of 3000 bytes makes the pass grow Work to 4024 bytes while
+  // the output buffer stays at 1024; growing Work to the output's size plus a step would
+  // cut the line, so Work grows by a step from its own size.
+  RunSetup setup;
+  setup.outBufKB = 1;
+  setup.answers = {kAnswerYes};
+  const std::string line = std::string(1100, 'a') + std::string(1900, 'x');
+  const Outcome o = RunEngine({{"a", "aa"}}, line + "\n", setup);
+  EXPECT_TRUE(o.ok);
+  EXPECT_EQ(1u, o.boxes.size());
+  EXPECT_EQ(std::string(2200, 'a') + std::string(1900, 'x') + "\n", o.output);
+}
+
+TEST(CMemTest, LineThatDoesNotFitWorkReportsTheCopyError) {
+  FakeUi ui;
+  CMsg msg(&ui);
+  CIni ini(&msg);
+  ini.InLineEnd = LF;
+  ini.OutBufKB = 1;
+  TempDir dir;
+  ini.DictPath = dir / "dict.txt";
+  WriteBytes(ini.DictPath, "a b\r\n");
+  WriteBytes(dir / "in.txt", std::string(1024, 'a') + "\n");
+  CFileIn in(&ini, &msg);
+  CFileIn dict(&ini, &msg);
+  CFileOut out(&ini, &msg);
+  CMem engine(in, dict, out, ini, &msg, nullptr);
+  ASSERT_TRUE(engine.LoadDictionary());
+  EXPECT_EQ(1024u, engine.WorkBlockSize());
+  ASSERT_TRUE(in.Open(dir / "in.txt"));
+  ASSERT_TRUE(out.Open(dir / "out.txt"));
+  ASSERT_TRUE(in.ReadLine(LF));
+  EXPECT_FALSE(engine.ReplaceLine());  // the pass did not grow Work
+  ASSERT_EQ(1u, ui.boxes.size());
+  EXPECT_EQ(cp932::ToUtf8(dir / "out.txt") +
+                " の1行目を処理中にバッファ間でのコピーができませんでした",
+            ui.boxes[0].text);
+  ASSERT_TRUE(engine.GrowWork(1024 + 1024));
+  ui.answers = {kAnswerYes};  // the writer's own question: the line fills its buffer
+  EXPECT_TRUE(engine.ReplaceLine());
+  out.FlushAndClose();
+  EXPECT_EQ(std::string(1024, 'b') + "\n", ReadBytes(dir / "out.txt"));
+}
+
+TEST(CMemTest, IndexIsShrunkToItsEntriesAfterLoading) {
+  FakeUi ui;
+  CMsg msg(&ui);
+  CIni ini(&msg);
+  ini.DictEntries = 1;
+  TempDir dir;
+  ini.DictPath = dir / "dict.txt";
+  WriteBytes(ini.DictPath, "a b\r\n\x88\x9f c\r\nd e\r\n");
+  CFileIn in(&ini, &msg);
+  CFileIn dict(&ini, &msg);
+  CFileOut out(&ini, &msg);
+  CMem engine(in, dict, out, ini, &msg, nullptr);
+  ASSERT_TRUE(engine.LoadDictionary());
+  EXPECT_EQ(3u, engine.WIndex->RecordCount);
+  EXPECT_EQ(3 * sizeof(Entry1), engine.WIndex->BlockSize);
+  const Entry1& second = engine.WIndex->Entries()[1];
+  EXPECT_EQ(1, second.IsDoubleByte);
+  EXPECT_EQ(0x88, second.KeyHigh);
+  EXPECT_EQ(0x9f, second.KeyLow);
+  const Entry1& first = engine.WIndex->Entries()[0];
+  EXPECT_EQ(0, first.IsDoubleByte);
+  EXPECT_EQ(0, first.KeyHigh);
+  EXPECT_EQ('a', first.KeyLow);
+}
+
+// Random dictionaries and lines against the plain rule. The alphabets are small so that
+// entries meet often; double-byte characters have trail bytes that equal letters, the
+// delimiter or lead bytes, and some replacements end inside a character, which shifts
+// the character boundaries of the rest of the line.
+TEST(CMemTest, MatchesThePlainRuleOnRandomDictionariesAndLines) {
+  const std::vector<std::string> line_tokens = {
+      "a", "b", "A", "@", " ", "\x83", "\x41", "\x61", "\x83\x41", "\x83\x61", "\x83\x83",
+      "\xe0\x40", "\x81", "aa", "ab"};
+  const std::vector<std::string> find_tokens = {"a", "b", "A", "@", "\x83\x41", "\x83\x61",
+                                                "\x83\x83", "\xe0\x40", "\x83@"};
+  const std::vector<std::string> replace_tokens = {"a", "b", "A", "x", "\x83\x41", "\x83\x83",
+                                                   "\x83", "aa", "aaa"};
+  std::mt19937 rng(20240531);
+  auto pick = [&](const std::vector<std::string>& tokens) {
+    return tokens[std::uniform_int_distribution<std::size_t>(0, tokens.size() - 1)(rng)];
+  };
+  auto chance = [&](int percent) {
+    return std::uniform_int_distribution<int>(0, 99)(rng) < percent;
+  };
+  auto upto = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
+
+  for (int round = 0; round < 1000; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<Entry> entries;
+    const int entry_count = 1 + upto(6);
+    for (int i = 0; i < entry_count; ++i) {
+      Entry e;
+      for (int t = 1 + upto(2); t > 0; --t) e.find += pick(find_tokens);
+      for (int t = upto(3); t > 0; --t) e.replace += pick(replace_tokens);
+      if (chance(10)) e.replace += "\x83";  // ends inside a character
+      entries.push_back(e);
+    }
+    std::string input;
+    const int lines = 1 + upto(8);
+    for (int l = 0; l < lines; ++l) {
+      const int tokens = chance(8) ? 250 + upto(450) : upto(25);
+      for (int t = 0; t < tokens; ++t) input += pick(line_tokens);
+      if (l + 1 < lines || chance(70)) input += "\n";
+    }
+    RunSetup setup;
+    setup.cutEmptyLine = chance(30);
+    setup.errorsOn = chance(85);
+    setup.longLines = chance(30);
+    setup.abortAt = chance(5) ? 1 + upto(5) : 0;
+    setup.inBufKB = 1 + upto(1);
+    setup.outBufKB = 1 + upto(1);
+    for (int a = 0; a < 8; ++a) setup.answers.push_back(chance(75) ? kAnswerYes : kAnswerNo);
+
+    Mode1Run run(setup);
+    const Outcome fast = run.Engine(entries, input);
+    const Outcome plain = run.Plain(entries, input);
+    std::string dump = "entries:";
+    for (const Entry& e : entries) dump += " [" + Visible(e.find) + " -> " + Visible(e.replace) + "]";
+    dump += "\ninput: " + Visible(input);
+    dump += "\nboxes fast:";
+    for (auto& b : fast.boxes) dump += " {" + b.text + "}";
+    dump += "\nboxes plain:";
+    for (auto& b : plain.boxes) dump += " {" + b.text + "}";
+    SCOPED_TRACE(dump);
+    ASSERT_EQ(plain.ok, fast.ok);
+    ASSERT_EQ(plain.output, fast.output);
+    ASSERT_EQ(plain.counts, fast.counts);
+    ASSERT_EQ(plain.events, fast.events);
+    ASSERT_EQ(plain.boxes.size(), fast.boxes.size());
+    for (std::size_t i = 0; i < plain.boxes.size(); ++i) {
+      ASSERT_EQ(plain.boxes[i].text, fast.boxes[i].text);
+      ASSERT_EQ(plain.boxes[i].question, fast.boxes[i].question);
+    }
+  }
+}
+
+}  // namespace
