@@ -92,15 +92,22 @@ bool TXamoMain::RunPass() {
   if (result) result = RunLines();
 
   // 8. The completed lines are written before closing, so that a refused write fails the
-  // pass; in place they are also made durable before the exchange.
+  // pass; in place they are also made durable before the exchange. After such a refusal
+  // the file is only closed: writing again would repeat the message.
+  bool refused = false;
   if (result) {
     if (ini.InPlace) {
-      result = OutWriter->Sync();
+      refused = !OutWriter->Sync();
     } else if (OutWriter->LineMark != nullptr) {
-      result = OutWriter->Flush();
+      refused = !OutWriter->Flush();
     }
+    result = !refused;
   }
-  OutWriter->FlushAndClose();
+  if (refused) {
+    OutWriter->Close();
+  } else {
+    OutWriter->FlushAndClose();
+  }
   InReader->Close();
 
   // 9.
