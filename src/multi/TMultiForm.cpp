@@ -18,7 +18,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
-#include <QValidator>
+#include <algorithm>
 
 #include "app/TXamoMain.h"
 #include "multi/TListBoxD.h"
@@ -41,29 +41,21 @@ QFont ProportionalFont(int pixelSize) {
 }
 
 const QColor kGreen(0, 128, 0);
+const char* const kTypingLimit = "typingLimit";
 const QColor kBlue(0, 0, 255);
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // An edit box's typing limit: what the user types may not make the text longer than limit
-// characters, but a longer text put in by the program stays whole and can be shortened.
-class TypingLimit : public QValidator {
- public:
-  TypingLimit(QLineEdit* edit, int limit) : QValidator(edit), edit_(edit), limit_(limit) {
-    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
-      accepted_length_ = static_cast<int>(text.size());
-    });
-  }
-  State validate(QString& input, int&) const override {
-    const int length = static_cast<int>(input.size());
-    return (length > limit_ && length > accepted_length_) ? Invalid : Acceptable;
-  }
-
- private:
-  QLineEdit* edit_;
-  int limit_;
-  int accepted_length_ = 0;
-};
+// characters, but a longer text put in by the dialog (SetEditText) stays whole and can be
+// shortened. The box's own limit follows the text down to the typing limit.
+void LimitTyping(QLineEdit* edit, int limit) {
+  edit->setProperty(kTypingLimit, limit);
+  edit->setMaxLength(limit);
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, limit](const QString& text) {
+    edit->setMaxLength(std::max(limit, static_cast<int>(text.size())));
+  });
+}
 
 void SetBaseColor(QWidget* widget, const QColor& color) {
   QPalette palette = widget->palette();
@@ -191,7 +183,9 @@ void TMultiForm::BuildListPage(QWidget* page, TListBoxD* list, int firstButton) 
   list->installEventFilter(this);
   connect(list, &QWidget::customContextMenuRequested, this,
           [this, list](const QPoint& pos) { ListBoxContextPopup(list, pos); });
-  connect(list, &QAbstractItemView::doubleClicked, this, [this, list] { OpenSelected(list); });
+  // A double click anywhere on the list opens its selection (the view's own doubleClicked
+  // is not emitted where the desktop activates items with one click).
+  list->viewport()->installEventFilter(this);
   connect(list, &TListBoxD::OnDropFile, this,
           list == ListBoxD1 ? &TMultiForm::ListBoxD1DropFile : &TMultiForm::ListBoxD2DropFile);
 
@@ -218,13 +212,13 @@ void TMultiForm::BuildOutputPage() {
   QWidget* page = TabSheet3;
   Label5 = MakeLabel("Label5", "出力先フォルダ", page, QPoint(8, 8));
   Edit1 = MakeEdit("Edit1", page, QRect(8, 24, 330, 21));
-  Edit1->setValidator(new TypingLimit(Edit1, 256));
+  LimitTyping(Edit1, 256);
   Button15 = MakeButton("Button15", "参照", page, QRect(344, 23, 64, 23));
   connect(Button15, &QPushButton::clicked, this, &TMultiForm::BrowseOutputFolder);
 
   Label11 = MakeLabel("Label11", "出力ファイル名 ：", page, QPoint(8, 58));
   Edit3 = MakeEdit("Edit3", page, QRect(106, 54, 64, 21));
-  Edit3->setValidator(new TypingLimit(Edit3, 20));
+  LimitTyping(Edit3, 20);
   Edit3->setToolTip("prefix");
   Edit5 = MakeEdit("Edit5", page, QRect(172, 54, 88, 21));
   Edit5->setText(Utf8("入力ファイル名"));
@@ -234,7 +228,7 @@ void TMultiForm::BuildOutputPage() {
   SetBaseColor(Edit5, Edit5->palette().color(QPalette::Button));
   SetTextColor(Edit5, QPalette::Text, kGreen);
   Edit4 = MakeEdit("Edit4", page, QRect(262, 54, 64, 21));
-  Edit4->setValidator(new TypingLimit(Edit4, 20));
+  LimitTyping(Edit4, 20);
   Edit4->setToolTip("suffix");
   Label13 = MakeLabel("Label13", "．入力拡張子", page, QPoint(330, 58));
   SetTextColor(Label13, QPalette::WindowText, kGreen);
@@ -306,8 +300,14 @@ void TMultiForm::FormCreate() {
   CheckBox1->setChecked(ini.InPlace);
   CheckBox2->setChecked(ini.InPlace && !ini.KeepBackup);
   ApplyInPlaceState();
-  Edit1->setText(
-      QString::fromStdString(cp932::ToUtf8(path::FolderPart(ini.OutPath) + "Out")));
+  SetEditText(Edit1, path::FolderPart(ini.OutPath) + "Out");
+}
+
+void TMultiForm::SetEditText(QLineEdit* edit, const std::string& text) {
+  QString shown = QString::fromStdString(cp932::ToUtf8(text));
+  const int limit = edit->property(kTypingLimit).toInt();
+  if (limit > 0) edit->setMaxLength(std::max(limit, static_cast<int>(shown.size())));
+  edit->setText(shown);
 }
 
 void TMultiForm::ReportDialogError(int code, const std::string& text) {
@@ -363,6 +363,9 @@ bool TMultiForm::eventFilter(QObject* watched, QEvent* event) {
   if ((watched == ListBoxD1 || watched == ListBoxD2) && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (ListBoxKeyDown(static_cast<TListBoxD*>(watched), key->key())) return true;
+  } else if (event->type() == QEvent::MouseButtonDblClick &&
+             (watched == ListBoxD1->viewport() || watched == ListBoxD2->viewport())) {
+    OpenSelected(watched == ListBoxD1->viewport() ? ListBoxD1 : ListBoxD2);
   } else if (watched == Label7 && event->type() == QEvent::MouseButtonDblClick) {
     Label7DblClick();
     return true;

@@ -47,6 +47,8 @@ class TMultiForm : public QDialog {
   void ReportDialogError(int code, const std::string& text);
   /// Caption "[Xamo M<Mode>]  複数ファイル指定".
   void UpdateCaption();
+  /// Puts a text (CP932) into an edit box whole, even beyond the box's typing limit.
+  static void SetEditText(QLineEdit* edit, const std::string& text);
 
   // The list pages. sender is the pressed button: Button5 to Button9 act on ListBoxD1,
   // Button10 to Button14 on ListBoxD2.

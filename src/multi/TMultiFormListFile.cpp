@@ -30,10 +30,6 @@ constexpr std::int32_t kMaxListEntries = 1000000;
 
 std::string EditText(const QLineEdit* edit) { return cp932::FromUtf8(edit->text().toStdString()); }
 
-void SetEditText(QLineEdit* edit, const std::string& text) {
-  edit->setText(QString::fromStdString(cp932::ToUtf8(text)));
-}
-
 // Writes one list as COUNT and prefix + index keys.
 void WriteEntries(MemIniFile& file, const char* section, const char* prefix,
                   const std::vector<std::string>& entries) {

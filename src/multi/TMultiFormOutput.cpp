@@ -66,7 +66,7 @@ void TMultiForm::BrowseOutputFolder() {
   if (BrowseStart.empty()) BrowseStart = cp932::FromUtf8(QDir::currentPath().toStdString());
   std::string folder;
   if (shell_.BrowseFolder(this, "出力先フォルダ選択", BrowseStart, &folder)) {
-    Edit1->setText(QString::fromStdString(cp932::ToUtf8(folder)));
+    SetEditText(Edit1, folder);
   }
 }
 
