@@ -1,6 +1,7 @@
 // Renders the multi-file dialog without a display and saves one PNG per page, so that its
 // Japanese captions and layout can be looked at. Built and run by tools/screenshot-multi.sh.
 #include <QApplication>
+#include <QMenu>
 #include <QTabWidget>
 #include <cstdio>
 #include <memory>
@@ -43,6 +44,14 @@ int main(int argc, char** argv) {
     saved = form.grab().save(out, "PNG") && saved;
     std::printf("saved %s\n", out.toLocal8Bit().constData());
   }
+  // The context menu of the input list, with one entry selected.
+  form.PageControl1->setCurrentIndex(0);
+  form.ListBoxD1->setCurrentRow(1);
+  form.ListBoxContextPopup(form.ListBoxD1, QPoint(20, 20));
+  QApplication::processEvents();
+  const QString menu = QString::fromLocal8Bit(argv[1]) + "-menu.png";
+  saved = form.PopupMenu1->grab().save(menu, "PNG") && saved;
+  std::printf("saved %s\n", menu.toLocal8Bit().constData());
   std::printf("caption: %s\n", form.windowTitle().toUtf8().constData());
   return saved ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 # Saves a picture of each page of the multi-file dialog (rendered offscreen, without the
 # title bar; the caption is printed) to check its Japanese texts and layout.
 # usage: tools/screenshot-multi.sh [OUT_PREFIX] [BUILD_DIR]   (defaults: multi, build)
-# Writes OUT_PREFIX-1.png to OUT_PREFIX-4.png. The build folder must hold libxamo_qt.a and
+# Writes OUT_PREFIX-1.png to OUT_PREFIX-4.png and OUT_PREFIX-menu.png (the context menu). The build folder must hold libxamo_qt.a and
 # libxamo_core.a (configured with XAMO_GUI=ON).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

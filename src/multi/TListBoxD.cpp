@@ -11,7 +11,6 @@
 #include <QDropEvent>
 #include <QItemSelection>
 #include <QMimeData>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <algorithm>

@@ -4,17 +4,16 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QContextMenuEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
@@ -151,8 +150,7 @@ TMultiForm::TMultiForm(TXamoMain& main, QWidget* parent, DesktopShell* shell)
   Open1 = PopupMenu1->addAction(Utf8("開く(&O)"));
   Open1->setObjectName("Open1");
   N1 = PopupMenu1->addSeparator();
-  N1->setObjectName("N1");
-  N1->setText("-");
+  N1->setObjectName("N1");  // a separator: given a text, the menu would draw it
   X1 = PopupMenu1->addAction(Utf8("除外(&X)"));
   X1->setObjectName("X1");
   auto listOfTag = [this]() -> TListBoxD* {

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QScrollBar>
 #include <utility>
 
 #include "multi/TListBoxD.h"

@@ -273,7 +273,6 @@ void TMultiFormTest::controlsAndCaptions() {
   QCOMPARE(menu->actions()[0]->text(), QString("開く(&O)"));
   QCOMPARE(menu->actions()[1]->objectName(), QString("N1"));
   QVERIFY(menu->actions()[1]->isSeparator());
-  QCOMPARE(menu->actions()[1]->text(), QString("-"));
   QCOMPARE(menu->actions()[2]->objectName(), QString("X1"));
   QCOMPARE(menu->actions()[2]->text(), QString("除外(&X)"));
 
@@ -435,21 +434,24 @@ void TMultiFormTest::moveButtons_data() {
   QTest::addColumn<QList<int>>("selected");
   QTest::addColumn<QStringList>("order");
   QTest::addColumn<QList<int>>("selectedAfter");
-  QTest::newRow("up moves a run") << "Button8" << QList<int>{2, 3}
-                                  << QStringList{"e0", "e2", "e3", "e1", "e4"} << QList<int>{1, 2};
+  QTest::newRow("up moves a run")
+      << "Button8" << QList<int>{2, 3} << QStringList{"e0", "e2", "e3", "e1", "e4"}
+      << QList<int>{1, 2};
   QTest::newRow("up moves separate entries")
       << "Button8" << QList<int>{1, 3} << QStringList{"e1", "e0", "e3", "e2", "e4"}
       << QList<int>{0, 2};
   QTest::newRow("up with the first selected moves nothing")
       << "Button8" << QList<int>{0, 3} << QStringList{"e0", "e1", "e2", "e3", "e4"}
       << QList<int>{0, 3};
-  QTest::newRow("down moves a run") << "Button9" << QList<int>{1, 2}
-                                    << QStringList{"e0", "e3", "e1", "e2", "e4"} << QList<int>{2, 3};
+  QTest::newRow("down moves a run")
+      << "Button9" << QList<int>{1, 2} << QStringList{"e0", "e3", "e1", "e2", "e4"}
+      << QList<int>{2, 3};
   QTest::newRow("down with the last selected moves nothing")
       << "Button9" << QList<int>{1, 4} << QStringList{"e0", "e1", "e2", "e3", "e4"}
       << QList<int>{1, 4};
-  QTest::newRow("up on the second list") << "Button13" << QList<int>{4}
-                                         << QStringList{"e0", "e1", "e2", "e4", "e3"} << QList<int>{3};
+  QTest::newRow("up on the second list")
+      << "Button13" << QList<int>{4} << QStringList{"e0", "e1", "e2", "e4", "e3"}
+      << QList<int>{3};
   QTest::newRow("down on the second list")
       << "Button14" << QList<int>{0} << QStringList{"e1", "e0", "e2", "e3", "e4"} << QList<int>{1};
 }
@@ -855,7 +857,8 @@ void TMultiFormTest::loadList_data() {
       << "[Out]\nREORG=YES\nIN_OUT=2\nNOBACKUP=0x1\n" << QStringList{} << QStringList{"", "", ""}
       << QList<int>{1, 1, 0} << QList<int>{0, 1, 0};
   QTest::newRow("a long prefix loads whole, keys in any case")
-      << "[in]\ncount=2\ni_1=/b\nI_0=/a\ni_0=/ignored\n[OUT]\nprefix=123456789012345678901234567890\n"
+      << "[in]\ncount=2\ni_1=/b\nI_0=/a\ni_0=/ignored\n"
+         "[OUT]\nprefix=123456789012345678901234567890\n"
       << QStringList{"/a", "/b"} << QStringList{"", "123456789012345678901234567890", ""}
       << QList<int>{0, 0, 0} << QList<int>{1, 0, 1};
   QTest::newRow("COUNT not a number, blanks around =")
