@@ -1,0 +1,216 @@
+// The progress window during real runs: caption, bar, the label rule for long lines, and
+// the abort button. The runs go through the desktop front-end offscreen; the settings turn
+// the end message off so that no box blocks.
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/TXamoMain.h"
+#include "support/TempDir.h"
+#include "ui/qt/QtUi.h"
+
+namespace {
+
+// The desktop front-end with a hook into its message pump, where the test watches the
+// window as the user would and may press the abort button.
+class WatchedUi : public QtUi {
+ public:
+  void ProcessMessages() override {
+    if (onPump) onPump(Window());
+    QtUi::ProcessMessages();
+  }
+  // No box may block an offscreen test: they are recorded and answered No.
+  void ShowMessage(MsgKind, const std::string& text) override { boxes.push_back(text); }
+  int Ask(MsgKind, const std::string& text) override {
+    boxes.push_back(text);
+    return kAnswerNo;
+  }
+  std::function<void(XamoMainWindow&)> onPump;
+  std::vector<std::string> boxes;
+};
+
+QLabel* LabelOf(XamoMainWindow& w, const char* name) { return w.findChild<QLabel*>(name); }
+
+std::string SettingsText(const std::string& message, const std::string& file = "") {
+  return "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\nINBUF=16\r\nOUTBUF=16\r\n" + file +
+         "[Format]\r\nDICT_DLMT=,\r\n[Message]\r\nEND=OFF\r\n" + message;
+}
+
+// Runs the settings dir/x.ini from inside dir, where its relative names point.
+int Run(WatchedUi& ui, const TempDir& dir) {
+  QString previous = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(dir.Path()));
+  TXamoMain form(ui, {"x.ini"});
+  int code = form.FormCreate();
+  QDir::setCurrent(previous);
+  return code;
+}
+
+}  // namespace
+
+class XamoMainTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void controls();
+  void barFollowsLineLengths();
+  void progressOffNeverShowsTheWindow();
+  void showCountOffKeepsLabelsHidden();
+  void longLineThreshold_data();
+  void longLineThreshold();
+  void abortDuringLongLine();
+};
+
+void XamoMainTest::controls() {
+  XamoMainWindow w;
+  QCOMPARE(w.objectName(), QString("XamoMain"));
+  QCOMPARE(w.size(), QSize(271, 75));
+  auto* button = w.findChild<QPushButton*>("Button1");
+  QVERIFY(button != nullptr);
+  QCOMPARE(button->text(), QString::fromUtf8("中止"));
+  QVERIFY(w.findChild<QProgressBar*>("ProgressBar1") != nullptr);
+  for (const char* name : {"Label1", "Label2", "Label3"}) {
+    QVERIFY2(LabelOf(w, name) != nullptr, name);
+    QVERIFY(!LabelOf(w, name)->isVisible());
+  }
+  QCOMPARE(LabelOf(w, "Label2")->alignment() & Qt::AlignRight, Qt::AlignRight);
+  QCOMPARE(LabelOf(w, "Label3")->alignment() & Qt::AlignRight, Qt::AlignRight);
+}
+
+void XamoMainTest::barFollowsLineLengths() {
+  TempDir dir;
+  std::string input;
+  for (int i = 0; i < 10; ++i) input += "0123456789\r\n";
+  WriteBytes(dir / "in.txt", input);
+  WriteBytes(dir / "dict.txt", "1,one\r\n");
+  WriteBytes(dir / "x.ini", SettingsText(""));
+  WatchedUi ui;
+  bool shownDuringRun = false;
+  QString caption;
+  ui.onPump = [&](XamoMainWindow& w) {
+    shownDuringRun = shownDuringRun || w.isVisible();
+    caption = w.windowTitle();
+  };
+  QCOMPARE(Run(ui, dir), 0);
+  auto* bar = ui.Window().findChild<QProgressBar*>("ProgressBar1");
+  QCOMPARE(bar->maximum(), 120);
+  QCOMPARE(bar->value(), 100);
+  QVERIFY(shownDuringRun);
+  QCOMPARE(caption, QString::fromUtf8("[Xamo M1] in.txtを置換中..."));
+  QVERIFY(!ui.Window().isVisible());  // hidden at the end of the run
+}
+
+void XamoMainTest::progressOffNeverShowsTheWindow() {
+  TempDir dir;
+  WriteBytes(dir / "in.txt", std::string(5000, 'a') + "\r\nb\r\n");
+  WriteBytes(dir / "dict.txt", "a,b\r\n");
+  WriteBytes(dir / "x.ini", SettingsText("PROGRESS=OFF\r\nSHOWCOUNT=0\r\n"));
+  WatchedUi ui;
+  bool everShown = false;
+  ui.onPump = [&](XamoMainWindow& w) { everShown = everShown || w.isVisible(); };
+  QCOMPARE(Run(ui, dir), 0);
+  QVERIFY(!everShown);
+  QVERIFY(!ui.Window().isVisible());
+  QCOMPARE(ReadBytes(dir / "out.txt"), std::string(5000, 'b') + "\r\nb\r\n");
+}
+
+void XamoMainTest::showCountOffKeepsLabelsHidden() {
+  TempDir dir;
+  WriteBytes(dir / "in.txt", std::string(5000, 'a') + "\r\n" + std::string(5000, 'a') + "\r\n");
+  WriteBytes(dir / "dict.txt", "a,b\r\n");
+  WriteBytes(dir / "x.ini", SettingsText("SHOWCOUNT=-1\r\n"));
+  WatchedUi ui;
+  bool labelShown = false;
+  ui.onPump = [&](XamoMainWindow& w) {
+    for (const char* name : {"Label1", "Label2", "Label3"})
+      labelShown = labelShown || LabelOf(w, name)->isVisible();
+  };
+  QCOMPARE(Run(ui, dir), 0);
+  QVERIFY(!labelShown);
+  QCOMPARE(ui.Window().findChild<QProgressBar*>("ProgressBar1")->value(), 10000);
+}
+
+void XamoMainTest::longLineThreshold_data() {
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<int>("length");
+  QTest::addColumn<bool>("isLong");
+  QTest::addColumn<QString>("label1");
+  QTest::addColumn<QString>("figure");  // Label2 + Label3 as they read together
+  QTest::newRow("mode 1, exactly 1 KB") << 1 << 1024 << false << "" << "";
+  QTest::newRow("mode 1, one byte more") << 1 << 1025 << true << "Line: 2" << "0 / 2";
+  QTest::newRow("mode 3, one byte more") << 3 << 1025 << true << "Line: 2" << "0 / 2";
+  QTest::newRow("mode 2, exactly 1 KB") << 2 << 1024 << false << "" << "";
+  QTest::newRow("mode 2, one byte more") << 2 << 1025 << true << "Line: 2" << "0";
+}
+
+void XamoMainTest::longLineThreshold() {
+  QFETCH(int, mode);
+  QFETCH(int, length);
+  QFETCH(bool, isLong);
+  QFETCH(QString, label1);
+  QFETCH(QString, figure);
+  TempDir dir;
+  WriteBytes(dir / "in.txt", "short\r\n" + std::string(static_cast<std::size_t>(length), 'a') +
+                                 "\r\nshort\r\n");
+  WriteBytes(dir / "dict.txt", "a,b\r\nz,y\r\n");
+  WriteBytes(dir / "x.ini",
+             SettingsText("SHOWCOUNT=1\r\n", "MODE=" + std::to_string(mode) + "\r\n"));
+  WatchedUi ui;
+  bool sawLong = false;
+  QString firstLabel1, firstFigure;
+  ui.onPump = [&](XamoMainWindow& w) {
+    if (!sawLong && LabelOf(w, "Label1")->isVisible()) {
+      sawLong = true;
+      firstLabel1 = LabelOf(w, "Label1")->text();
+      QLabel* l2 = LabelOf(w, "Label2");
+      QLabel* l3 = LabelOf(w, "Label3");
+      firstFigure = (l2->isVisible() ? l2->text() : QString()) + l3->text();
+      if (l2->isVisible()) {
+        // Label2 ends just left of Label3, so the two read as one figure.
+        QVERIFY(l2->geometry().right() < l3->geometry().left());
+        QVERIFY(l3->geometry().left() - l2->geometry().right() <= 3);
+      }
+    }
+  };
+  QCOMPARE(Run(ui, dir), 0);
+  QCOMPARE(sawLong, isLong);
+  if (isLong) {
+    QCOMPARE(firstLabel1, label1);
+    QCOMPARE(firstFigure, figure);
+  }
+}
+
+void XamoMainTest::abortDuringLongLine() {
+  TempDir dir;
+  const std::string input = "first\r\n" + std::string(4000, 'a') + "b\r\nlast\r\n";
+  WriteBytes(dir / "in.txt", input);
+  WriteBytes(dir / "dict.txt", "a,x\r\nb,y\r\n");
+  WriteBytes(dir / "x.ini", "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=in.txt\r\nINBUF=16\r\nOUTBUF=16\r\n"
+                            "[Format]\r\nDICT_DLMT=,\r\n[Message]\r\nEND=OFF\r\nSHOWCOUNT=1\r\n");
+  WatchedUi ui;
+  std::vector<QString> entriesShown;
+  bool hiddenAtOnce = false;
+  ui.onPump = [&](XamoMainWindow& w) {
+    QLabel* l2 = LabelOf(w, "Label2");
+    if (!LabelOf(w, "Label1")->isVisible() || l2->text().isEmpty()) return;
+    entriesShown.push_back(l2->text());
+    if (entriesShown.size() == 1) {
+      QTest::mouseClick(w.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+      hiddenAtOnce = !w.isVisible();
+    }
+  };
+  QCOMPARE(Run(ui, dir), 1);
+  QVERIFY(hiddenAtOnce);
+  // The engine stopped before the next entry it would have tried.
+  QCOMPARE(entriesShown, std::vector<QString>{"0"});
+  QCOMPARE(ReadBytes(dir / "in.txt"), input);
+  QDir folder(QString::fromStdString(dir.Path()));
+  QCOMPARE(folder.entryList(QDir::Files).join(","), QString("dict.txt,in.txt,x.ini"));
+}
+
+QTEST_MAIN(XamoMainTest)
+#include "XamoMainTest.moc"
