@@ -261,10 +261,14 @@ class Translator {
       if (!ReadBraces(&length, &min, &max, &unbounded, &too_big)) return true;  // a literal
       if (too_big) return Fail("repeat count above 65535");
       if (!unbounded && min > max) return Fail("numbers out of order in {} quantifier");
-      std::string q = "{" + std::to_string(min);
-      if (unbounded) q += ",";
-      if (!unbounded && max != min) q += "," + std::to_string(max);
-      q += "}";
+      std::string q = "{";
+      q += std::to_string(min);
+      if (unbounded) q += ',';
+      if (!unbounded && max != min) {
+        q += ',';
+        q += std::to_string(max);
+      }
+      q += '}';
       AppendAscii(out_, q.c_str());
       pos_ += length;
     } else {
@@ -477,12 +481,12 @@ class Translator {
         break;
       }
       first = false;  // a ']' right after '[' or '[^' is a literal
-      char16_t low;
+      char16_t low = 0;
       RangeSet low_set;
       if (!ClassAtom(&low, &low_set)) return false;
       if (Peek() == u'-' && Has(1) && Peek(1) != u']') {
         ++pos_;  // -
-        char16_t high;
+        char16_t high = 0;
         RangeSet high_set;
         if (!ClassAtom(&high, &high_set)) return false;
         if (low_set.empty() && high_set.empty()) {
