@@ -40,7 +40,7 @@ class CIni;
 class CMsg;
 class LineProgress;
 
-class CMem2 : public DictionaryTarget {
+class CMem2 : private DictionaryTarget {
  public:
   /// Keeps the references (none is owned; all must outlive the engine); creates no store.
   /// msg and progress may be null.
@@ -60,17 +60,10 @@ class CMem2 : public DictionaryTarget {
   /// beside the dictionary reader's last file). False after a message.
   bool WriteCountList(DictList* dictFiles);
 
-  // DictionaryTarget, used by the loader.
-  /// Creates Bag1 and Bag2, and CountIndex when COUNTLIST is on, where missing.
+  /// Creates Bag1 and Bag2, and CountIndex when COUNTLIST is on, where missing. False
+  /// after message 1.
   bool Prepare(std::uint64_t bagSize, std::uint32_t entryCount) override;
-  CBag& ReplacementBag() override { return *Bag2; }
-  void RaiseBagGrowth(std::uint64_t fileSize) override;
-  std::optional<std::uint32_t> LoadedEntries() const override;
-  bool StoreEntry(const char* find, std::uint32_t findLength, const char* replace,
-                  std::uint32_t replaceLength) override;
-  /// Fits every slot index below DictEntries records to its records (message 5 on
-  /// failure), then builds the lookup over all entries.
-  bool ShrinkIndexes() override;
+  /// Shows the message of code (mode 2 column).
   void ReportError(int code, const std::string& text) override;
 
   /// One slot per first byte: the number of entries and their records in dictionary order
@@ -86,6 +79,16 @@ class CMem2 : public DictionaryTarget {
   std::unique_ptr<CBag> Bag2;
 
  private:
+  // DictionaryTarget, used by the loader.
+  CBag& ReplacementBag() override { return *Bag2; }
+  void RaiseBagGrowth(std::uint64_t fileSize) override;
+  std::optional<std::uint32_t> LoadedEntries() const override;
+  bool StoreEntry(const char* find, std::uint32_t findLength, const char* replace,
+                  std::uint32_t replaceLength) override;
+  // Fits every slot index below DictEntries records to its records (message 5 on
+  // failure), then builds the lookup over all entries.
+  bool ShrinkIndexes() override;
+
   bool BuildLookup();
   bool Copy(const unsigned char* from, std::uint32_t n, bool* written);
 
