@@ -54,13 +54,18 @@ void XamoMainWindow::SetBarMaximum(std::uint64_t maximum) {
   scale_shift_ = 0;
   while ((maximum >> scale_shift_) > 0x7FFFFFFFull) ++scale_shift_;
   bar_->setMaximum(static_cast<int>(maximum >> scale_shift_));
-  bar_->setValue(static_cast<int>(position_ >> scale_shift_));
+  shown_ = position_ > maximum_ ? maximum_ : position_;
+  bar_->setValue(static_cast<int>(shown_ >> scale_shift_));
 }
 
 void XamoMainWindow::SetBarPosition(std::uint64_t position) {
   position_ = position;
-  std::uint64_t shown = position > maximum_ ? maximum_ : position;
-  bar_->setValue(static_cast<int>(shown >> scale_shift_));
+  // The pass moves the bar once per line; the widget only hears of it when the bar would
+  // move by a visible amount (1/512 of its length), or reaches its end, or goes back.
+  if (position >= shown_ && position - shown_ < maximum_ / 512 && position < maximum_) return;
+  shown_ = position;
+  std::uint64_t clamped = position > maximum_ ? maximum_ : position;
+  bar_->setValue(static_cast<int>(clamped >> scale_shift_));
 }
 
 QLabel* XamoMainWindow::Label(int label) const {

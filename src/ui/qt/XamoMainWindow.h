@@ -46,6 +46,7 @@ class XamoMainWindow : public QDialog, public ProgressView {
   QPushButton* button1_;
   std::uint64_t maximum_ = 100;
   std::uint64_t position_ = 0;
+  std::uint64_t shown_ = 0;  // the position the bar widget last showed
   int scale_shift_ = 0;  // the bar holds int: large files are shown in scaled units
   std::function<void()> abort_;
 };
