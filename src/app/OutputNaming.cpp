@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/Cp932.h"
 #include "platform/Path.h"
@@ -108,8 +109,11 @@ OutputNaming::Result OutputNaming::MakeOutNames(const std::vector<std::string>& 
     *outFiles = inputs;
     return Result::Ok;
   }
-  // Repetitions per plain name, letter case folded.
+  // Repetitions per plain name, letter case folded. A numbered name may equal a later
+  // input's plain name (a.txt, a.txt, a[1].txt): every name handed out is remembered, and
+  // a name already taken is numbered on, so that no output overwrites another.
   std::unordered_map<std::string, unsigned> seen;
+  std::unordered_set<std::string> taken;
   for (const std::string& input : inputs) {
     std::string fileName = path::FileNamePart(input);
     std::string ext = path::Extension(fileName);
@@ -123,14 +127,16 @@ OutputNaming::Result OutputNaming::MakeOutNames(const std::vector<std::string>& 
       outFiles->push_back(OutFolder + relative);
       continue;
     }
-    unsigned repetition = seen[path::LowerAscii(name)]++;
-    if (repetition == 0) {
-      outFiles->push_back(OutFolder + name);
-    } else {
-      std::string nameExt = path::Extension(name);
-      outFiles->push_back(OutFolder + name.substr(0, name.size() - nameExt.size()) + "[" +
-                          std::to_string(repetition) + "]" + nameExt);
-    }
+    const std::string key = path::LowerAscii(name);
+    const std::string nameExt = path::Extension(name);
+    std::string output;
+    do {
+      unsigned repetition = seen[key]++;
+      output = repetition == 0 ? name
+                               : name.substr(0, name.size() - nameExt.size()) + "[" +
+                                     std::to_string(repetition) + "]" + nameExt;
+    } while (!taken.insert(path::LowerAscii(output)).second);
+    outFiles->push_back(OutFolder + output);
   }
   return Result::Ok;
 }
