@@ -2,6 +2,7 @@
 // tests) and by the end-to-end suites.
 #include "engines/CMem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -39,6 +40,12 @@ void ForEachKey(const char* text, std::uint32_t length, F f) {
   }
 }
 
+// The slot of a pair of neighbouring characters in the 64K-slot pair table.
+inline std::uint16_t PairSlot(std::uint16_t first, std::uint16_t second) {
+  const std::uint32_t both = (std::uint32_t{first} << 16) | second;
+  return static_cast<std::uint16_t>((both * 2654435761u) >> 16);
+}
+
 // Whether position x of text is a character boundary of the walk from the start, given a
 // boundary `*bound` <= x. Only the run of lead-range bytes before x decides: the position
 // after any other byte is a boundary, and a run of lead-range bytes pairs up from its
@@ -63,7 +70,8 @@ CMem::CMem(CFileIn& in, CFileIn& dict, CFileOut& out, CIni& ini, CMsg* msg,
       msg_(msg),
       progress_(progress),
       errors_(1, in, dict, out, msg),
-      key_counts_(65536, 0) {}
+      key_counts_(65536, 0),
+      pair_bits_(65536 / 64, 0) {}
 
 CMem::~CMem() {
   WIndex.reset();
@@ -143,6 +151,13 @@ bool CMem::StoreEntry(const char* find, std::uint32_t findLength, const char* re
     }
   }
   ForEachKey(replace, replaceLength, [&](std::uint16_t k) { facts.replace_keys += k == key; });
+  int seen = 0;
+  std::uint16_t first = 0;
+  ForEachKey(find, findLength, [&](std::uint16_t k) {
+    if (seen == 0) first = k;
+    if (seen == 1) facts.pair = PairSlot(first, k);
+    ++seen;
+  });
   try {
     facts_.push_back(facts);
   } catch (const std::bad_alloc&) {
@@ -172,14 +187,82 @@ bool CMem::GrowWork(std::uint64_t size) {
   return Work->Reallocate(size);
 }
 
-void CMem::CountKeys(const char* text, std::uint32_t length, std::int64_t delta) {
+void CMem::CountKeys(const char* text, std::uint32_t length) {
   ForEachKey(text, length, [&](std::uint16_t k) {
-    key_counts_[k] = static_cast<std::uint32_t>(key_counts_[k] + delta);
+    if (key_counts_[k]++ == 0) KeyAppeared(k);
   });
 }
 
 void CMem::ClearKeys(const char* text, std::uint32_t length) {
   ForEachKey(text, length, [&](std::uint16_t k) { key_counts_[k] = 0; });
+}
+
+void CMem::BuildKeyIndex() {
+  const std::uint32_t n = WIndex->RecordCount;
+  const Entry1* entries = WIndex->Entries();
+  key_start_.assign(65537, 0);
+  for (std::uint32_t i = 0; i < n; ++i) ++key_start_[entries[i].Key() + 1];
+  for (std::size_t k = 1; k < key_start_.size(); ++k) key_start_[k] += key_start_[k - 1];
+  key_entries_.assign(n, 0);
+  std::vector<std::uint32_t> next(key_start_.begin(), key_start_.end() - 1);
+  for (std::uint32_t i = 0; i < n; ++i) key_entries_[next[entries[i].Key()]++] = i;
+  candidates_.assign((std::size_t{n} + 63) / 64, 0);
+  candidate_words_.assign((candidates_.size() + 63) / 64, 0);
+  keyed_entries_ = n;
+}
+
+void CMem::KeyAppeared(std::uint16_t key) {
+  // The entries of a key are in dictionary order: those after the current entry are last.
+  for (std::uint32_t j = key_start_[key + 1]; j > key_start_[key]; --j) {
+    const std::uint32_t e = key_entries_[j - 1];
+    if (std::int64_t{e} <= current_entry_) break;
+    candidates_[e >> 6] |= std::uint64_t{1} << (e & 63);
+    candidate_words_[e >> 12] |= std::uint64_t{1} << ((e >> 6) & 63);
+  }
+}
+
+// Every candidate lies after the current entry, so the lowest one is searched from there.
+std::uint32_t CMem::TakeCandidate() {
+  const std::size_t words = candidate_words_.size();
+  for (std::size_t s = static_cast<std::size_t>(current_entry_ + 1) >> 12; s < words; ++s) {
+    const std::uint64_t summary = candidate_words_[s];
+    if (summary == 0) continue;
+    const std::size_t w = s * 64 + static_cast<std::size_t>(__builtin_ctzll(summary));
+    std::uint64_t& word = candidates_[w];
+    const auto bit = static_cast<std::uint32_t>(__builtin_ctzll(word));
+    word &= word - 1;
+    if (word == 0) candidate_words_[s] = summary & (summary - 1);
+    return static_cast<std::uint32_t>(w * 64) + bit;
+  }
+  return kNoEntry;
+}
+
+void CMem::DropCandidates() {
+  std::fill(candidates_.begin(), candidates_.end(), 0);
+  std::fill(candidate_words_.begin(), candidate_words_.end(), 0);
+}
+
+void CMem::AddPairs(const char* text, std::uint32_t length) {
+  bool have_previous = false;
+  std::uint16_t previous = 0;
+  ForEachKey(text, length, [&](std::uint16_t k) {
+    if (have_previous) {
+      const std::uint16_t slot = PairSlot(previous, k);
+      std::uint64_t& word = pair_bits_[slot >> 6];
+      const std::uint64_t bit = std::uint64_t{1} << (slot & 63);
+      if ((word & bit) == 0) {
+        word |= bit;
+        pair_marks_.push_back(slot);
+      }
+    }
+    previous = k;
+    have_previous = true;
+  });
+}
+
+void CMem::ClearPairs() {
+  for (const std::uint16_t slot : pair_marks_) pair_bits_[slot >> 6] = 0;
+  pair_marks_.clear();
 }
 
 bool CMem::ReplaceLine() {
@@ -191,10 +274,17 @@ bool CMem::ReplaceLine() {
   const bool counter = progress_ != nullptr &&
                        progress_->BeginLine(in_.LineLength, in_.LineCount, entries, false);
 
-  CountKeys(Work->Block, Work->Used, 1);
+  if (keyed_entries_ != entries || key_start_.empty()) BuildKeyIndex();
+  current_entry_ = -1;
+  byte_counts_valid_ = false;
+  CountKeys(Work->Block, Work->Used);
+  // On a long line nearly every pair occurs: the search by the rarest byte serves instead.
+  pairs_kept_ = Work->Used < kLongLine;
+  if (pairs_kept_) AddPairs(Work->Block, Work->Used);
   const bool ok = ApplyEntries(counter);
   // The table is exact for the text in Work, so clearing the keys of that text empties it.
   ClearKeys(Work->Block, Work->Used);
+  ClearPairs();
   if (!ok) return false;
 
   if (!out_.Write(Work->Block, Work->Used)) return false;
@@ -209,14 +299,17 @@ bool CMem::ReplaceLine() {
 
 bool CMem::ApplyEntries(bool showCounter) {
   Entry1* entries = WIndex->Entries();
-  const std::uint32_t n = WIndex->RecordCount;
-  for (std::uint32_t i = 0; i < n; ++i) {
+  for (;;) {
+    const std::uint32_t i = TakeCandidate();
+    if (i == kNoEntry) return true;
+    current_entry_ = i;
     Entry1& entry = entries[i];
     if (key_counts_[entry.Key()] == 0) continue;
-    if (showCounter && !progress_->ShowEntry(i)) return false;
-    if (!ApplyEntry(entry, facts_[i])) return false;
+    if ((showCounter && !progress_->ShowEntry(i)) || !ApplyEntry(entry, facts_[i])) {
+      DropCandidates();
+      return false;
+    }
   }
-  return true;
 }
 
 // One pass of one entry over the line. Hits are searched in the line as it was when the
@@ -233,6 +326,10 @@ bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts) {
   const char* replace = replace_length > 0 ? Bag2->TextAt(entry.ReplaceOffset) : nullptr;
   const std::uint16_t key = entry.Key();
   const char* old = Work->Block;
+  if (pairs_kept_ && facts.pair != kNoPair &&
+      ((pair_bits_[facts.pair >> 6] >> (facts.pair & 63)) & 1) == 0) {
+    return true;  // its first two characters never stand side by side in the line
+  }
 
   // A replacement that ends inside a character joins its last byte with the byte that
   // follows it, so the characters after a hit are no longer those of the old line: count
@@ -258,12 +355,50 @@ bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts) {
   next_.clear();
   std::uint32_t copied = 0;  // the old line before this has gone into next_
   std::uint32_t bound = 0;   // a known character boundary of the old line
+  // On a long line the search looks for the find text's byte that is rarest in the line
+  // and compares the rest around it; on a short one a plain substring search is quicker.
+  bool by_rare_byte = false;
+  std::uint32_t rare_at = 0;
+  if (old_length >= kLongLine && find_length > 1) {
+    if (!byte_counts_valid_) {
+      byte_counts_.fill(0);
+      for (std::uint32_t i = 0; i < old_length; ++i) {
+        ++byte_counts_[static_cast<unsigned char>(old[i])];
+      }
+      byte_counts_valid_ = true;
+    }
+    for (std::uint32_t j = 1; j < find_length; ++j) {
+      if (byte_counts_[static_cast<unsigned char>(find[j])] <
+          byte_counts_[static_cast<unsigned char>(find[rare_at])]) {
+        rare_at = j;
+      }
+    }
+    if (byte_counts_[static_cast<unsigned char>(find[rare_at])] == 0) return true;
+    by_rare_byte = true;
+  }
+  // The next place at or after `from` where the find text occurs, at any byte; -1 if none.
+  auto next_occurrence = [&](std::uint32_t from) -> std::int64_t {
+    if (!by_rare_byte) {
+      const void* hit = memmem(old + from, old_length - from, find, find_length);
+      return hit == nullptr ? -1 : static_cast<const char*>(hit) - old;
+    }
+    const char rare = find[rare_at];
+    const std::uint32_t last = old_length - (find_length - rare_at);  // last place of rare
+    for (std::uint32_t y = from + rare_at; y <= last; ++y) {
+      const void* hit = std::memchr(old + y, rare, last - y + 1);
+      if (hit == nullptr) return -1;
+      y = static_cast<std::uint32_t>(static_cast<const char*>(hit) - old);
+      if (std::memcmp(old + (y - rare_at), find, find_length) == 0) return y - rare_at;
+    }
+    return -1;
+  };
+
   std::uint32_t pos = 0;     // where the search goes on
   std::uint64_t hits = 0;
   while (std::uint64_t{pos} + find_length <= old_length) {
-    const void* hit = memmem(old + pos, old_length - pos, find, find_length);
-    if (hit == nullptr) break;
-    const auto x = static_cast<std::uint32_t>(static_cast<const char*>(hit) - old);
+    const std::int64_t found = next_occurrence(pos);
+    if (found < 0) break;
+    const auto x = static_cast<std::uint32_t>(found);
     if (!AtBoundary(old, &bound, x)) {
       pos = x + 1;
       continue;
@@ -313,6 +448,14 @@ bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts) {
   if (hits == 0) return true;
 
   next_.append(old + copied, old_length - copied);
+  if (byte_counts_valid_) {
+    for (std::uint32_t j = 0; j < find_length; ++j) {
+      byte_counts_[static_cast<unsigned char>(find[j])] -= static_cast<std::uint32_t>(hits);
+    }
+    for (std::uint32_t j = 0; j < replace_length; ++j) {
+      byte_counts_[static_cast<unsigned char>(replace[j])] += static_cast<std::uint32_t>(hits);
+    }
+  }
   if (ends_inside) {
     ClearKeys(old, old_length);
   } else {
@@ -320,12 +463,17 @@ bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts) {
       key_counts_[k] = static_cast<std::uint32_t>(key_counts_[k] - hits);
     });
     ForEachKey(replace, replace_length, [&](std::uint16_t k) {
+      if (key_counts_[k] == 0) KeyAppeared(k);
       key_counts_[k] = static_cast<std::uint32_t>(key_counts_[k] + hits);
     });
   }
   // Cannot fail: every hit was checked against BlockSize above.
   Work->Assign(next_.data(), next_.size());
-  if (ends_inside) CountKeys(Work->Block, Work->Used, 1);
+  if (ends_inside) CountKeys(Work->Block, Work->Used);
+  if (pairs_kept_) {
+    pairs_kept_ = Work->Used < kLongLine;
+    if (pairs_kept_) AddPairs(Work->Block, Work->Used);
+  }
   return true;
 }
 

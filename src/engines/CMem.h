@@ -13,9 +13,17 @@
 //   entry began and the new line is built in a second buffer, then copied into Work;
 // - the character table counts the characters of each key instead of only marking them,
 //   and is updated from the entry's texts after the pass, so removing text can clear a key
-//   without a new walk over the line.
+//   without a new walk over the line;
+// - the entries are reached through their first character: when a key appears in the line
+//   its entries become candidates, and only candidates are visited, in dictionary order,
+//   each still checked against the table; so a line costs what its characters select, not
+//   the size of the dictionary;
+// - a table of neighbouring character pairs seen in the line spares the search for an
+//   entry whose first two characters never stand side by side there; on a long line the
+//   search goes by the find text's byte that is rarest in the line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -73,8 +81,16 @@ class CMem : private DictionaryTarget {
   std::unique_ptr<CWork> Work;
 
  private:
+  static constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
+  static constexpr std::uint32_t kNoPair = 0x10000;
+  // From this length on a line is searched by the rarest byte of the find text.
+  static constexpr std::uint32_t kLongLine = 256;
+
   // What the rewrite pass needs to know of an entry, worked out once at load time.
   struct EntryFacts {
+    // The slot of the find text's first two characters in the pair table; kNoPair when it
+    // has only one character.
+    std::uint32_t pair = kNoPair;
     // The replacement, walked by characters on its own, ends with a lead byte that has no
     // byte after it: in the line that byte pairs with the byte that follows it.
     bool replace_ends_inside = false;
@@ -96,8 +112,17 @@ class CMem : private DictionaryTarget {
   // The growth question; on Yes Work and the output buffer grow. usedNow is the length of
   // the line at this point of the replacements.
   bool AskGrowWork(std::uint64_t usedNow);
-  void CountKeys(const char* text, std::uint32_t length, std::int64_t delta);
+  // Counts the characters of text into the table; keys that appear make candidates.
+  void CountKeys(const char* text, std::uint32_t length);
   void ClearKeys(const char* text, std::uint32_t length);
+  // The entries with this first character after the current one become candidates.
+  void KeyAppeared(std::uint16_t key);
+  // The lowest candidate, taken out; kNoEntry when there is none.
+  std::uint32_t TakeCandidate();
+  void DropCandidates();
+  void BuildKeyIndex();
+  void AddPairs(const char* text, std::uint32_t length);
+  void ClearPairs();
 
   CFileIn& in_;
   CFileIn& dict_;
@@ -116,4 +141,21 @@ class CMem : private DictionaryTarget {
   // For replacements that end inside a character: per position of the old line, the
   // characters with the entry's key that a walk from there to the end meets.
   std::vector<std::uint32_t> suffix_keys_;
+  // The entries of each first-character key, in dictionary order: those of key k are
+  // key_entries_[key_start_[k] .. key_start_[k + 1]).
+  std::vector<std::uint32_t> key_start_;
+  std::vector<std::uint32_t> key_entries_;
+  std::uint32_t keyed_entries_ = 0;  // entries the key index was built for
+  // The candidates of the line: one bit per entry, and one bit per non-zero word of those.
+  std::vector<std::uint64_t> candidates_;
+  std::vector<std::uint64_t> candidate_words_;
+  std::int64_t current_entry_ = -1;  // the entry being applied; -1 before the first
+  // Pairs of neighbouring characters met in the line (by a hash of their keys), and the
+  // slots set, to clear them after the line.
+  std::vector<std::uint64_t> pair_bits_;
+  std::vector<std::uint16_t> pair_marks_;
+  bool pairs_kept_ = false;  // the pair table covers the line (a short one)
+  // On a long line: how often each byte value occurs in it (counted when first needed).
+  std::array<std::uint32_t, 256> byte_counts_{};
+  bool byte_counts_valid_ = false;
 };

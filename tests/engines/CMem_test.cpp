@@ -387,13 +387,16 @@ TEST(CMemTest, IndexIsShrunkToItsEntriesAfterLoading) {
 // Random dictionaries and lines against the plain rule. The alphabets are small so that
 // entries meet often; double-byte characters have trail bytes that equal letters, the
 // delimiter or lead bytes, and some replacements end inside a character, which shifts
-// the character boundaries of the rest of the line.
+// the character boundaries of the rest of the line. Some lines are long enough (256
+// bytes) to be searched by their rarest byte.
 TEST(CMemTest, MatchesThePlainRuleOnRandomDictionariesAndLines) {
   const std::vector<std::string> line_tokens = {
       "a", "b", "A", "@", " ", "\x83", "\x41", "\x61", "\x83\x41", "\x83\x61", "\x83\x83",
       "\xe0\x40", "\x81", "aa", "ab"};
-  const std::vector<std::string> find_tokens = {"a", "b", "A", "@", "\x83\x41", "\x83\x61",
-                                                "\x83\x83", "\xe0\x40", "\x83@"};
+  // x occurs only where a replacement put it.
+  const std::vector<std::string> find_tokens = {"a",        "b",        "A",        "@",
+                                                "\x83\x41", "\x83\x61", "\x83\x83", "\xe0\x40",
+                                                "\x83@",    "x",        "xa"};
   const std::vector<std::string> replace_tokens = {"a", "b", "A", "x", "\x83\x41", "\x83\x83",
                                                    "\x83", "aa", "aaa"};
   std::mt19937 rng(20240531);
