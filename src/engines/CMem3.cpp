@@ -154,11 +154,23 @@ bool CMem3::ReplaceLine() {
 bool CMem3::ApplyEntries(std::u16string& line, bool showCounter, bool* changed) {
   const std::uint32_t n = WIndex ? WIndex->RecordCount : 0;
   std::u16string result;
+  if (pattern_ids_.size() != n) {
+    pattern_ids_.clear();
+    try {
+      for (std::uint32_t i = 0; i < n; ++i) pattern_ids_.push_back(reg_exp_.Intern(PatternOf(i)));
+    } catch (const std::bad_alloc&) {
+      pattern_ids_.clear();  // each entry then goes by its text below
+    }
+  }
   for (std::uint32_t i = 0; i < n; ++i) {
     if (showCounter && !progress_->ShowEntry(i)) return false;
     const std::u16string_view pattern = PatternOf(i);
     try {
-      reg_exp_.SetPattern(pattern);
+      if (i < pattern_ids_.size() && pattern_ids_[i] != nullptr) {
+        reg_exp_.SetPattern(pattern_ids_[i]);
+      } else {
+        reg_exp_.SetPattern(pattern);
+      }
     } catch (const std::bad_alloc&) {
       return false;  // the pattern string could not be made: no message of its own
     }

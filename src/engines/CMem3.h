@@ -30,6 +30,7 @@
 #include "engines/EngineErrors.h"
 #include "memory/CBag.h"
 #include "memory/CWIndex3.h"
+#include "regex/TRegExp.h"
 
 class CFileIn;
 class CFileOut;
@@ -100,5 +101,8 @@ class CMem3 : private DictionaryTarget {
   // Code units of each entry's pattern and replacement, without the terminating zero: a
   // text may hold U+0000 (a NUL byte of the dictionary line), so the zero does not end it.
   std::vector<std::uint32_t> pattern_lengths_;
+  // Each entry's pattern as the regular-expression object knows it, made on the first
+  // line, so that cycling through the entries costs no text lookups.
+  std::vector<TRegExp::PatternId> pattern_ids_;
   std::vector<std::uint32_t> replace_lengths_;
 };

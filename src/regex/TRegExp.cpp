@@ -80,11 +80,15 @@ struct JitStackDeleter {
 
 }  // namespace
 
-struct TRegExp::Compiled {
+struct CompiledPattern {
   std::unique_ptr<pcre2_code, CodeDeleter> code;             // null when the pattern is bad
   std::unique_ptr<pcre2_match_data, MatchDataDeleter> match;  // room for every group
   std::uint32_t capture_count = 0;
   std::string error;  // why the pattern is bad
+  // The cache's key, and the flags it was compiled under.
+  const std::u16string* text = nullptr;
+  bool ignore_case = false;
+  bool multiline = false;
 };
 
 /// Compiled patterns by text, one table per combination of IgnoreCase and Multiline.
@@ -97,9 +101,13 @@ class TRegExp::Cache {
   }
   Compiled* Add(bool ignore_case, bool multiline, std::u16string_view pattern,
                 std::unique_ptr<Compiled> compiled) {
-    auto& slot = tables_[Index(ignore_case, multiline)][std::u16string(pattern)];
-    slot = std::move(compiled);
-    return slot.get();
+    auto& table = tables_[Index(ignore_case, multiline)];
+    auto [it, inserted] = table.try_emplace(std::u16string(pattern));
+    it->second = std::move(compiled);
+    it->second->text = &it->first;
+    it->second->ignore_case = ignore_case;
+    it->second->multiline = multiline;
+    return it->second.get();
   }
 
  private:
@@ -160,9 +168,26 @@ void TRegExp::SetMultiline(bool multiline) {
 }
 
 void TRegExp::SetPattern(std::u16string_view pattern) {
-  if (pattern == pattern_) return;
+  if (pattern == *pattern_text_) return;
   pattern_.assign(pattern);
+  pattern_text_ = &pattern_;
   current_ = nullptr;
+}
+
+TRegExp::PatternId TRegExp::Intern(std::u16string_view pattern) {
+  SetPattern(pattern);
+  Current();  // compiles it, or records why it cannot be
+  return current_;
+}
+
+void TRegExp::SetPattern(PatternId id) {
+  if (id == nullptr) return;
+  if (id->ignore_case != ignore_case_ || id->multiline != multiline_) {
+    SetPattern(std::u16string_view(*id->text));
+    return;
+  }
+  current_ = id;
+  pattern_text_ = id->text;
 }
 
 void TRegExp::SetFailure(Failure failure, std::string text) {
@@ -172,12 +197,12 @@ void TRegExp::SetFailure(Failure failure, std::string text) {
 
 const TRegExp::Compiled* TRegExp::Current() {
   if (current_ == nullptr) {
-    current_ = cache_->Find(ignore_case_, multiline_, pattern_);
+    current_ = cache_->Find(ignore_case_, multiline_, *pattern_text_);
   }
   if (current_ == nullptr) {
     auto compiled = std::make_unique<Compiled>();
     std::u16string translated;
-    if (!regex::TranslateJScriptPattern(pattern_, ignore_case_, multiline_, &translated,
+    if (!regex::TranslateJScriptPattern(*pattern_text_, ignore_case_, multiline_, &translated,
                                         &compiled->error)) {
       compiled->error = "invalid pattern: " + compiled->error;
     } else {
@@ -203,7 +228,7 @@ const TRegExp::Compiled* TRegExp::Current() {
         }
       }
     }
-    current_ = cache_->Add(ignore_case_, multiline_, pattern_, std::move(compiled));
+    current_ = cache_->Add(ignore_case_, multiline_, *pattern_text_, std::move(compiled));
   }
   if (!current_->code) {
     SetFailure(Failure::kBadPattern, current_->error);

@@ -75,8 +75,17 @@ class TRegExp {
   bool Multiline() const { return multiline_; }
   void SetMultiline(bool multiline);
   /// The pattern text. Setting it never fails; an invalid pattern shows at Test or Replace.
-  const std::u16string& Pattern() const { return pattern_; }
+  const std::u16string& Pattern() const { return *pattern_text_; }
   void SetPattern(std::u16string_view pattern);
+
+  /// A pattern looked up (and compiled) once, for callers that cycle through many
+  /// patterns line after line: SetPattern with it then costs no text comparison, copy or
+  /// hashing. Valid for the life of this object; made under the present IgnoreCase and
+  /// Multiline (under other flags SetPattern falls back to the text). Null only when
+  /// memory ran short; an invalid pattern still gets one and fails at Test or Replace.
+  using PatternId = const struct CompiledPattern*;
+  PatternId Intern(std::u16string_view pattern);
+  void SetPattern(PatternId id);
 
   /// Whether the pattern occurs in subject; kFailed for an invalid pattern or a match that
   /// hit a limit.
@@ -95,7 +104,7 @@ class TRegExp {
   static unsigned long MatchLimitFor(std::size_t subject_length);
 
  private:
-  struct Compiled;
+  using Compiled = CompiledPattern;
   class Cache;
   struct Engine;
 
@@ -111,7 +120,8 @@ class TRegExp {
   bool ignore_case_ = false;
   bool multiline_ = false;
   std::u16string pattern_;
-  const Compiled* current_ = nullptr;  // for pattern_ and the flags; owned by cache_
+  const std::u16string* pattern_text_ = &pattern_;  // pattern_, or a cache key (Intern)
+  const Compiled* current_ = nullptr;  // for the pattern text and flags; owned by cache_
   std::unique_ptr<Cache> cache_;
   std::unique_ptr<Engine> engine_;
   Failure failure_ = Failure::kNone;

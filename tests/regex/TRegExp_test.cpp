@@ -223,6 +223,38 @@ TEST(TRegExpTest, CacheHonoursFlagsAndPatterns) {
   }
 }
 
+// Interned patterns behave exactly as patterns set by text, mixed in any order with them;
+// an interned pattern used under other flags goes by its text.
+TEST(TRegExpTest, InternedPatternsActAsTheirText) {
+  TRegExp re;
+  const TRegExp::PatternId a = re.Intern(u"a");
+  const TRegExp::PatternId bad = re.Intern(u"(b");
+  const TRegExp::PatternId upper = re.Intern(u"AB");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(bad, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    re.SetPattern(bad);
+    EXPECT_EQ(re.Pattern(), u"(b");
+    EXPECT_EQ(re.Test(u"xab"), TRegExp::Result::kFailed);
+    EXPECT_EQ(re.LastFailure(), TRegExp::Failure::kBadPattern);
+    re.SetPattern(u"c+");
+    EXPECT_EQ(re.Test(u"xab"), TRegExp::Result::kNoMatch);
+    re.SetPattern(a);
+    EXPECT_EQ(re.Pattern(), u"a");
+    std::u16string out;
+    re.SetGlobal(true);
+    ASSERT_TRUE(re.Replace(u"banana", u"o", &out));
+    EXPECT_EQ(out, u"bonono");
+    re.SetPattern(upper);
+    EXPECT_EQ(re.Test(u"xab"), TRegExp::Result::kNoMatch);
+    re.SetIgnoreCase(true);  // the id was made case-sensitive: the text decides now
+    re.SetPattern(upper);
+    EXPECT_EQ(re.Test(u"xab"), TRegExp::Result::kMatch);
+    re.SetIgnoreCase(false);
+  }
+}
+
 TEST(TRegExpTest, InvalidPatternFailsTestAndReplace) {
   TRegExp re;
   re.SetPattern(u"a(");
