@@ -333,23 +333,11 @@ bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts) {
 
   // A replacement that ends inside a character joins its last byte with the byte that
   // follows it, so the characters after a hit are no longer those of the old line: count
-  // the key by walks, from the precomputed counts of the old line's suffixes.
+  // the key by walks, from the counts of the old line's suffixes made at the first hit.
   const bool ends_inside = facts.replace_ends_inside;
   std::size_t walked = 0;         // bytes of next_ walked so far
   std::uint64_t walked_keys = 0;  // keys found there
   int pending_lead = -1;          // a lead byte at the end of next_ waiting for its trail
-  if (ends_inside) {
-    suffix_keys_.assign(std::size_t{old_length} + 2, 0);
-    for (std::uint32_t x = old_length; x-- > 0;) {
-      if (IsLead(old[x])) {
-        suffix_keys_[x] =
-            x + 1 < old_length ? (KeyOf(old[x], old[x + 1]) == key) + suffix_keys_[x + 2] : 0;
-      } else {
-        suffix_keys_[x] =
-            (static_cast<unsigned char>(old[x]) == key) + suffix_keys_[x + 1];
-      }
-    }
-  }
   const std::uint64_t keys_at_start = key_counts_[key];
 
   next_.clear();
@@ -412,7 +400,7 @@ bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts) {
       }
     }
     next_.append(old + copied, x - copied);
-    next_.append(replace, replace_length);
+    if (replace_length > 0) next_.append(replace, replace_length);
     copied = x + find_length;
     pos = copied;
     bound = copied;
@@ -423,6 +411,16 @@ bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts) {
     if (!ends_inside) {
       present = keys_at_start + hits * facts.replace_keys - hits * facts.find_keys;
     } else {
+      if (hits == 1) {
+        suffix_keys_.assign(std::size_t{old_length} + 2, 0);
+        for (std::uint32_t y = old_length; y-- > 0;) {
+          if (!IsLead(old[y])) {
+            suffix_keys_[y] = (static_cast<unsigned char>(old[y]) == key) + suffix_keys_[y + 1];
+          } else if (y + 1 < old_length) {
+            suffix_keys_[y] = (KeyOf(old[y], old[y + 1]) == key) + suffix_keys_[y + 2];
+          }  // a lead byte that ends the line is no character: 0
+        }
+      }
       for (; walked < next_.size(); ++walked) {
         const char c = next_[walked];
         if (pending_lead >= 0) {
