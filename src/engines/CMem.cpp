@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "engines/CountListWriter.h"
 #include "engines/LineProgress.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
@@ -490,4 +491,14 @@ bool CMem::AskGrowWork(std::uint64_t usedNow) {
   if (size <= usedNow) size = std::uint64_t{Work->BlockSize} + step;
   if (!Work->Reallocate(size)) return false;
   return out_.Resize(Work->BlockSize);
+}
+
+bool CMem::WriteCountList(DictList* dictFiles) {
+  CBag no_texts(0);
+  CBag& bag2 = Bag2 ? *Bag2 : no_texts;
+  const std::uint32_t total = WIndex ? WIndex->RecordCount : 0;
+  CountListWriter writer(ini_, msg_, bag2, [this](int code) { ReportError(code, {}); });
+  return writer.Write(dictFiles, dict_.FileName, total, [&](std::uint32_t i) {
+    return LiteralCountListEntry(WIndex->Entries()[i], *Bag1, Bag2.get());
+  });
 }

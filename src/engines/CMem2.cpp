@@ -266,13 +266,6 @@ bool CMem2::WriteCountList(DictList* dictFiles) {
   const std::uint32_t total = CountIndex ? CountIndex->RecordCount : 0;
   CountListWriter writer(ini_, msg_, bag2, [this](int code) { ReportError(code, {}); });
   return writer.Write(dictFiles, dict_.FileName, total, [&](std::uint32_t i) {
-    const CountEntry& e = CountIndex->Entries()[i];
-    CountListEntry entry;
-    entry.Find = std::string_view(Bag1->TextAt(e.FindOffset), e.FindLength);
-    if (e.ReplaceLength > 0) {
-      entry.Replace = std::string_view(Bag2->TextAt(e.ReplaceOffset), e.ReplaceLength);
-    }
-    entry.Count = e.Count;
-    return entry;
+    return LiteralCountListEntry(CountIndex->Entries()[i], *Bag1, Bag2.get());
   });
 }

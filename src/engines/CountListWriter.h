@@ -18,8 +18,8 @@
 #include <string_view>
 
 #include "engines/DictList.h"
+#include "memory/CBag.h"
 
-class CBag;
 class CFileOut;
 class CIni;
 class CMsg;
@@ -30,6 +30,20 @@ struct CountListEntry {
   std::string_view Replace;  // the replacement bytes after unescaping; empty when deleting
   std::uint32_t Count = 0;
 };
+
+/// The count-list view of a literal engine's record (Entry1, CountEntry): its find text in
+/// finds, its replacement (when not empty) in replacements, its count.
+template <class Record>
+CountListEntry LiteralCountListEntry(const Record& e, const CBag& finds,
+                                     const CBag* replacements) {
+  CountListEntry entry;
+  entry.Find = std::string_view(finds.TextAt(e.FindOffset), e.FindLength);
+  if (e.ReplaceLength > 0 && replacements != nullptr) {
+    entry.Replace = std::string_view(replacements->TextAt(e.ReplaceOffset), e.ReplaceLength);
+  }
+  entry.Count = e.Count;
+  return entry;
+}
 
 class CountListWriter {
  public:
