@@ -1,6 +1,7 @@
 // Process entry: picks the front-end, runs the main form, returns its exit code.
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,20 @@ bool WantsQt() {
   return (x != nullptr && *x != 0) || (wayland != nullptr && *wayland != 0);
 }
 
+// Runs the main form. An error that no step of the run catches is shown in an error box
+// (the standard exception box of the platform) and the run ends with exit code 1.
+int RunForm(Ui& ui, const std::vector<std::string>& args) {
+  try {
+    TXamoMain form(ui, args);
+    return form.FormCreate();
+  } catch (const std::exception& e) {
+    ui.ShowMessage(MsgKind::Error, e.what());
+  } catch (...) {
+    ui.ShowMessage(MsgKind::Error, "unknown error");
+  }
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -34,17 +49,11 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     InstallJapaneseTranslations();
     QtUi ui;
-    int code = 1;
-    {
-      TXamoMain form(ui, args);
-      code = form.FormCreate();
-    }
-    return code;
+    return RunForm(ui, args);
   }
 #else
   (void)WantsQt;
 #endif
   ConsoleUi ui;
-  TXamoMain form(ui, args);
-  return form.FormCreate();
+  return RunForm(ui, args);
 }
