@@ -29,10 +29,12 @@ class ConsoleProgressView : public ProgressView {
 
   /// Called by the front-end's message pump: delivers a pending Ctrl-C and redraws.
   void Pump();
+  /// Takes the progress line off the terminal, so that a box starts on a clean line; the
+  /// next update draws it again.
+  void Clear();
 
  private:
   void Draw(bool force);
-  void Clear();
 
   std::string caption_;
   std::uint64_t maximum_ = 100;

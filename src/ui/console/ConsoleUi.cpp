@@ -22,11 +22,13 @@ const char* KindName(MsgKind kind) {
 }  // namespace
 
 void ConsoleUi::ShowMessage(MsgKind kind, const std::string& text) {
+  progress_.Clear();
   std::fprintf(stderr, "%s: %s\n", KindName(kind), text.c_str());
   std::fflush(stderr);
 }
 
 int ConsoleUi::Ask(MsgKind kind, const std::string& text) {
+  progress_.Clear();
   std::fprintf(stderr, "%s: %s [y/N] ", KindName(kind), text.c_str());
   std::fflush(stderr);
   std::string line;
