@@ -37,7 +37,6 @@ class CFileOut;
 class CIni;
 class CMsg;
 class LineProgress;
-class TRegExp;
 
 class CMem3 : private DictionaryTarget {
  public:

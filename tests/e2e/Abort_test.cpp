@@ -40,11 +40,15 @@ bool AnyFileStartingWith(const std::string& folder, const std::string& prefix) {
 TEST(AbortTest, InterruptInPlaceLeavesTheInputAndNoTemporaryFile) {
   TempDir dir;
   std::string input;
-  input.reserve(40 << 20);
-  while (input.size() < (40u << 20)) input += "abcdefghij klmnopqrst uvwxyz 0123456789\r\n";
+  input.reserve(20 << 20);
+  while (input.size() < (20u << 20)) input += "abcdefghij klmnopqrst uvwxyz 0123456789\r\n";
   WriteBytes(dir / "in.txt", input);
-  WriteBytes(dir / "dict.txt", "a,A\r\nk,K\r\n");
-  WriteBytes(dir / "x.ini", "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=in.txt\r\n"
+  // Thirty regular expressions that backtrack over every word keep the run busy for
+  // seconds, well past the moment of the interrupt, even on a fast machine.
+  std::string dict;
+  for (int i = 0; i < 30; ++i) dict += "\\w+\\d{" + std::to_string(i % 5 + 1) + "}[.!],x\r\n";
+  WriteBytes(dir / "dict.txt", dict);
+  WriteBytes(dir / "x.ini", "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=in.txt\r\nMODE=3\r\n"
                             "[Format]\r\nDICT_DLMT=,\r\n");
 
   pid_t pid = Start(dir.Path(), "x.ini");
