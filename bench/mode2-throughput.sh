@@ -21,18 +21,7 @@ trap 'rm -rf "$T"' EXIT
 CORPUS="$W/corpus-100mb.txt"
 BYTES=$(stat -c %s "$CORPUS")
 
-# best_of CMD...: runs CMD RUNS times, prints "wall user" of the fastest run
-best_of() {
-  local best="" line
-  for _ in $(seq "$RUNS"); do
-    /usr/bin/time -o "$T/time" -f "%e %U" "$@" </dev/null >/dev/null 2>&1
-    line=$(tail -1 "$T/time")
-    if [ -z "$best" ] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN{exit !(a<b)}'; then
-      best="$line"
-    fi
-  done
-  echo "$best"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 printf '%-6s %-5s %8s %8s %8s\n' dict tool wall_s user_s MB/s
 for d in 1k 10k; do

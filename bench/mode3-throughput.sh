@@ -42,18 +42,7 @@ perl -e '
   print $b "print;\n}\n"; print $u "print;\n}\n";
 ' "$T/dict-100.txt" "$T/peer-b.pl" "$T/peer-u.pl"
 
-# best_of CMD...: runs CMD RUNS times, prints "wall user" of the fastest run
-best_of() {
-  local best="" line
-  for _ in $(seq "$RUNS"); do
-    /usr/bin/time -o "$T/time" -f "%e %U" "$@" </dev/null >/dev/null 2>&1
-    line=$(tail -1 "$T/time")
-    if [ -z "$best" ] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN{exit !(a<b)}'; then
-      best="$line"
-    fi
-  done
-  echo "$best"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 report() {
   printf '%-7s %8s %8s %8.1f\n' "$1" "$2" "$3" "$(awk -v b="$BYTES" -v s="$2" 'BEGIN{print b / 1e6 / s}')"
