@@ -8,6 +8,7 @@
 
 #include "engines/CountListWriter.h"
 #include "engines/LineProgress.h"
+#include "engines/NewStore.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
 #include "platform/Cp932.h"
@@ -84,20 +85,21 @@ CMem::~CMem() {
 void CMem::ReportError(int code, const std::string& text) { errors_.Report(code, text); }
 
 bool CMem::Prepare(std::uint64_t bagSize, std::uint32_t entryCount) {
-  const char* store = "WIndex";
-  try {
-    if (!WIndex) WIndex = std::make_unique<CWIndex1>(entryCount);
-    store = "Bag1";
-    if (!Bag1) Bag1 = std::make_unique<CBag>(bagSize);
-    store = "Bag2";
-    if (!Bag2) Bag2 = std::make_unique<CBag>(bagSize);
-    store = "Work";
-    if (!Work) {
-      Work = std::make_unique<CWork>(std::uint64_t{static_cast<std::uint32_t>(ini_.OutBufKB)} *
-                                     1024);
-    }
-  } catch (const std::bad_alloc&) {
-    ReportError(1, store);
+  if (!WIndex && !(WIndex = NewStore<CWIndex1>(entryCount))) {
+    ReportError(1, "WIndex");
+    return false;
+  }
+  if (!Bag1 && !(Bag1 = NewStore<CBag>(bagSize))) {
+    ReportError(1, "Bag1");
+    return false;
+  }
+  if (!Bag2 && !(Bag2 = NewStore<CBag>(bagSize))) {
+    ReportError(1, "Bag2");
+    return false;
+  }
+  const std::uint64_t workSize = std::uint64_t{static_cast<std::uint32_t>(ini_.OutBufKB)} * 1024;
+  if (!Work && !(Work = NewStore<CWork>(workSize))) {
+    ReportError(1, "Work");
     return false;
   }
   return true;

@@ -16,6 +16,7 @@
 
 #include "engines/CountListWriter.h"
 #include "engines/LineProgress.h"
+#include "engines/NewStore.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
 #include "platform/Cp932.h"
@@ -26,17 +27,6 @@ namespace {
 constexpr unsigned char kSingle = 0;
 constexpr unsigned char kLead = 1;
 constexpr unsigned char kStarts = 2;
-
-template <typename T, typename... Args>
-std::unique_ptr<T> NewStore(Args&&... args) {
-  try {
-    auto store = std::make_unique<T>(std::forward<Args>(args)...);
-    if (store->Block == nullptr) return nullptr;
-    return store;
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
 
 }  // namespace
 

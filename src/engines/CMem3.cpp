@@ -5,6 +5,7 @@
 
 #include "engines/CountListWriter.h"
 #include "engines/LineProgress.h"
+#include "engines/NewStore.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
 #include "platform/Cp932.h"
@@ -39,15 +40,16 @@ CMem3::~CMem3() {
 void CMem3::ReportError(int code, const std::string& text) { errors_.Report(code, text); }
 
 bool CMem3::Prepare(std::uint64_t bagSize, std::uint32_t entryCount) {
-  const char* store = "WIndex";
-  try {
-    if (!WIndex) WIndex = std::make_unique<CWIndex3>(entryCount);
-    store = "Bag1";
-    if (!Bag1) Bag1 = std::make_unique<CBag>(bagSize);
-    store = "Bag2";
-    if (!Bag2) Bag2 = std::make_unique<CBag>(bagSize);
-  } catch (const std::bad_alloc&) {
-    ReportError(1, store);
+  if (!WIndex && !(WIndex = NewStore<CWIndex3>(entryCount))) {
+    ReportError(1, "WIndex");
+    return false;
+  }
+  if (!Bag1 && !(Bag1 = NewStore<CBag>(bagSize))) {
+    ReportError(1, "Bag1");
+    return false;
+  }
+  if (!Bag2 && !(Bag2 = NewStore<CBag>(bagSize))) {
+    ReportError(1, "Bag2");
     return false;
   }
   return true;

@@ -195,6 +195,21 @@ TEST(FilePassTest, DictionaryErrorNamesTheFileAndTheLine) {
   EXPECT_FALSE(PathExists(dir / "out.txt"));
 }
 
+// A DICT_ENTRY whose index would pass 4 GiB cannot be allocated: every mode names the
+// index before anything is written.
+TEST(FilePassTest, IndexThatCannotBeAllocatedIsNamed) {
+  for (const char* mode : {"1", "2", "3"}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    Files files;
+    files.settings = std::string("DICT_ENTRY=2000000000\r\nMODE=") + mode + "\r\n";
+    const RunResult r = RunWith(dir, files, "a,b\r\n", "a\r\n");
+    EXPECT_EQ(1, r.exitCode);
+    EXPECT_EQ("error: WIndex が割り当てられません\n", r.err);
+    EXPECT_FALSE(PathExists(dir / "out.txt"));
+  }
+}
+
 TEST(FilePassTest, OverLongLineWithMessagesOffEndsThePassSilently) {
   TempDir dir;
   Files files;
