@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <functional>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -105,40 +106,30 @@ void TMultiForm::SaveList(const std::string& path) {
   }
   file.Clear();
 
-  bool written = false;
-  try {
-    WriteEntries(file, "In", "I_", ListBoxD1->Entries());
-    written = file.UpdateFile();
-  } catch (const std::bad_alloc&) {
-  }
-  if (!written) {
-    ReportDialogError(5, "[In]");
+  // Each section is written and the file updated before the next one; the first that
+  // fails is named and ends the save.
+  auto writeSection = [&](const char* name, const std::function<void()>& fill) {
+    bool written = false;
+    try {
+      fill();
+      written = file.UpdateFile();
+    } catch (const std::bad_alloc&) {
+    }
+    if (!written) ReportDialogError(5, std::string("[") + name + "]");
+    return written;
+  };
+  if (!writeSection("In", [&] { WriteEntries(file, "In", "I_", ListBoxD1->Entries()); })) return;
+  if (!writeSection("Dict", [&] { WriteEntries(file, "Dict", "D_", ListBoxD2->Entries()); })) {
     return;
   }
-
-  written = false;
-  try {
-    WriteEntries(file, "Dict", "D_", ListBoxD2->Entries());
-    written = file.UpdateFile();
-  } catch (const std::bad_alloc&) {
-  }
-  if (!written) {
-    ReportDialogError(5, "[Dict]");
-    return;
-  }
-
-  written = false;
-  try {
+  writeSection("Out", [&] {
     file.WriteString("Out", "FOLDER", EditText(Edit1));
     file.WriteString("Out", "PREFIX", EditText(Edit3));
     file.WriteString("Out", "SUFFIX", EditText(Edit4));
     file.WriteBool("Out", "REORG", CheckBox3->isChecked());
     file.WriteBool("Out", "IN_OUT", CheckBox1->isChecked());
     file.WriteBool("Out", "NOBACKUP", CheckBox2->isChecked());
-    written = file.UpdateFile();
-  } catch (const std::bad_alloc&) {
-  }
-  if (!written) ReportDialogError(5, "[Out]");
+  });
 }
 
 void TMultiForm::LoadList(const std::string& path) {
