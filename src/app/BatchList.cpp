@@ -213,8 +213,7 @@ bool TXamoMain::CheckBatchList() {
 
 bool TXamoMain::FindCommonFolder() {
   OutputNaming naming = NamingOf(*this);
-  OutputNaming::Result result =
-      naming.FindCommonFolder(*InFiles, MultiInPlace && MultiKeepBackup);
+  OutputNaming::Result result = naming.FindCommonFolder(*InFiles, MultiInPlace && MultiKeepBackup);
   CommonFolder = naming.CommonFolder;
   Reorg = naming.Reorg;
   if (result == OutputNaming::Result::BackupInput) {

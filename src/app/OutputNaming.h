@@ -20,8 +20,8 @@ class OutputNaming {
  public:
   enum class Result {
     Ok,
-    BackupInput,     // in place with backup, and an input's extension is .bak
-    ForbiddenName,   // a generated output name holds a character names must not hold
+    BackupInput,    // in place with backup, and an input's extension is .bak
+    ForbiddenName,  // a generated output name holds a character names must not hold
   };
 
   /// True when the output folder holds one of , ; * ? " < > | as a single-byte character.

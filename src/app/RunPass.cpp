@@ -153,8 +153,8 @@ bool TXamoMain::RunLines() {
     // 8.
     bool copy = false;
     if (ini.InCommentKind == SkipMarked || ini.InCommentKind == OnlyMarked) {
-      const bool marked = length >= marker_length &&
-                          std::memcmp(in.LineStart, ini.InComment, marker_length) == 0;
+      const bool marked =
+          length >= marker_length && std::memcmp(in.LineStart, ini.InComment, marker_length) == 0;
       copy = length >= 1 && (ini.InCommentKind == SkipMarked ? marked : !marked);
     }
     if (copy) {
@@ -184,8 +184,7 @@ bool TXamoMain::ReplaceEngineLine(bool inputGrew) {
 // input's name, the input is given its own name back, so no run leaves it missing.
 bool TXamoMain::ExchangeFiles() {
   CIni& ini = *Ini;
-  const std::string moved =
-      ini.InFolder + "_org" + std::to_string(sysinfo::ProcessId()) + ".txt";
+  const std::string moved = ini.InFolder + "_org" + std::to_string(sysinfo::ProcessId()) + ".txt";
   // 1.
   bool ok = !fs::FileExists(moved) || fs::DeleteFile(moved);
   // 2.

@@ -30,8 +30,7 @@ std::string FormatElapsed(std::chrono::steady_clock::duration d) {
   long long total = std::chrono::duration_cast<std::chrono::seconds>(d).count();
   if (total < 0) total = 0;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", total / 3600, (total / 60) % 60,
-                total % 60);
+  std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", total / 3600, (total / 60) % 60, total % 60);
   return buf;
 }
 
@@ -124,8 +123,7 @@ int TXamoMain::FormCreate() {
 
   // 6. The missing-settings question bypasses the reporter: it is always asked.
   if (!fs::FileExists(IniPath)) {
-    std::string question =
-        cp932::ToUtf8(IniPath) + " が見つかりません。\n\n説明を表示しますか？";
+    std::string question = cp932::ToUtf8(IniPath) + " が見つかりません。\n\n説明を表示しますか？";
     if (ui_.Ask(MsgKind::Confirmation, question) == kAnswerYes) ui_.ShowHelp(*this);
     Ending(1, start);
     return Tag;
@@ -168,17 +166,16 @@ bool TXamoMain::CreateEngine() {
   try {
     switch (Ini->Mode) {
       case 2:
-        Engine2 = std::make_unique<CMem2>(*InReader, *DictReader, *OutWriter, *Ini, Msg.get(),
-                                          this);
+        Engine2 =
+            std::make_unique<CMem2>(*InReader, *DictReader, *OutWriter, *Ini, Msg.get(), this);
         break;
       case 3:
         if (!CreateRegExp()) return false;
-        Engine3 = std::make_unique<CMem3>(*InReader, *DictReader, *OutWriter, *RegExpWrapper,
-                                          *Ini, Msg.get(), this);
+        Engine3 = std::make_unique<CMem3>(*InReader, *DictReader, *OutWriter, *RegExpWrapper, *Ini,
+                                          Msg.get(), this);
         break;
       default:
-        Engine1 = std::make_unique<CMem>(*InReader, *DictReader, *OutWriter, *Ini, Msg.get(),
-                                         this);
+        Engine1 = std::make_unique<CMem>(*InReader, *DictReader, *OutWriter, *Ini, Msg.get(), this);
         break;
     }
   } catch (const std::bad_alloc&) {
@@ -232,9 +229,9 @@ void TXamoMain::Ending(int code, std::chrono::steady_clock::time_point start) {
   DictFiles.reset();
   // 14.4
   if (code == 0 && Ini->ShowEnd) {
-    Msg->Report(MsgKind::Information,
-                "処理が終了しました\n\n（process time " +
-                    FormatElapsed(std::chrono::steady_clock::now() - start) + "）");
+    Msg->Report(MsgKind::Information, "処理が終了しました\n\n（process time " +
+                                          FormatElapsed(std::chrono::steady_clock::now() - start) +
+                                          "）");
   }
   // 14.5
   Tag = code;

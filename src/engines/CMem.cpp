@@ -63,8 +63,7 @@ bool AtBoundary(const char* text, std::uint32_t* bound, std::uint32_t x) {
 
 }  // namespace
 
-CMem::CMem(CFileIn& in, CFileIn& dict, CFileOut& out, CIni& ini, CMsg* msg,
-           LineProgress* progress)
+CMem::CMem(CFileIn& in, CFileIn& dict, CFileOut& out, CIni& ini, CMsg* msg, LineProgress* progress)
     : in_(in),
       dict_(dict),
       out_(out),
@@ -274,8 +273,8 @@ bool CMem::ReplaceLine() {
     return false;
   }
   const std::uint32_t entries = WIndex->RecordCount;
-  const bool counter = progress_ != nullptr &&
-                       progress_->BeginLine(in_.LineLength, in_.LineCount, entries, false);
+  const bool counter =
+      progress_ != nullptr && progress_->BeginLine(in_.LineLength, in_.LineCount, entries, false);
 
   if (keyed_entries_ != entries || key_start_.empty()) BuildKeyIndex();
   current_entry_ = -1;
@@ -384,7 +383,7 @@ bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts) {
     return -1;
   };
 
-  std::uint32_t pos = 0;     // where the search goes on
+  std::uint32_t pos = 0;  // where the search goes on
   std::uint64_t hits = 0;
   while (std::uint64_t{pos} + find_length <= old_length) {
     const std::int64_t found = next_occurrence(pos);
@@ -482,9 +481,9 @@ bool CMem::AskGrowWork(std::uint64_t usedNow) {
   const std::uint64_t step = std::uint64_t{static_cast<std::uint32_t>(ini_.OutBufKB)} * 1024;
   const std::string question =
       "【変換中】" + cp932::ToUtf8(out_.FileName) + " の\n" +
-      std::to_string(std::int64_t{out_.LineCount} + 1) +
-      "行目の長さが現在のバッファの大きさ(" + std::to_string(Work->BlockSize / 1024) +
-      "K)を超えました\nもう" + std::to_string(ini_.OutBufKB) +
+      std::to_string(std::int64_t{out_.LineCount} + 1) + "行目の長さが現在のバッファの大きさ(" +
+      std::to_string(Work->BlockSize / 1024) + "K)を超えました\nもう" +
+      std::to_string(ini_.OutBufKB) +
       "Kバッファを増やして処理を続けますか？\n「いいえ」を選択するとここで処理を中止します";
   if (msg_ == nullptr || msg_->Ask(MsgKind::Warning, question) != kAnswerYes) return false;
   // Work follows the output buffer. When that is smaller than the line itself, Work would

@@ -47,8 +47,7 @@ class CMem : private DictionaryTarget {
  public:
   /// None of the objects is owned; all must outlive the engine. msg and progress may be
   /// null (no messages; no progress display). Creates no store yet.
-  CMem(CFileIn& in, CFileIn& dict, CFileOut& out, CIni& ini, CMsg* msg,
-       LineProgress* progress);
+  CMem(CFileIn& in, CFileIn& dict, CFileOut& out, CIni& ini, CMsg* msg, LineProgress* progress);
   ~CMem() override;
   CMem(const CMem&) = delete;
   CMem& operator=(const CMem&) = delete;

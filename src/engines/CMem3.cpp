@@ -135,8 +135,8 @@ std::u16string_view CMem3::ReplacementOf(std::uint32_t i) const {
 
 bool CMem3::ReplaceLine() {
   const std::uint32_t entries = WIndex ? WIndex->RecordCount : 0;
-  const bool counter = progress_ != nullptr &&
-                       progress_->BeginLine(in_.LineLength, in_.LineCount, entries, false);
+  const bool counter =
+      progress_ != nullptr && progress_->BeginLine(in_.LineLength, in_.LineCount, entries, false);
   bool ok = true;
   bool changed = false;
   // The line text lives only for this call, like the component's results.

@@ -34,8 +34,7 @@ struct CountListEntry {
 /// The count-list view of a literal engine's record (Entry1, CountEntry): its find text in
 /// finds, its replacement (when not empty) in replacements, its count.
 template <class Record>
-CountListEntry LiteralCountListEntry(const Record& e, const CBag& finds,
-                                     const CBag* replacements) {
+CountListEntry LiteralCountListEntry(const Record& e, const CBag& finds, const CBag* replacements) {
   CountListEntry entry;
   entry.Find = std::string_view(finds.TextAt(e.FindOffset), e.FindLength);
   if (e.ReplaceLength > 0 && replacements != nullptr) {

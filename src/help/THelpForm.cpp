@@ -24,8 +24,8 @@ constexpr int kSmallestPixelSize = 9;
 // Japanese font of the same kind (proportional or fixed pitch) stands in.
 QFont ProportionalFont(int pixelSize) {
   QFont font;
-  font.setFamilies({QString::fromUtf8("ＭＳ Ｐゴシック"), "MS PGothic", "IPAPGothic",
-                    "VL PGothic", "Noto Sans CJK JP", "sans-serif"});
+  font.setFamilies({QString::fromUtf8("ＭＳ Ｐゴシック"), "MS PGothic", "IPAPGothic", "VL PGothic",
+                    "Noto Sans CJK JP", "sans-serif"});
   font.setPixelSize(pixelSize);
   return font;
 }

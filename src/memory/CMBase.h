@@ -27,9 +27,8 @@ class CMBase {
   /// (Used + n > BlockSize): with half = growthStep / 2, BlockSize + half when the block
   /// lacks less than half, else Used + n + half. Capped at 4 GiB - 1; nothing when
   /// Used + n itself does not fit in 32 bits.
-  static std::optional<std::uint32_t> GrownBlockSize(std::uint32_t blockSize,
-                                                     std::uint32_t used, std::uint64_t n,
-                                                     std::uint32_t growthStep);
+  static std::optional<std::uint32_t> GrownBlockSize(std::uint32_t blockSize, std::uint32_t used,
+                                                     std::uint64_t n, std::uint32_t growthStep);
 
   /// Size of the first block; half of it is the growth increment. Set at construction
   /// (0 when the size given did not fit in 32 bits); only CBag raises it later.

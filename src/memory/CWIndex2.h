@@ -1,4 +1,5 @@
-// The index of Entry2 records of the mode 2 engine: the entries whose find texts begin with one byte, in dictionary order.
+// The index of Entry2 records of the mode 2 engine: the entries whose find texts begin with one
+// byte, in dictionary order.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// The index of CountEntry records of the mode 2 engine with a count list: all entries in dictionary order, with their counts.
+// The index of CountEntry records of the mode 2 engine with a count list: all entries in dictionary
+// order, with their counts.
 #pragma once
 
 #include <cstdint>

@@ -59,8 +59,8 @@ class QtDesktopShell : public DesktopShell {
 
   bool BrowseFolder(QWidget* owner, const char* title, const std::string& start,
                     std::string* folder) override {
-    QString chosen = QFileDialog::getExistingDirectory(owner, QString::fromUtf8(title),
-                                                       ToQString(start));
+    QString chosen =
+        QFileDialog::getExistingDirectory(owner, QString::fromUtf8(title), ToQString(start));
     if (chosen.isEmpty()) return false;
     *folder = FromQString(chosen);
     return true;

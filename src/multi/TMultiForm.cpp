@@ -7,13 +7,13 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
@@ -33,8 +33,8 @@ namespace {
 // proportional font stands in.
 QFont ProportionalFont(int pixelSize) {
   QFont font;
-  font.setFamilies({QString::fromUtf8("ＭＳ Ｐゴシック"), "MS PGothic", "IPAPGothic",
-                    "VL PGothic", "Noto Sans CJK JP", "sans-serif"});
+  font.setFamilies({QString::fromUtf8("ＭＳ Ｐゴシック"), "MS PGothic", "IPAPGothic", "VL PGothic",
+                    "Noto Sans CJK JP", "sans-serif"});
   font.setPixelSize(pixelSize);
   return font;
 }
@@ -231,11 +231,10 @@ void TMultiForm::BuildOutputPage() {
   Label13 = MakeLabel("Label13", "．入力拡張子", page, QPoint(330, 58));
   SetTextColor(Label13, QPalette::WindowText, kGreen);
 
-  GroupBox1 = Named(new QGroupBox(Utf8("IN = OUT 指定"), page), "GroupBox1",
-                    QRect(8, 82, 404, 54));
-  CheckBox1 = Named(new QCheckBox(Utf8("出力先フォルダを使わず、入力ファイルをその場で上書きする"),
-                                  GroupBox1),
-                    "CheckBox1", QRect(10, 17, 386, 16));
+  GroupBox1 = Named(new QGroupBox(Utf8("IN = OUT 指定"), page), "GroupBox1", QRect(8, 82, 404, 54));
+  CheckBox1 = Named(
+      new QCheckBox(Utf8("出力先フォルダを使わず、入力ファイルをその場で上書きする"), GroupBox1),
+      "CheckBox1", QRect(10, 17, 386, 16));
   CheckBox2 = Named(new QCheckBox(Utf8("その際にバックアップファイルを作らない "), GroupBox1),
                     "CheckBox2", QRect(10, 34, 386, 16));
   CheckBox2->setEnabled(false);
@@ -243,9 +242,8 @@ void TMultiForm::BuildOutputPage() {
 
   CheckBox3 = Named(new QCheckBox(Utf8("出力先フォルダにフォルダ階層を再現する"), page),
                     "CheckBox3", QRect(8, 142, 400, 16));
-  Label6 = MakeLabel("Label6",
-                     "（ドライブの異なる複数の入力ファイルが指定されている場合は無効）", page,
-                     QPoint(24, 160));
+  Label6 = MakeLabel("Label6", "（ドライブの異なる複数の入力ファイルが指定されている場合は無効）",
+                     page, QPoint(24, 160));
 }
 
 void TMultiForm::BuildSettingsPage() {
@@ -311,20 +309,38 @@ void TMultiForm::SetEditText(QLineEdit* edit, const std::string& text) {
 void TMultiForm::ReportDialogError(int code, const std::string& text) {
   std::string message;
   switch (code) {
-    case 1: message = text + " が開けません"; break;
-    case 2: message = text + " が読み込めません"; break;
-    case 3: message = "一度に開くファイルの数が多すぎます"; break;
-    case 4: message = "ファイル名が無効です"; break;
-    case 5: message = text + " が書き込めません"; break;
+    case 1:
+      message = text + " が開けません";
+      break;
+    case 2:
+      message = text + " が読み込めません";
+      break;
+    case 3:
+      message = "一度に開くファイルの数が多すぎます";
+      break;
+    case 4:
+      message = "ファイル名が無効です";
+      break;
+    case 5:
+      message = text + " が書き込めません";
+      break;
     case 6:
       message =
           "このまま実行すると不具合が出る可能性があります。\n"
           "iniファイルを正しく修正して再読込を行うか、処理を中止してください";
       break;
-    case 7: message = "少なくとも１つは入力ファイルを指定してください"; break;
-    case 8: message = "少なくとも１つは辞書ファイルを指定してください"; break;
-    case 9: message = "出力先の指定をしてください"; break;
-    case 10: message = "COUNTLIST=YESの場合、辞書ファイルの拡張子は.cnt以外にしてください"; break;
+    case 7:
+      message = "少なくとも１つは入力ファイルを指定してください";
+      break;
+    case 8:
+      message = "少なくとも１つは辞書ファイルを指定してください";
+      break;
+    case 9:
+      message = "出力先の指定をしてください";
+      break;
+    case 10:
+      message = "COUNTLIST=YESの場合、辞書ファイルの拡張子は.cnt以外にしてください";
+      break;
     case 11:
       message =
           "入力ファイル名と出力ファイル名が同じでバックアップをとる場合は、"
@@ -333,8 +349,11 @@ void TMultiForm::ReportDialogError(int code, const std::string& text) {
     case 12:
       message = "NOZERO_DICTOUT=YESの場合、DICT=のファイルの拡張子は.new以外にしてください";
       break;
-    case 13: message = "フォルダ名・ファイル名に \\ / : , ; * ? \" < > | は使えません"; break;
-    default: return;
+    case 13:
+      message = "フォルダ名・ファイル名に \\ / : , ; * ? \" < > | は使えません";
+      break;
+    default:
+      return;
   }
   if (main_.Msg) main_.Msg->Report(MsgKind::Error, message);
 }

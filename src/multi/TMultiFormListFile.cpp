@@ -81,10 +81,17 @@ void TMultiForm::Button2Click() {
       this, {{"設定リスト(*.lst)", "*.lst"}, {"すべて(*.*)", "*.*"}}, /*multiple=*/false);
   if (box.files.empty()) {
     switch (box.error) {
-      case DesktopShell::FileBoxError::Cancelled: break;
-      case DesktopShell::FileBoxError::InvalidFileName: ReportDialogError(4, ""); break;
-      case DesktopShell::FileBoxError::BufferTooSmall: ReportDialogError(3, ""); break;
-      case DesktopShell::FileBoxError::Other: ReportDialogError(1, "ファイル"); break;
+      case DesktopShell::FileBoxError::Cancelled:
+        break;
+      case DesktopShell::FileBoxError::InvalidFileName:
+        ReportDialogError(4, "");
+        break;
+      case DesktopShell::FileBoxError::BufferTooSmall:
+        ReportDialogError(3, "");
+        break;
+      case DesktopShell::FileBoxError::Other:
+        ReportDialogError(1, "ファイル");
+        break;
     }
     return;
   }

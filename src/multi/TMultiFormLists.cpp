@@ -45,10 +45,17 @@ void TMultiForm::AddFiles(TListBoxD* list) {
       this, {{"すべて(*.*)", "*.*"}, {"テキスト(*.txt)", "*.txt"}}, /*multiple=*/true);
   if (box.files.empty()) {
     switch (box.error) {
-      case DesktopShell::FileBoxError::Cancelled: break;
-      case DesktopShell::FileBoxError::InvalidFileName: ReportDialogError(4, ""); break;
-      case DesktopShell::FileBoxError::BufferTooSmall: ReportDialogError(3, ""); break;
-      case DesktopShell::FileBoxError::Other: ReportDialogError(1, "ファイル"); break;
+      case DesktopShell::FileBoxError::Cancelled:
+        break;
+      case DesktopShell::FileBoxError::InvalidFileName:
+        ReportDialogError(4, "");
+        break;
+      case DesktopShell::FileBoxError::BufferTooSmall:
+        ReportDialogError(3, "");
+        break;
+      case DesktopShell::FileBoxError::Other:
+        ReportDialogError(1, "ファイル");
+        break;
     }
     return;
   }

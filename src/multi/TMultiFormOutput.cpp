@@ -42,8 +42,8 @@ void SetEnabledEdit(QLineEdit* edit, bool enabled) {
   edit->setEnabled(enabled);
   // Enabled boxes have the window's (white) background, disabled ones the buttons' (grey).
   QPalette palette = edit->palette();
-  const QColor color = enabled ? QPalette().color(QPalette::Base)
-                               : QPalette().color(QPalette::Button);
+  const QColor color =
+      enabled ? QPalette().color(QPalette::Base) : QPalette().color(QPalette::Button);
   for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     palette.setColor(group, QPalette::Base, color);
   }

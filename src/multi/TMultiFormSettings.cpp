@@ -17,10 +17,14 @@ namespace {
 
 const char* LineEndName(LineEnd lineEnd) {
   switch (lineEnd) {
-    case LF: return "LF";
-    case CR: return "CR";
-    case CRCRLF: return "CRCRLF";
-    default: return "CRLF";
+    case LF:
+      return "LF";
+    case CR:
+      return "CR";
+    case CRCRLF:
+      return "CRCRLF";
+    default:
+      return "CRLF";
   }
 }
 
@@ -64,8 +68,8 @@ void TMultiForm::FillSettingsView() {
       ini.NoDictComment
           ? std::string("NONE")
           : std::string(ini.DictComment, static_cast<std::size_t>(ini.DictCommentLength));
-  std::string delimiter = ini.DictDelimiter == '\t' ? std::string("\\t")
-                                                    : std::string(1, ini.DictDelimiter);
+  std::string delimiter =
+      ini.DictDelimiter == '\t' ? std::string("\\t") : std::string(1, ini.DictDelimiter);
   std::string inComment;
   if (ini.InCommentKind == NoMarker) {
     inComment = "NONE";
@@ -88,8 +92,8 @@ void TMultiForm::FillSettingsView() {
                   std::string("ERROR=") + OnOff(ini.ShowErrors),
                   std::string("END=") + OnOff(ini.ShowEnd),
                   std::string("PROGRESS=") + OnOff(ini.ShowProgress),
-                  "SHOWCOUNT=" + (ini.ShowCount ? to_string(ini.ShowCountBytes / 1024)
-                                                : std::string("-1")),
+                  "SHOWCOUNT=" +
+                      (ini.ShowCount ? to_string(ini.ShowCountBytes / 1024) : std::string("-1")),
               });
 }
 

@@ -28,7 +28,7 @@
 namespace cp932 {
 namespace {
 
-constexpr char16_t kNoChar = 0;         // pair table: not a character of its own
+constexpr char16_t kNoChar = 0;             // pair table: not a character of its own
 constexpr std::uint16_t kNoBytes = 0xFFFF;  // encode table: CP932 has no bytes for it
 
 bool IsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
@@ -124,12 +124,23 @@ Tables::Tables() {
     char16_t c = b == 0 ? u'\0' : DecodeOne(decoder, &byte, 1);
     if (c == 0 && b != 0) {
       switch (b) {
-        case 0x80: c = 0x0080; break;
-        case 0xA0: c = 0xF8F0; break;
-        case 0xFD: c = 0xF8F1; break;
-        case 0xFE: c = 0xF8F2; break;
-        case 0xFF: c = 0xF8F3; break;
-        default: continue;
+        case 0x80:
+          c = 0x0080;
+          break;
+        case 0xA0:
+          c = 0xF8F0;
+          break;
+        case 0xFD:
+          c = 0xF8F1;
+          break;
+        case 0xFE:
+          c = 0xF8F2;
+          break;
+        case 0xFF:
+          c = 0xF8F3;
+          break;
+        default:
+          continue;
       }
     }
     if (accept(c, static_cast<std::uint16_t>(b))) single[b] = c;

@@ -143,8 +143,7 @@ void MemIniFile::WriteString(std::string_view section, std::string_view key,
   }
 }
 
-void MemIniFile::WriteInteger(std::string_view section, std::string_view key,
-                              std::int32_t value) {
+void MemIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
   WriteString(section, key, std::to_string(value));
 }
 

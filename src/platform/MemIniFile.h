@@ -35,8 +35,7 @@ class MemIniFile {
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view def) const;
   /// ReadString read with the INI integer rule (IniInteger.h); def when not a number.
-  std::int32_t ReadInteger(std::string_view section, std::string_view key,
-                           std::int32_t def) const;
+  std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const;
   /// ReadInteger(section, key, def ? 1 : 0) != 0.
   bool ReadBool(std::string_view section, std::string_view key, bool def) const;
 

@@ -25,9 +25,7 @@ std::string CurrentFolder() {
   return folder;
 }
 
-std::string::size_type LastDelimiter(const std::string& name) {
-  return name.rfind(kDelimiter);
-}
+std::string::size_type LastDelimiter(const std::string& name) { return name.rfind(kDelimiter); }
 
 // Position of the extension's dot, or npos.
 std::string::size_type ExtensionDot(const std::string& name) {

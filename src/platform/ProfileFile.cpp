@@ -28,9 +28,7 @@
 
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1a';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1a'; }
 
 std::string_view TrimLeft(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -115,8 +113,8 @@ void ProfileFile::SetContent(const std::string& bytes) {
 
     if (line.front() == '[') {
       std::size_t close = FindCloseBracket(line, 1);
-      std::string_view name = line.substr(1, close == std::string_view::npos ? line.size() - 1
-                                                                            : close - 1);
+      std::string_view name =
+          line.substr(1, close == std::string_view::npos ? line.size() - 1 : close - 1);
       sections_.push_back({std::string(Trim(name)), {}});
       continue;
     }

@@ -21,8 +21,7 @@ class ProfileFile {
   void SetContent(const std::string& bytes);
   /// The value of key in the first section named section, or def (its trailing blanks
   /// removed) when the key is missing.
-  std::string Get(const std::string& section, const std::string& key,
-                  const std::string& def) const;
+  std::string Get(const std::string& section, const std::string& key, const std::string& def) const;
 
  private:
   struct Entry {

@@ -88,10 +88,12 @@ RangeSet Complement(RangeSet set) {
 RangeSet ShorthandSet(char16_t letter) {
   RangeSet set;
   switch (letter) {
-    case u'd': case u'D':
+    case u'd':
+    case u'D':
       set = {{u'0', u'9'}};
       break;
-    case u'w': case u'W':
+    case u'w':
+    case u'W':
       set = {{u'0', u'9'}, {u'A', u'Z'}, {u'_', u'_'}, {u'a', u'z'}};
       break;
     default:  // s, S: tab, LF, VT, FF, CR and space, as JScript has them
@@ -203,7 +205,9 @@ class Translator {
           return NoQuantifier();
         }
         break;
-      case u'*': case u'+': case u'?':
+      case u'*':
+      case u'+':
+      case u'?':
         return Fail("nothing to repeat");
       default:
         break;
@@ -332,11 +336,26 @@ class Translator {
   bool CharacterEscape(char16_t* value) {
     char16_t c = Peek();
     switch (c) {
-      case u'f': *value = u'\f'; ++pos_; return true;
-      case u'n': *value = u'\n'; ++pos_; return true;
-      case u'r': *value = u'\r'; ++pos_; return true;
-      case u't': *value = u'\t'; ++pos_; return true;
-      case u'v': *value = u'\v'; ++pos_; return true;
+      case u'f':
+        *value = u'\f';
+        ++pos_;
+        return true;
+      case u'n':
+        *value = u'\n';
+        ++pos_;
+        return true;
+      case u'r':
+        *value = u'\r';
+        ++pos_;
+        return true;
+      case u't':
+        *value = u'\t';
+        ++pos_;
+        return true;
+      case u'v':
+        *value = u'\v';
+        ++pos_;
+        return true;
       case u'c':
         ++pos_;
         if (Has(0) && IsLetter(Peek())) {

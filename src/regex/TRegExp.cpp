@@ -58,8 +58,8 @@ std::string PcreMessage(int code) {
   PCRE2_UCHAR buffer[256];
   int n = pcre2_get_error_message(code, buffer, std::size(buffer));
   if (n < 0) return "PCRE2 error " + std::to_string(code);
-  return Narrow(std::u16string_view(reinterpret_cast<const char16_t*>(buffer),
-                                    static_cast<std::size_t>(n)));
+  return Narrow(
+      std::u16string_view(reinterpret_cast<const char16_t*>(buffer), static_cast<std::size_t>(n)));
 }
 
 struct CodeDeleter {
@@ -81,7 +81,7 @@ struct JitStackDeleter {
 }  // namespace
 
 struct CompiledPattern {
-  std::unique_ptr<pcre2_code, CodeDeleter> code;             // null when the pattern is bad
+  std::unique_ptr<pcre2_code, CodeDeleter> code;              // null when the pattern is bad
   std::unique_ptr<pcre2_match_data, MatchDataDeleter> match;  // room for every group
   std::uint32_t capture_count = 0;
   std::string error;  // why the pattern is bad
@@ -117,8 +117,8 @@ class TRegExp::Cache {
       return std::hash<std::u16string_view>()(s);
     }
   };
-  using Table = std::unordered_map<std::u16string, std::unique_ptr<Compiled>, Hash,
-                                   std::equal_to<>>;
+  using Table =
+      std::unordered_map<std::u16string, std::unique_ptr<Compiled>, Hash, std::equal_to<>>;
   static int Index(bool ignore_case, bool multiline) { return ignore_case + 2 * multiline; }
 
   std::array<Table, 4> tables_;
@@ -218,8 +218,7 @@ const TRegExp::Compiled* TRegExp::Current() {
         compiled->error = "PCRE2 cannot compile the pattern: " + PcreMessage(code);
       } else {
         pcre2_jit_compile(compiled->code.get(), PCRE2_JIT_COMPLETE);  // else: the interpreter
-        pcre2_pattern_info(compiled->code.get(), PCRE2_INFO_CAPTURECOUNT,
-                           &compiled->capture_count);
+        pcre2_pattern_info(compiled->code.get(), PCRE2_INFO_CAPTURECOUNT, &compiled->capture_count);
         compiled->match.reset(pcre2_match_data_create_from_pattern(compiled->code.get(), nullptr));
         if (!compiled->match) {
           // Not kept: lack of memory may pass.
@@ -261,17 +260,20 @@ TRegExp::Result TRegExp::Test(std::u16string_view subject) {
   const Compiled* compiled = Current();
   if (compiled == nullptr) return Result::kFailed;
   switch (Search(*compiled, subject, 0)) {
-    case 1: return Result::kMatch;
-    case 0: return Result::kNoMatch;
-    default: return Result::kFailed;
+    case 1:
+      return Result::kMatch;
+    case 0:
+      return Result::kNoMatch;
+    default:
+      return Result::kFailed;
   }
 }
 
 namespace {
 
 /// Appends the expansion of replacement for the match in ovector (group g at 2g, 2g + 1).
-void Expand(std::u16string_view subject, std::u16string_view replacement,
-            const PCRE2_SIZE* ovector, std::uint32_t capture_count, std::u16string* out) {
+void Expand(std::u16string_view subject, std::u16string_view replacement, const PCRE2_SIZE* ovector,
+            std::uint32_t capture_count, std::u16string* out) {
   auto group = [&](std::uint32_t g) {
     if (ovector[2 * g] == PCRE2_UNSET) return;
     out->append(subject.substr(ovector[2 * g], ovector[2 * g + 1] - ovector[2 * g]));

@@ -55,9 +55,9 @@ class TRegExp {
   };
   enum class Failure {
     kNone,
-    kBadPattern,   // not valid JScript syntax, or PCRE2 refused to compile it
-    kLimit,        // the match hit the backtracking, heap or JIT-stack limit
-    kEngine,       // any other error of the engine, such as lack of memory
+    kBadPattern,  // not valid JScript syntax, or PCRE2 refused to compile it
+    kLimit,       // the match hit the backtracking, heap or JIT-stack limit
+    kEngine,      // any other error of the engine, such as lack of memory
   };
 
   TRegExp();

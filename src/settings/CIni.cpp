@@ -80,8 +80,8 @@ bool CIni::Load(const std::string& iniPath) {
     std::string* field;
     const char* key;
   };
-  for (const Required& r : {Required{&InPath, "IN="}, Required{&DictPath, "DICT="},
-                            Required{&OutPath, "OUT="}}) {
+  for (const Required& r :
+       {Required{&InPath, "IN="}, Required{&DictPath, "DICT="}, Required{&OutPath, "OUT="}}) {
     if (r.field->empty()) {
       ReportIniError(7, r.key);
       return false;
@@ -208,15 +208,27 @@ void CIni::ReportIniError(int code, const std::string& text) {
   const std::string t = cp932::ToUtf8(text);
   std::string message;
   switch (code) {
-    case 1: message = t + " が開けません"; break;
-    case 2: message = t + " が読み込めません"; break;
+    case 1:
+      message = t + " が開けません";
+      break;
+    case 2:
+      message = t + " が読み込めません";
+      break;
     case 3:
       message = "iniファイルの" + t + "にはCRLF/CR/LF/CRCRLFのいずれかを指定してください";
       break;
-    case 4: message = "iniファイルのDICT_CMNT=/IN_CMNT=は長さ3バイト以下で指定してください"; break;
-    case 5: message = "iniファイルのDICT_DLMT=は長さ1バイトで指定してください"; break;
-    case 7: message = "iniファイルの" + t + "は必須パラメータです"; break;
-    case 8: message = "COUNTLIST=YESの場合、DICT=のファイルの拡張子は.cnt以外にしてください"; break;
+    case 4:
+      message = "iniファイルのDICT_CMNT=/IN_CMNT=は長さ3バイト以下で指定してください";
+      break;
+    case 5:
+      message = "iniファイルのDICT_DLMT=は長さ1バイトで指定してください";
+      break;
+    case 7:
+      message = "iniファイルの" + t + "は必須パラメータです";
+      break;
+    case 8:
+      message = "COUNTLIST=YESの場合、DICT=のファイルの拡張子は.cnt以外にしてください";
+      break;
     case 9:
       message = "NOZERO_DICTOUT=YESの場合、DICT=のファイルの拡張子は.new以外にしてください";
       break;
@@ -225,11 +237,20 @@ void CIni::ReportIniError(int code, const std::string& text) {
           "入力ファイル名と出力ファイル名が同じでIFSAME=BACKUPの場合は、"
           "入力ファイル名の拡張子は.bak以外にしてください";
       break;
-    case 11: message = "iniファイルのDICT_DLMT=に \\ は指定できません"; break;
-    case 12: message = "iniファイルのIN_BUF=/OUT_BUF=は正の整数で指定してください"; break;
-    case 13: message = "iniファイルのSHOWCOUNT=は-1か0か正の整数で指定してください"; break;
-    case 14: message = "iniファイルのDICT_ENTRY=は正の整数で指定してください"; break;
-    default: return;
+    case 11:
+      message = "iniファイルのDICT_DLMT=に \\ は指定できません";
+      break;
+    case 12:
+      message = "iniファイルのIN_BUF=/OUT_BUF=は正の整数で指定してください";
+      break;
+    case 13:
+      message = "iniファイルのSHOWCOUNT=は-1か0か正の整数で指定してください";
+      break;
+    case 14:
+      message = "iniファイルのDICT_ENTRY=は正の整数で指定してください";
+      break;
+    default:
+      return;
   }
   msg_->Report(MsgKind::Error, message);
 }

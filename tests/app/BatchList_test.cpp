@@ -71,15 +71,16 @@ TEST(LoadBatchListTest, EntriesInIndexOrder) {
       {"missing middle key", "COUNT=3\r\nI_0=/a\r\nI_2=/c\r\n", {"/a", "", "/c"}},
       {"present empty value", "COUNT=3\r\nI_0=/a\r\nI_1=\r\nI_2=/c\r\n", {"/a", "", "/c"}},
       {"keys beyond COUNT are ignored", "COUNT=1\r\nI_0=/a\r\nI_1=/b\r\n", {"/a"}},
-      {"first of two keys wins, letter case ignored", "COUNT=1\r\ni_0=/a\r\nI_0=/b\r\n",
-       {"/a"}},
+      {"first of two keys wins, letter case ignored", "COUNT=1\r\ni_0=/a\r\nI_0=/b\r\n", {"/a"}},
       {"values verbatim", "COUNT=1\r\nI_0= /a b \r\n", {" /a b "}},
       {"hexadecimal COUNT", "COUNT=0x2\r\nI_0=/a\r\nI_1=/b\r\n", {"/a", "/b"}},
-      {"keys not written as the index", "COUNT=2\r\nI_00=/a\r\nI_+1=/b\r\nI_-0=/c\r\nI_1 =/d\r\n",
+      {"keys not written as the index",
+       "COUNT=2\r\nI_00=/a\r\nI_+1=/b\r\nI_-0=/c\r\nI_1 =/d\r\n",
        {""}},
       {"huge COUNT without keys", "COUNT=2000000000\r\n", {""}},
       {"huge COUNT keeps the names after the first empty one",
-       "COUNT=2147483647\r\nI_0=/a\r\nI_5=/f\r\nI_2147483646=/z\r\n", {"/a", "", "/f", "/z"}},
+       "COUNT=2147483647\r\nI_0=/a\r\nI_5=/f\r\nI_2147483646=/z\r\n",
+       {"/a", "", "/f", "/z"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -93,8 +94,9 @@ TEST(LoadBatchListTest, EntriesInIndexOrder) {
 }
 
 TEST(LoadBatchListTest, DictionariesAndChoices) {
-  Loaded l = Load("[In]\r\nCOUNT=1\r\nI_0=/x/a.txt\r\n[Dict]\r\nCOUNT=3\r\nD_2=/d/c\r\nD_0=/d/a\r\n" +
-                  kOut + "REORG=1\r\n");
+  Loaded l =
+      Load("[In]\r\nCOUNT=1\r\nI_0=/x/a.txt\r\n[Dict]\r\nCOUNT=3\r\nD_2=/d/c\r\nD_0=/d/a\r\n" +
+           kOut + "REORG=1\r\n");
   EXPECT_TRUE(l.ok);
   EXPECT_EQ((Names{"/d/a", "", "/d/c"}), l.dicts);
   EXPECT_EQ("/out/", l.outFolder);

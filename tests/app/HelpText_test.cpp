@@ -88,13 +88,13 @@ TEST(HelpTextTest, WriteSampleBranches) {
     int answer;
     std::function<void(const std::string& folder)> prepare;
     int result;
-    bool wrote;          // Xamo.ini holds exactly the sample afterwards
-    std::string after;   // else what the last box says ("" = no box after the question)
+    bool wrote;         // Xamo.ini holds exactly the sample afterwards
+    std::string after;  // else what the last box says ("" = no box after the question)
   };
   const Row rows[] = {
       {"yes writes the sample", "Xamo.ini", kAnswerYes, nullptr, kModalOk, true, ""},
-      {"another settings name still writes Xamo.ini", "mine.ini", kAnswerYes, nullptr,
-       kModalOk, true, ""},
+      {"another settings name still writes Xamo.ini", "mine.ini", kAnswerYes, nullptr, kModalOk,
+       true, ""},
       {"an older Xamo.ini is replaced whole", "mine.ini", kAnswerYes,
        [](const std::string& folder) { WriteBytes(folder + "Xamo.ini", std::string(2000, 'x')); },
        kModalOk, true, ""},
@@ -102,8 +102,8 @@ TEST(HelpTextTest, WriteSampleBranches) {
       {"a folder named Xamo.ini cannot be opened", "mine.ini", kAnswerYes,
        [](const std::string& folder) { ASSERT_EQ(0, mkdir((folder + "Xamo.ini").c_str(), 0777)); },
        kModalCancel, false, kOpenFailed},
-      {"a missing folder cannot be written to", "gone/Xamo.ini", kAnswerYes, nullptr,
-       kModalCancel, false, kOpenFailed},
+      {"a missing folder cannot be written to", "gone/Xamo.ini", kAnswerYes, nullptr, kModalCancel,
+       false, kOpenFailed},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -151,8 +151,7 @@ TEST(HelpTextTest, JapaneseFolderIsNamedInUtf8AndWrittenThere) {
 
   EXPECT_EQ(kModalOk, HelpText::WriteSample(ui, iniPath));
 
-  EXPECT_EQ(
-      (std::vector<std::string>{Question(folderUtf8), Written(folderUtf8)}), ui.Texts());
+  EXPECT_EQ((std::vector<std::string>{Question(folderUtf8), Written(folderUtf8)}), ui.Texts());
   EXPECT_EQ(kSampleBytes, ReadBytes(folderUtf8 + "Xamo.ini"));
 }
 

@@ -38,8 +38,8 @@ class RunPassTest : public testing::Test {
     form_.InReader = std::make_unique<CFileIn>(form_.Ini.get(), form_.Msg.get());
     form_.DictReader = std::make_unique<CFileIn>(form_.Ini.get(), form_.Msg.get());
     form_.OutWriter = std::make_unique<CFileOut>(form_.Ini.get(), form_.Msg.get());
-    form_.Engine1 = std::make_unique<CMem>(*form_.InReader, *form_.DictReader,
-                                           *form_.OutWriter, ini, form_.Msg.get(), &form_);
+    form_.Engine1 = std::make_unique<CMem>(*form_.InReader, *form_.DictReader, *form_.OutWriter,
+                                           ini, form_.Msg.get(), &form_);
     form_.FirstPass = true;
     WriteBytes(ini.DictPath, "a b\r\n");
   }

@@ -48,8 +48,9 @@ TEST(AbortTest, InterruptInPlaceLeavesTheInputAndNoTemporaryFile) {
   std::string dict;
   for (int i = 0; i < 30; ++i) dict += "\\w+\\d{" + std::to_string(i % 5 + 1) + "}[.!],x\r\n";
   WriteBytes(dir / "dict.txt", dict);
-  WriteBytes(dir / "x.ini", "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=in.txt\r\nMODE=3\r\n"
-                            "[Format]\r\nDICT_DLMT=,\r\n");
+  WriteBytes(dir / "x.ini",
+             "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=in.txt\r\nMODE=3\r\n"
+             "[Format]\r\nDICT_DLMT=,\r\n");
 
   pid_t pid = Start(dir.Path(), "x.ini");
   ASSERT_GT(pid, 0);

@@ -61,7 +61,8 @@ class BatchListTest : public testing::Test {
   void WriteSettings(const std::string& fileLines) {
     WriteBytes(dir_ / "bin/Xamo.ini",
                "[File]\r\nIN=unused_in.txt\r\nDICT=unused_dict.txt\r\nOUT=unused_out.txt\r\n" +
-                   fileLines + "[Format]\r\nIN_LF=LF\r\nDICT_LF=LF\r\n[Message]\r\nPROGRESS=OFF\r\n");
+                   fileLines +
+                   "[Format]\r\nIN_LF=LF\r\nDICT_LF=LF\r\n[Message]\r\nPROGRESS=OFF\r\n");
   }
   void WriteList(const std::string& text) { WriteBytes(List(), text); }
   RunResult Run(int timeoutSeconds = 60) {
@@ -88,11 +89,17 @@ TEST_F(BatchListTest, NamingExample) {
     Names outputs;  // below the test folder, one per input
   };
   const Row rows[] = {
-      {"flat, folder without trailing /", "out", "0",
+      {"flat, folder without trailing /",
+       "out",
+       "0",
        {"out/new_a_r.txt", "out/new_b_r.txt", "out/new_a_r[1].txt"}},
-      {"flat, folder with trailing /", "out/", "0",
+      {"flat, folder with trailing /",
+       "out/",
+       "0",
        {"out/new_a_r.txt", "out/new_b_r.txt", "out/new_a_r[1].txt"}},
-      {"folders recreated below the common folder", "out", "1",
+      {"folders recreated below the common folder",
+       "out",
+       "1",
        {"out/data/new_a_r.txt", "out/data/sub/new_b_r.txt", "out/old/new_a_r.txt"}},
   };
   for (const Row& row : rows) {
@@ -152,9 +159,9 @@ TEST_F(BatchListTest, InPlaceList) {
     std::string input = P(row.input);
     WriteBytes(input, "a\n");
     // The folder is ignored in place, forbidden characters and all.
-    WriteList(ListText({input}, {Dict()},
-                       std::string("FOLDER=*?\r\nPREFIX=,\r\nIN_OUT=1\r\nNOBACKUP=") +
-                           row.noBackup));
+    WriteList(
+        ListText({input}, {Dict()},
+                 std::string("FOLDER=*?\r\nPREFIX=,\r\nIN_OUT=1\r\nNOBACKUP=") + row.noBackup));
 
     RunResult r = Run();
     EXPECT_EQ(row.message.empty() ? 0 : 1, r.exitCode);
@@ -200,8 +207,7 @@ TEST_F(BatchListTest, ListRefusedBeforeTheFirstPass) {
       {".new dictionary with a new dictionary", ListText({in}, {P("dict/d.new")}, folder),
        "COUNTLIST=YES\r\nNOZERO_DICTOUT=YES\r\n", kNewDict},
       {"no folder", ListText({in}, {Dict()}, "PREFIX=p"), "", kNoFolder},
-      {"IN_OUT TRUE is no number: off", ListText({in}, {Dict()}, "IN_OUT=TRUE"), "",
-       kNoFolder},
+      {"IN_OUT TRUE is no number: off", ListText({in}, {Dict()}, "IN_OUT=TRUE"), "", kNoFolder},
       {"forbidden character in the folder", ListText({in}, {Dict()}, folder + "*"), "",
        kForbiddenInFolder},
       {"comma in the prefix", ListText({in}, {Dict()}, folder + "\r\nPREFIX=a,"), "",
@@ -266,8 +272,9 @@ TEST_F(BatchListTest, EmptyNamesEndTheRunAtTheirPass) {
   const Row rows[] = {
       {"COUNT 2 with only I_0", "COUNT=2\r\n" + i0, "COUNT=1\r\n" + d0, true},
       {"huge COUNT", "COUNT=2000000000\r\n" + i0, "COUNT=1\r\n" + d0, true},
-      {"huge COUNT with a far key", "COUNT=0x7FFFFFFF\r\n" + i0 + "I_2147483646=" +
-           P("x/far.txt") + "\r\n", "COUNT=1\r\n" + d0, true},
+      {"huge COUNT with a far key",
+       "COUNT=0x7FFFFFFF\r\n" + i0 + "I_2147483646=" + P("x/far.txt") + "\r\n", "COUNT=1\r\n" + d0,
+       true},
       {"empty dictionary name fails the first pass", "COUNT=1\r\n" + i0,
        "COUNT=2000000000\r\n" + d0, false},
   };
@@ -293,8 +300,8 @@ TEST_F(BatchListTest, FailingInputStopsTheRun) {
   WriteBytes(P("x/a.txt"), "a\n");
   WriteBytes(P("x/c.txt"), "a\n");
   // The second input lies in a folder that does not exist.
-  WriteList(ListText({P("x/a.txt"), P("nowhere/b.txt"), P("x/c.txt")}, {Dict()},
-                     "FOLDER=" + P("out")));
+  WriteList(
+      ListText({P("x/a.txt"), P("nowhere/b.txt"), P("x/c.txt")}, {Dict()}, "FOLDER=" + P("out")));
   RunResult r = Run();
   EXPECT_EQ(1, r.exitCode);
   EXPECT_EQ("error: " + P("nowhere/b.txt") + " が開けません\n", r.err);
@@ -311,8 +318,8 @@ TEST_F(BatchListTest, CountListPerDictionarySummedOverInputs) {
   WriteBytes(P("dict/d2.txt"), "b B\nA X\n");
   WriteBytes(P("x/one.txt"), "ab\n");
   WriteBytes(P("x/two.txt"), "aab\n");
-  WriteList(ListText({P("x/one.txt"), P("x/two.txt")}, {Dict(), P("dict/d2.txt")},
-                     "FOLDER=" + P("out")));
+  WriteList(
+      ListText({P("x/one.txt"), P("x/two.txt")}, {Dict(), P("dict/d2.txt")}, "FOLDER=" + P("out")));
   RunResult r = Run();
   EXPECT_EQ(0, r.exitCode) << r.err;
   // Mode 1: d2's "A X" sees what d1 made of the line.

@@ -26,7 +26,7 @@ std::string Settings(const Files& f) {
 }
 
 RunResult RunWith(const TempDir& dir, const Files& files, const std::string& dictionary,
-              const std::string& input, const std::string& answers = "") {
+                  const std::string& input, const std::string& answers = "") {
   WriteBytes(dir / "x.ini", Settings(files));
   WriteBytes(dir / "dict.txt", dictionary);
   WriteBytes(dir / "in.txt", input);
@@ -66,7 +66,10 @@ TEST(FilePassTest, EntriesCascadeAndMatchOnlyWholeCharacters) {
       {"b,c\r\na,b\r\n", "ab\r\n", "bc\r\n"},
       {"aa,x\r\n", "aaa\r\n", "xa\r\n"},
       {"a,aa\r\n", "aaa\r\n", "aaaaaa\r\n"},
-      {"A,Z\r\n", "\x83\x41" "A\r\n", "\x83\x41Z\r\n"},
+      {"A,Z\r\n",
+       "\x83\x41"
+       "A\r\n",
+       "\x83\x41Z\r\n"},
       {"\x83\x41,\x82\xa0\r\n", "A\x83\x41\r\n", "A\x82\xa0\r\n"},
   };
   for (const Row& row : rows) {
@@ -116,8 +119,7 @@ TEST(FilePassTest, CommentLinesEmptyLinesAndTheLastLine) {
       {"only marked lines are replaced", "IN_CMNT=^#\r\n", "#abc\r\nabc\r\n\r\n",
        "#xbc\r\nabc\r\n\r\n"},
       {"no marker", "IN_CMNT=NONE\r\n", "// abc\r\n", "// xbc\r\n"},
-      {"copied last line gains its line end", "IN_CMNT=//\r\n", "abc\r\n//abc",
-       "xbc\r\n//abc\r\n"},
+      {"copied last line gains its line end", "IN_CMNT=//\r\n", "abc\r\n//abc", "xbc\r\n//abc\r\n"},
       {"replaced last line keeps having none", "", "abc\r\nabc", "xbc\r\nxbc"},
       {"empty lines are kept", "", "\r\nabc\r\n\r\n", "\r\nxbc\r\n\r\n"},
       {"CUT_EMPTYLINE drops empty and emptied lines", "CUT_EMPTYLINE=YES\r\n",
@@ -215,7 +217,8 @@ TEST(FilePassTest, OverLongLineWithMessagesOffEndsThePassSilently) {
   Files files;
   files.settings = "INBUF=1\r\n";
   files.message = "ERROR=OFF\r\n";
-  const RunResult r = RunWith(dir, files, "a,b\r\n", "a\r\n" + std::string(2000, 'a') + "\r\n", "y\n");
+  const RunResult r =
+      RunWith(dir, files, "a,b\r\n", "a\r\n" + std::string(2000, 'a') + "\r\n", "y\n");
   EXPECT_EQ(1, r.exitCode);
   EXPECT_EQ("", r.err);
   EXPECT_EQ("b\r\n", ReadBytes(dir / "out.txt"));
@@ -226,7 +229,7 @@ TEST(FilePassTest, AnsweringYesToTheGrowthQuestionsLetsTheLineThroughWhole) {
   Files files;
   files.settings = "INBUF=1\r\nOUTBUF=1\r\n";
   const RunResult r = RunWith(dir, files, "a,aaa\r\n", "x\r\n" + std::string(1500, 'a') + "\r\n",
-                          std::string(10, 'y') + "\n" + "y\ny\ny\ny\ny\ny\n");
+                              std::string(10, 'y') + "\n" + "y\ny\ny\ny\ny\ny\n");
   EXPECT_EQ(0, r.exitCode) << r.err;
   EXPECT_EQ("x\r\n" + std::string(4500, 'a') + "\r\n", ReadBytes(dir / "out.txt"));
   EXPECT_EQ(1, Count(r.err, "warning: 【入力】"));
@@ -279,9 +282,21 @@ TEST(FilePassTest, UnusualBytesPassThroughExactly) {
       {"NUL and 0xFF in entries and lines", std::string("\x00\x01,\xff\xfe\r\n", 7),
        std::string("x\x00\x01y\x00\r\n", 7), "x\xff\xfey" + std::string(1, '\0') + "\r\n"},
       {"lone CRs are line bytes under CRLF", "a,b\r\n", "a\ra\r\r\n\r", "b\rb\r\r\n\r"},
-      {"invalid Shift-JIS", "a,b\r\n", "\xff" "a\xa0\x80" "a\x83\r\n\x83", "\xff" "b\xa0\x80" "b\x83\r\n\x83"},
-      {"lead byte before a letter hides it", "a,b\r\n", "\x83" "aa\r\n", "\x83" "ab\r\n"},
-      {"dictionary ending inside a character", "c,\x83", "cA\r\n", "\x83" "A\r\n"},
+      {"invalid Shift-JIS", "a,b\r\n",
+       "\xff"
+       "a\xa0\x80"
+       "a\x83\r\n\x83",
+       "\xff"
+       "b\xa0\x80"
+       "b\x83\r\n\x83"},
+      {"lead byte before a letter hides it", "a,b\r\n",
+       "\x83"
+       "aa\r\n",
+       "\x83"
+       "ab\r\n"},
+      {"dictionary ending inside a character", "c,\x83", "cA\r\n",
+       "\x83"
+       "A\r\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -13,7 +13,7 @@
 namespace {
 
 RunResult RunIn(const std::string& program, const std::string& cwd, const std::string& arg,
-                  const std::string& input = "") {
+                const std::string& input = "") {
   RunOptions options;
   options.program = program;
   options.cwd = cwd;

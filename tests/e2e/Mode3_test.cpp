@@ -17,8 +17,8 @@ const std::string kJi = "\x8E\xA6";             // 示
 
 struct Files {
   RunResult run;
-  std::string out;  // the output file
-  std::string cnt;  // the count list (COUNTLIST=YES is always set)
+  std::string out;      // the output file
+  std::string cnt;      // the count list (COUNTLIST=YES is always set)
   std::string dictNew;  // the new dictionary (NOZERO_DICTOUT=YES is always set)
 };
 
@@ -30,9 +30,9 @@ Files RunMode3(const std::string& dict, const std::string& input,
   TempDir dir;
   WriteBytes(dir / "x.ini",
              "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\nMODE=3\r\n"
-             "COUNTLIST=YES\r\nNOZERO_DICTOUT=YES\r\n" + fileKeys +
-             "[Format]\r\nIN_LF=LF\r\nDICT_LF=LF\r\n" + formatKeys +
-             "[Message]\r\nEND=OFF\r\n" + messageKeys);
+             "COUNTLIST=YES\r\nNOZERO_DICTOUT=YES\r\n" +
+                 fileKeys + "[Format]\r\nIN_LF=LF\r\nDICT_LF=LF\r\n" + formatKeys +
+                 "[Message]\r\nEND=OFF\r\n" + messageKeys);
   WriteBytes(dir / "dict.txt", dict);
   WriteBytes(dir / "in.txt", input);
   RunOptions options;
@@ -61,37 +61,35 @@ TEST(Mode3Test, ReplacesAndCountsLines) {
     std::string dictNew;
   };
   const Row rows[] = {
-      {"three matches in a line replace all and count once", "",
-       "a X\n", "a-a-a\nb\na\n", "X-X-X\nb\nX\n", "a 2\n", "a X\n"},
-      {"entries chain: a->b then b->c", "",
-       "a b\nb c\n", "a\n", "c\n", "a 1\nb 1\n", "a b\nb c\n"},
-      {"a deleting entry removes every match", "DICT_ALLOW_DEL=YES\r\n",
-       "b \nz \n", "abcb\n", "ac\n", "b 1\nz 0\n", "b \n"},
-      {"IGNORE_CASE=TRUE matches across case", "IGNORE_CASE=TRUE\r\n",
-       "abc x\n", "ABC abc Abc\n", "x x x\n", "abc 1\n", "abc x\n"},
-      {"IGNORE_CASE=FALSE keeps case apart", "IGNORE_CASE=FALSE\r\n",
-       "abc x\n", "ABC abc\n", "ABC x\n", "abc 1\n", "abc x\n"},
-      {"fullwidth letters fold with IGNORE_CASE", "IGNORE_CASE=TRUE\r\n",
-       "\x82\x81 x\n", "\x82\x60\x82\x81\n", "xx\n", "\x82\x81 1\n", "\x82\x81 x\n"},
-      {"^$ gives an empty line a text", "",
-       "^$ X\n", "a\n\nb\n\n", "a\nX\nb\nX\n", "^$ 2\n", "^$ X\n"},
-      {"the pattern keeps its backslashes; the replacement is unescaped", "",
-       "\\d+ <\\t>\n", "a12b3\n", "a<\t>b<\t>\n", "\\d+ 1\n", "\\d+ <\\t>\n"},
-      {"the component's $ syntax in the replacement", "",
-       "(\\w+)@(\\w+) $2.$1[$&]\n", "x@y\n", "y.x[x@y]\n", "(\\w+)@(\\w+) 1\n",
-       "(\\w+)@(\\w+) $2.$1[$&]\n"},
-      {"double-byte text, a trail byte 0x5C is no backslash", "",
-       kHyou + " " + kKanji + "\n", kHyou + kJi + "\n" + kKanji + "\n",
-       kKanji + kJi + "\n" + kKanji + "\n", kHyou + " 1\n", kHyou + " " + kKanji + "\n"},
-      {"a pattern of one character does not match half of another", "",
-       "[\\\\] X\n", kHyou + "\\\n", kHyou + "X\n", "[\\\\] 1\n", "[\\\\] X\n"},
-      {"the last line without a line end keeps having none", "",
-       "a X\n", "a\na", "X\nX", "a 2\n", "a X\n"},
-      {"a NUL byte inside a pattern is part of it", "",
-       std::string("a\0b X\n", 6), std::string("a\0b a\0c\n", 8),
-       std::string("X a\0c\n", 6), std::string("a\0b 1\n", 6), std::string("a\0b X\n", 6)},
-      {"a delimiter in a pattern, escaped in the dictionary", "DICT_DLMT=,\r\n",
-       "a\\,b,X\n", "a,b\n", "X\n", "a\\,b,1\n", "a\\,b,X\n"},
+      {"three matches in a line replace all and count once", "", "a X\n", "a-a-a\nb\na\n",
+       "X-X-X\nb\nX\n", "a 2\n", "a X\n"},
+      {"entries chain: a->b then b->c", "", "a b\nb c\n", "a\n", "c\n", "a 1\nb 1\n", "a b\nb c\n"},
+      {"a deleting entry removes every match", "DICT_ALLOW_DEL=YES\r\n", "b \nz \n", "abcb\n",
+       "ac\n", "b 1\nz 0\n", "b \n"},
+      {"IGNORE_CASE=TRUE matches across case", "IGNORE_CASE=TRUE\r\n", "abc x\n", "ABC abc Abc\n",
+       "x x x\n", "abc 1\n", "abc x\n"},
+      {"IGNORE_CASE=FALSE keeps case apart", "IGNORE_CASE=FALSE\r\n", "abc x\n", "ABC abc\n",
+       "ABC x\n", "abc 1\n", "abc x\n"},
+      {"fullwidth letters fold with IGNORE_CASE", "IGNORE_CASE=TRUE\r\n", "\x82\x81 x\n",
+       "\x82\x60\x82\x81\n", "xx\n", "\x82\x81 1\n", "\x82\x81 x\n"},
+      {"^$ gives an empty line a text", "", "^$ X\n", "a\n\nb\n\n", "a\nX\nb\nX\n", "^$ 2\n",
+       "^$ X\n"},
+      {"the pattern keeps its backslashes; the replacement is unescaped", "", "\\d+ <\\t>\n",
+       "a12b3\n", "a<\t>b<\t>\n", "\\d+ 1\n", "\\d+ <\\t>\n"},
+      {"the component's $ syntax in the replacement", "", "(\\w+)@(\\w+) $2.$1[$&]\n", "x@y\n",
+       "y.x[x@y]\n", "(\\w+)@(\\w+) 1\n", "(\\w+)@(\\w+) $2.$1[$&]\n"},
+      {"double-byte text, a trail byte 0x5C is no backslash", "", kHyou + " " + kKanji + "\n",
+       kHyou + kJi + "\n" + kKanji + "\n", kKanji + kJi + "\n" + kKanji + "\n", kHyou + " 1\n",
+       kHyou + " " + kKanji + "\n"},
+      {"a pattern of one character does not match half of another", "", "[\\\\] X\n",
+       kHyou + "\\\n", kHyou + "X\n", "[\\\\] 1\n", "[\\\\] X\n"},
+      {"the last line without a line end keeps having none", "", "a X\n", "a\na", "X\nX", "a 2\n",
+       "a X\n"},
+      {"a NUL byte inside a pattern is part of it", "", std::string("a\0b X\n", 6),
+       std::string("a\0b a\0c\n", 8), std::string("X a\0c\n", 6), std::string("a\0b 1\n", 6),
+       std::string("a\0b X\n", 6)},
+      {"a delimiter in a pattern, escaped in the dictionary", "DICT_DLMT=,\r\n", "a\\,b,X\n",
+       "a,b\n", "X\n", "a\\,b,1\n", "a\\,b,X\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -113,12 +111,12 @@ TEST(Mode3Test, EmptyResultLines) {
   };
   // x+ deletes; the empty input line reaches the engine too.
   const Row rows[] = {
-      {"CUT_EMPTYLINE drops emptied and empty lines", "CUT_EMPTYLINE=YES\r\n",
-       "xx\na\n\nbx\nxxx", "a\nb\n"},
+      {"CUT_EMPTYLINE drops emptied and empty lines", "CUT_EMPTYLINE=YES\r\n", "xx\na\n\nbx\nxxx",
+       "a\nb\n"},
       {"CUT_EMPTYLINE drops an emptied last line with its line end", "CUT_EMPTYLINE=YES\r\n",
        "a\nx\n", "a\n"},
-      {"without CUT_EMPTYLINE emptied lines stay as line ends", "",
-       "xx\na\n\nbx\nxxx", "\na\n\nb\n"},
+      {"without CUT_EMPTYLINE emptied lines stay as line ends", "", "xx\na\n\nbx\nxxx",
+       "\na\n\nb\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -164,8 +162,7 @@ TEST(Mode3Test, InvalidPatternLoadsAndFailsAtTheFirstLine) {
   // The valid first entry matches line 1 before the invalid second one is reached.
   Files f = RunMode3("a X\n(" + kKanji + " Y\nb Z\n", "a\nb\n");
   EXPECT_EQ(f.run.exitCode, 1);
-  EXPECT_EQ(f.run.err,
-            "error: [VBScript] Testでパターン (漢字 が処理できません\n");
+  EXPECT_EQ(f.run.err, "error: [VBScript] Testでパターン (漢字 が処理できません\n");
   EXPECT_EQ(f.out, "");  // the failing line is not written
   EXPECT_EQ(f.cnt, "");  // no count list after a failed run
 

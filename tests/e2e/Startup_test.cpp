@@ -33,8 +33,11 @@ TEST(StartupTest, MissingSettingsAsksAndEndsWithOne) {
     SCOPED_TRACE(answer);
     RunResult r = RunXamo({.cwd = dir.Path(), .input = answer, .program = program});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.rfind("confirmation: " + dir.Path() + "bin/Xamo.ini が見つかりません。\n\n"
-                          "説明を表示しますか？ [y/N] ", 0), 0u)
+    EXPECT_EQ(r.err.rfind("confirmation: " + dir.Path() +
+                              "bin/Xamo.ini が見つかりません。\n\n"
+                              "説明を表示しますか？ [y/N] ",
+                          0),
+              0u)
         << r.err;
   }
 }
@@ -54,7 +57,8 @@ TEST(StartupTest, SettingsErrorsShowEvenWithErrorOff) {
   } rows[] = {
       {"bad IN_LF", Settings("", "[Format]\r\nIN_LF=LFCR\r\n[Message]\r\nERROR=OFF\r\n"),
        "iniファイルのIN_LF=にはCRLF/CR/LF/CRCRLFのいずれかを指定してください"},
-      {"missing IN", "[File]\r\n[Message]\r\nERROR=OFF\r\n", "iniファイルのIN=は必須パラメータです"},
+      {"missing IN", "[File]\r\n[Message]\r\nERROR=OFF\r\n",
+       "iniファイルのIN=は必須パラメータです"},
       {"bad SHOWCOUNT", Settings("", "[Message]\r\nERROR=OFF\r\nSHOWCOUNT=-2\r\n"),
        "iniファイルのSHOWCOUNT=は-1か0か正の整数で指定してください"},
   };

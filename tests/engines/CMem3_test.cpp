@@ -21,8 +21,7 @@ class RecordingProgress : public LineProgress {
   bool BeginLine(std::uint32_t length, std::int32_t lineNumber, std::uint32_t entryCount,
                  bool positions) override {
     EXPECT_FALSE(positions);
-    events.push_back("line " + std::to_string(lineNumber) + " of " +
-                     std::to_string(entryCount));
+    events.push_back("line " + std::to_string(lineNumber) + " of " + std::to_string(entryCount));
     return length > longerThan;
   }
   bool ShowEntry(std::uint32_t index) override {
@@ -102,9 +101,8 @@ TEST_F(CMem3Test, LongLinesShowEachEntryAndCanBeAborted) {
   // Line 1 is short: the engine only asks. Line 2 is long: every entry is shown, then
   // the number of entries.
   ASSERT_TRUE(Run("abc\nabcd\n"));
-  EXPECT_EQ(progress_.events,
-            (std::vector<std::string>{"line 1 of 3", "line 2 of 3", "entry 0", "entry 1",
-                                      "entry 2", "end 3"}));
+  EXPECT_EQ(progress_.events, (std::vector<std::string>{"line 1 of 3", "line 2 of 3", "entry 0",
+                                                        "entry 1", "entry 2", "end 3"}));
   EXPECT_EQ(ReadBytes(dir_ / "out.txt"), "ABC\nABCd\n");
   EXPECT_EQ(Counts(), (std::vector<std::uint32_t>{2, 2, 2}));
 
@@ -114,8 +112,8 @@ TEST_F(CMem3Test, LongLinesShowEachEntryAndCanBeAborted) {
   progress_.shown = 0;
   progress_.abortAt = 2;
   EXPECT_FALSE(Run("abcd\nabcd\n"));
-  EXPECT_EQ(progress_.events, (std::vector<std::string>{"line 1 of 3", "entry 0", "entry 1",
-                                                        "end 3"}));
+  EXPECT_EQ(progress_.events,
+            (std::vector<std::string>{"line 1 of 3", "entry 0", "entry 1", "end 3"}));
   EXPECT_EQ(ReadBytes(dir_ / "out.txt"), "");
   EXPECT_EQ(Counts(), (std::vector<std::uint32_t>{3, 2, 2}));
   EXPECT_TRUE(ui_.boxes.empty());

@@ -28,8 +28,7 @@ class RecordingProgress : public LineProgress {
   bool BeginLine(std::uint32_t, std::int32_t lineNumber, std::uint32_t entryCount,
                  bool positions) override {
     EXPECT_FALSE(positions);
-    events.push_back("line " + std::to_string(lineNumber) + " of " +
-                     std::to_string(entryCount));
+    events.push_back("line " + std::to_string(lineNumber) + " of " + std::to_string(entryCount));
     return longLines;
   }
   bool ShowEntry(std::uint32_t index) override {
@@ -212,20 +211,27 @@ TEST(CMemTest, EntriesCascadeInOrderAndReplaceLeftToRightWithoutOverlap) {
       {"b->c then a->b", {{"b", "c"}, {"a", "b"}}, "ab\n", "bc\n", {1, 1}},
       {"aa->x on aaa", {{"aa", "x"}}, "aaa\n", "xa\n", {1}},
       {"a->aa on aaa", {{"a", "aa"}}, "aaa\n", "aaaaaa\n", {3}},
-      {"A->Z leaves the trail byte of 0x83 0x41", {{"A", "Z"}}, "\x83\x41" "A\n",
-       "\x83\x41Z\n", {1}},
+      {"A->Z leaves the trail byte of 0x83 0x41",
+       {{"A", "Z"}},
+       "\x83\x41"
+       "A\n",
+       "\x83\x41Z\n",
+       {1}},
       {"double-byte find text", {{"\x83\x41", "x"}}, "A\x83\x41\x83\x41\n", "Axx\n", {2}},
       {"counts add up over lines", {{"a", "b"}}, "a\naa\n", "b\nbb\n", {3}},
-      {"deleting the whole line leaves an empty line", {{"ab", ""}}, "abab\nx\n", "\nx\n",
-       {2}},
+      {"deleting the whole line leaves an empty line", {{"ab", ""}}, "abab\nx\n", "\nx\n", {2}},
       {"unterminated last line stays unterminated", {{"a", "b"}}, "x\na", "x\nb", {1}},
       {"unterminated last line deleted to nothing", {{"a", ""}}, "x\naa", "x\n", {2}},
       {"line ending in a lone lead byte", {{"a", "b"}}, "a\x83\n", "b\x83\n", {1}},
-      {"lone lead byte pairs with the next byte", {{"a", "b"}}, "\x83" "aa\n", "\x83" "ab\n",
+      {"lone lead byte pairs with the next byte",
+       {{"a", "b"}},
+       "\x83"
+       "aa\n",
+       "\x83"
+       "ab\n",
        {1}},
       {"inserted text is not searched again", {{"ab", "aab"}}, "abab\n", "aabaab\n", {2}},
-      {"later entry sees inserted text", {{"a", "ab"}, {"bb", "c"}}, "aba\n", "acab\n",
-       {2, 1}},
+      {"later entry sees inserted text", {{"a", "ab"}, {"bb", "c"}}, "aba\n", "acab\n", {2, 1}},
       {"empty line is the pass's", {{"a", "b"}}, "\na\n", "\nb\n", {1}},
   };
   for (const Row& row : rows) {
@@ -251,8 +257,7 @@ TEST(CMemTest, LongLineShowsOnlyTheEntriesItTriesAndTheAbortStopsBeforeWriting) 
   setup.longLines = true;
   const std::vector<Entry> entries = {{"x", "y"}, {"a", "b"}, {"q", "r"}, {"b", "c"}};
   Outcome o = RunEngine(entries, "aa\n", setup);
-  EXPECT_EQ((std::vector<std::string>{"line 1 of 4", "entry 1", "entry 3", "end 4"}),
-            o.events);
+  EXPECT_EQ((std::vector<std::string>{"line 1 of 4", "entry 1", "entry 3", "end 4"}), o.events);
   EXPECT_EQ("cc\n", o.output);
 
   setup.abortAt = 2;
@@ -349,9 +354,9 @@ TEST(CMemTest, LineThatDoesNotFitWorkReportsTheCopyError) {
   ASSERT_TRUE(in.ReadLine(LF));
   EXPECT_FALSE(engine.ReplaceLine());  // the pass did not grow Work
   ASSERT_EQ(1u, ui.boxes.size());
-  EXPECT_EQ(cp932::ToUtf8(dir / "out.txt") +
-                " の1行目を処理中にバッファ間でのコピーができませんでした",
-            ui.boxes[0].text);
+  EXPECT_EQ(
+      cp932::ToUtf8(dir / "out.txt") + " の1行目を処理中にバッファ間でのコピーができませんでした",
+      ui.boxes[0].text);
   ASSERT_TRUE(engine.GrowWork(1024 + 1024));
   ui.answers = {kAnswerYes};  // the writer's own question: the line fills its buffer
   EXPECT_TRUE(engine.ReplaceLine());
@@ -391,14 +396,13 @@ TEST(CMemTest, IndexIsShrunkToItsEntriesAfterLoading) {
 // bytes) to be searched by their rarest byte.
 TEST(CMemTest, MatchesThePlainRuleOnRandomDictionariesAndLines) {
   const std::vector<std::string> line_tokens = {
-      "a", "b", "A", "@", " ", "\x83", "\x41", "\x61", "\x83\x41", "\x83\x61", "\x83\x83",
-      "\xe0\x40", "\x81", "aa", "ab"};
+      "a",        "b",        "A",        "@",        " ",    "\x83", "\x41", "\x61",
+      "\x83\x41", "\x83\x61", "\x83\x83", "\xe0\x40", "\x81", "aa",   "ab"};
   // x occurs only where a replacement put it.
-  const std::vector<std::string> find_tokens = {"a",        "b",        "A",        "@",
-                                                "\x83\x41", "\x83\x61", "\x83\x83", "\xe0\x40",
-                                                "\x83@",    "x",        "xa"};
-  const std::vector<std::string> replace_tokens = {"a", "b", "A", "x", "\x83\x41", "\x83\x83",
-                                                   "\x83", "aa", "aaa"};
+  const std::vector<std::string> find_tokens = {
+      "a", "b", "A", "@", "\x83\x41", "\x83\x61", "\x83\x83", "\xe0\x40", "\x83@", "x", "xa"};
+  const std::vector<std::string> replace_tokens = {"a",        "b",    "A",  "x",  "\x83\x41",
+                                                   "\x83\x83", "\x83", "aa", "aaa"};
   std::mt19937 rng(20240531);
   auto pick = [&](const std::vector<std::string>& tokens) {
     return tokens[std::uniform_int_distribution<std::size_t>(0, tokens.size() - 1)(rng)];
@@ -439,7 +443,8 @@ TEST(CMemTest, MatchesThePlainRuleOnRandomDictionariesAndLines) {
     const Outcome fast = run.Engine(entries, input);
     const Outcome plain = run.Plain(entries, input);
     std::string dump = "entries:";
-    for (const Entry& e : entries) dump += " [" + Visible(e.find) + " -> " + Visible(e.replace) + "]";
+    for (const Entry& e : entries)
+      dump += " [" + Visible(e.find) + " -> " + Visible(e.replace) + "]";
     dump += "\ninput: " + Visible(input);
     dump += "\nboxes fast:";
     for (auto& b : fast.boxes) dump += " {" + b.text + "}";

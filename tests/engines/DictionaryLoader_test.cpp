@@ -51,14 +51,14 @@ TEST(DictionaryLoaderSplitTest, SplitsAtTheFirstUnescapedDelimiterByCharacters) 
       {"trail byte 0x5C escapes nothing", "\x95\x5C b", ' ', false, true, "\x95\x5C", "b"},
       {"trail byte 0x5C before escaped-looking delimiter", "\x95\x5C\\ b c", ' ', false, true,
        "\x95\x5C b", "c"},
-      {"trail byte equal to the delimiter never splits", "\x83|x|y", '|', false, true,
-       "\x83|x", "y"},
-      {"backslash before a double-byte character", "\\\x83\x41 b", ' ', false, true,
-       "\\\x83\x41", "b"},
+      {"trail byte equal to the delimiter never splits", "\x83|x|y", '|', false, true, "\x83|x",
+       "y"},
+      {"backslash before a double-byte character", "\\\x83\x41 b", ' ', false, true, "\\\x83\x41",
+       "b"},
       {"lead byte pairs with a blank delimiter", "x\x83 y", ' ', false, false, "", ""},
       {"replacement may end inside a character", "x \x83", ' ', false, true, "x", "\x83"},
-      {"delimiter value as a trail byte, then the real one", "\x83@@a", '@', false, true,
-       "\x83@", "a"},
+      {"delimiter value as a trail byte, then the real one", "\x83@@a", '@', false, true, "\x83@",
+       "a"},
   };
   for (const SplitRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -131,7 +131,11 @@ class RecordingTarget : public DictionaryTarget {
 class DictionaryLoaderTest : public testing::Test {
  protected:
   DictionaryLoaderTest()
-      : msg_(&ui_), ini_(&msg_), in_(&ini_, &msg_), dict_(&ini_, &msg_), out_(&ini_, &msg_),
+      : msg_(&ui_),
+        ini_(&msg_),
+        in_(&ini_, &msg_),
+        dict_(&ini_, &msg_),
+        out_(&ini_, &msg_),
         target_(in_, dict_, out_, &msg_) {}
 
   // Writes a dictionary and loads it as DictPath.
@@ -304,8 +308,8 @@ TEST_F(DictionaryLoaderTest, OverLongLineAsksTheReaderQuestionAndNoEndsTheLoad) 
 }
 
 TEST_F(DictionaryLoaderTest, SeveralDictionariesGetTheirFirstEntryAndOneShrink) {
-  WriteBytes(dir_ / "d1.txt", "a b\r\nc d\r\n");           // 10 bytes, 2 entries
-  WriteBytes(dir_ / "d2.txt", "// none\r\n");                // no entries
+  WriteBytes(dir_ / "d1.txt", "a b\r\nc d\r\n");               // 10 bytes, 2 entries
+  WriteBytes(dir_ / "d2.txt", "// none\r\n");                  // no entries
   WriteBytes(dir_ / "d3.txt", "e f\r\ng h\r\ni j k l m\r\n");  // 21 bytes
   DictList files = {{dir_ / "d1.txt", 9}, {dir_ / "d2.txt", 9}, {dir_ / "d3.txt", 9}};
   ini_.DictEntries = 5;

@@ -27,14 +27,18 @@ class PlainMode1 {
 
   PlainMode1(CFileIn& in, CFileOut& out, CIni& ini, CMsg* msg, LineProgress* progress,
              std::vector<Entry> entries)
-      : in_(in), out_(out), ini_(ini), msg_(msg), progress_(progress),
-        entries_(std::move(entries)), work_(std::make_unique<CWork>(Step())),
-        presence_(65536, 0), counts(entries_.size(), 0) {}
+      : in_(in),
+        out_(out),
+        ini_(ini),
+        msg_(msg),
+        progress_(progress),
+        entries_(std::move(entries)),
+        work_(std::make_unique<CWork>(Step())),
+        presence_(65536, 0),
+        counts(entries_.size(), 0) {}
 
   std::uint32_t WorkBlockSize() const { return work_->BlockSize; }
-  bool GrowWork(std::uint64_t size) {
-    return size <= work_->BlockSize || work_->Reallocate(size);
-  }
+  bool GrowWork(std::uint64_t size) { return size <= work_->BlockSize || work_->Reallocate(size); }
 
   bool ReplaceLine() {
     if (!work_->Assign(in_.LineStart, in_.LineLength)) {
@@ -115,10 +119,9 @@ class PlainMode1 {
 
   bool AskGrow() {
     const std::string question =
-        "【変換中】" + cp932::ToUtf8(out_.FileName) + " の\n" +
-        std::to_string(out_.LineCount + 1) + "行目の長さが現在のバッファの大きさ(" +
-        std::to_string(work_->BlockSize / 1024) + "K)を超えました\nもう" +
-        std::to_string(ini_.OutBufKB) +
+        "【変換中】" + cp932::ToUtf8(out_.FileName) + " の\n" + std::to_string(out_.LineCount + 1) +
+        "行目の長さが現在のバッファの大きさ(" + std::to_string(work_->BlockSize / 1024) +
+        "K)を超えました\nもう" + std::to_string(ini_.OutBufKB) +
         "Kバッファを増やして処理を続けますか？\n「いいえ」を選択するとここで処理を中止します";
     if (msg_ == nullptr || msg_->Ask(MsgKind::Warning, question) != kAnswerYes) return false;
     std::uint64_t size = std::uint64_t{out_.Capacity} + Step();

@@ -24,9 +24,12 @@ struct Line {
 void PrintTo(const Line& line, std::ostream* os) {
   *os << '"';
   for (unsigned char c : line.bytes) {
-    if (c == '\r') *os << "\\r";
-    else if (c == '\n') *os << "\\n";
-    else *os << c;
+    if (c == '\r')
+      *os << "\\r";
+    else if (c == '\n')
+      *os << "\\n";
+    else
+      *os << c;
   }
   *os << '"' << (line.unterminated ? " (unterminated)" : "");
 }
@@ -43,8 +46,8 @@ class CFileInTest : public testing::Test {
     for (int guard = 0; guard < 10000; ++guard) {
       if (!reader_.ReadLine(kind)) return false;
       if (reader_.AtEnd) return true;
-      lines->push_back({std::string(reader_.LineStart, reader_.LineLength),
-                        reader_.LastLineUnterminated});
+      lines->push_back(
+          {std::string(reader_.LineStart, reader_.LineLength), reader_.LastLineUnterminated});
       EXPECT_EQ(static_cast<std::int32_t>(lines->size()), reader_.LineCount);
     }
     ADD_FAILURE() << "no end";
@@ -91,21 +94,33 @@ TEST_F(CFileInTest, LineEnds) {
       {"LF: CR stays in the line", LF, "a\r\nb", {{"a\r", false}, {"b", true}}},
       {"LF: empty lines", LF, "\n\n", {{"", false}, {"", false}}},
       {"CR: LF starts the next line", CR, "a\r\nb\r", {{"a", false}, {"\nb", false}}},
-      {"unknown kind behaves as CRLF", static_cast<LineEnd>(7), "a\nb\r\nc",
+      {"unknown kind behaves as CRLF",
+       static_cast<LineEnd>(7),
+       "a\nb\r\nc",
        {{"a\nb", false}, {"c", true}}},
       // 1024-byte buffer: the first read ends right after the CR, the LF comes with the
       // next read.
-      {"CRLF: CR and LF split by a refill", CRLF, "ab\r\n" + x1019 + "\r\nc",
+      {"CRLF: CR and LF split by a refill",
+       CRLF,
+       "ab\r\n" + x1019 + "\r\nc",
        {{"ab", false}, {x1019, false}, {"c", true}}},
-      {"CRCRLF: CR CR and LF split by a refill", CRCRLF, "ab\r\n" + x1018 + "\r\r\nc",
+      {"CRCRLF: CR CR and LF split by a refill",
+       CRCRLF,
+       "ab\r\n" + x1018 + "\r\r\nc",
        {{"ab", false}, {x1018, false}, {"c", true}}},
-      {"CRCRLF: CR, then CR LF after the refill", CRCRLF, "ab\r\n" + x1019 + "\r\r\nc",
+      {"CRCRLF: CR, then CR LF after the refill",
+       CRCRLF,
+       "ab\r\n" + x1019 + "\r\r\nc",
        {{"ab", false}, {x1019, false}, {"c", true}}},
-      {"CRLF: buffer ends exactly at a line end", CRLF, x1022 + "\r\nc",
+      {"CRLF: buffer ends exactly at a line end",
+       CRLF,
+       x1022 + "\r\nc",
        {{x1022, false}, {"c", true}}},
       // A LF at the start of the refill whose CR ended the previous line is text.
-      {"CRLF: refill starts with a LF after a completed line", CRLF,
-       "ab\r\n" + x1018 + "\r\n\nz\r\n", {{"ab", false}, {x1018, false}, {"\nz", false}}},
+      {"CRLF: refill starts with a LF after a completed line",
+       CRLF,
+       "ab\r\n" + x1018 + "\r\n\nz\r\n",
+       {{"ab", false}, {x1018, false}, {"\nz", false}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -141,17 +156,37 @@ TEST_F(CFileInTest, OverLongLineAsksPerStep) {
     std::vector<Line> lines;
   };
   const Row rows[] = {
-      {"two yes deliver the line whole", long3000 + "\r\n", {kAnswerYes, kAnswerYes}, true,
-       {Question(1, 1), Question(1, 2)}, {{long3000, false}}},
+      {"two yes deliver the line whole",
+       long3000 + "\r\n",
+       {kAnswerYes, kAnswerYes},
+       true,
+       {Question(1, 1), Question(1, 2)},
+       {{long3000, false}}},
       {"no at once", long3000 + "\r\n", {kAnswerNo}, false, {Question(1, 1)}, {}},
-      {"no at the second step", long3000 + "\r\n", {kAnswerYes, kAnswerNo}, false,
-       {Question(1, 1), Question(1, 2)}, {}},
-      {"the line being read is numbered", "a\r\n" + long3000, {kAnswerYes, kAnswerYes}, true,
-       {Question(2, 1), Question(2, 2)}, {{"a", false}, {long3000, true}}},
-      {"unterminated last line longer than the buffer", std::string(1500, 'u'), {kAnswerYes},
-       true, {Question(1, 1)}, {{std::string(1500, 'u'), true}}},
-      {"a file exactly filling the buffer asks too", std::string(1024, 'f'), {kAnswerYes},
-       true, {Question(1, 1)}, {{std::string(1024, 'f'), true}}},
+      {"no at the second step",
+       long3000 + "\r\n",
+       {kAnswerYes, kAnswerNo},
+       false,
+       {Question(1, 1), Question(1, 2)},
+       {}},
+      {"the line being read is numbered",
+       "a\r\n" + long3000,
+       {kAnswerYes, kAnswerYes},
+       true,
+       {Question(2, 1), Question(2, 2)},
+       {{"a", false}, {long3000, true}}},
+      {"unterminated last line longer than the buffer",
+       std::string(1500, 'u'),
+       {kAnswerYes},
+       true,
+       {Question(1, 1)},
+       {{std::string(1500, 'u'), true}}},
+      {"a file exactly filling the buffer asks too",
+       std::string(1024, 'f'),
+       {kAnswerYes},
+       true,
+       {Question(1, 1)},
+       {{std::string(1024, 'f'), true}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

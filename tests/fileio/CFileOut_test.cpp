@@ -64,7 +64,10 @@ TEST_F(CFileOutTest, ALineThatReachesTheBufferEndAsks) {
       {"1021 bytes and CR LF fit", 1021, {}, true, {}},
       {"1022 bytes and CR LF: declined", 1022, {kAnswerNo}, false, {Question(1, 1)}},
       {"1022 bytes and CR LF: enlarged", 1022, {kAnswerYes}, true, {Question(1, 1)}},
-      {"a line of three steps asks twice", 2500, {kAnswerYes, kAnswerYes}, true,
+      {"a line of three steps asks twice",
+       2500,
+       {kAnswerYes, kAnswerYes},
+       true,
        {Question(1, 1), Question(1, 2)}},
   };
   for (const Row& row : rows) {

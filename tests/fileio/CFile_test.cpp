@@ -82,12 +82,12 @@ TEST_F(CFileTest, QuestionTexts) {
   EXPECT_EQ(kAnswerNo, file.AskGrowBuffer(2));
   const std::string tail =
       "Kバッファを増やして処理を続けますか？\n「いいえ」を選択するとここで処理を中止します";
-  EXPECT_EQ((std::vector<std::string>{
-                "【入力】a.txt の\n42行目の長さが現在のバッファの大きさ(12K)を超えました\nもう4" +
-                    tail,
-                "【出力】a.txt の\n42行目の長さが現在のバッファの大きさ(12K)を超えました\nもう16" +
-                    tail}),
-            ui_.Texts());
+  EXPECT_EQ(
+      (std::vector<std::string>{
+          "【入力】a.txt の\n42行目の長さが現在のバッファの大きさ(12K)を超えました\nもう4" + tail,
+          "【出力】a.txt の\n42行目の長さが現在のバッファの大きさ(12K)を超えました\nもう16" +
+              tail}),
+      ui_.Texts());
   EXPECT_EQ(MsgKind::Warning, ui_.boxes[0].kind);
   EXPECT_TRUE(ui_.boxes[0].question);
 }
@@ -174,8 +174,8 @@ TEST_F(CFileTest, SharingViolationAcrossProcesses) {
     FakeUi ui;
     CMsg msg(&ui);
     CFileOut out(&ini_, &msg);
-    bool refused = !out.Open(file) &&
-                   ui.Texts() == std::vector<std::string>{kPrefix + file + " が開けません"};
+    bool refused =
+        !out.Open(file) && ui.Texts() == std::vector<std::string>{kPrefix + file + " が開けません"};
     _exit(refused ? 0 : 1);
   }
   int status = 0;

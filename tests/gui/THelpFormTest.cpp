@@ -18,13 +18,33 @@
 namespace {
 
 const QStringList kSampleLines = {
-    "[File]",           "IN=sample.txt",    "DICT=sample_dict.txt", "OUT=sample_out.txt",
-    "IFSAME=BACKUP",    "INBUF=4",          "OUTBUF=4",             "DICT_ENTRY=1000",
-    "MODE=1",           "COUNTLIST=NO",     "NOZERO_DICTOUT=NO",    "",
-    "[Format]",         "DICT_LF=CRLF",     "DICT_CMNT=//",         "DICT_DLMT=,",
-    "DICT_ALLOW_DEL=NO", "IN_LF=CRLF",      "IN_CMNT=NONE",         "CUT_EMPTYLINE=NO",
-    "IGNORE_CASE=FALSE", "",                "[Message]",            "ERROR=ON",
-    "END=ON",           "PROGRESS=ON",      "SHOWCOUNT=2",
+    "[File]",
+    "IN=sample.txt",
+    "DICT=sample_dict.txt",
+    "OUT=sample_out.txt",
+    "IFSAME=BACKUP",
+    "INBUF=4",
+    "OUTBUF=4",
+    "DICT_ENTRY=1000",
+    "MODE=1",
+    "COUNTLIST=NO",
+    "NOZERO_DICTOUT=NO",
+    "",
+    "[Format]",
+    "DICT_LF=CRLF",
+    "DICT_CMNT=//",
+    "DICT_DLMT=,",
+    "DICT_ALLOW_DEL=NO",
+    "IN_LF=CRLF",
+    "IN_CMNT=NONE",
+    "CUT_EMPTYLINE=NO",
+    "IGNORE_CASE=FALSE",
+    "",
+    "[Message]",
+    "ERROR=ON",
+    "END=ON",
+    "PROGRESS=ON",
+    "SHOWCOUNT=2",
 };
 
 const QStringList kExplanationLines = {
@@ -122,13 +142,13 @@ void THelpFormTest::button1_data() {
   QTest::addColumn<int>("result");
   QTest::addColumn<bool>("wrote");
   QTest::addColumn<QString>("lastBox");  // the box after the question ("" = none)
-  QTest::newRow("yes writes the sample") << kAnswerYes << "" << kModalOk << true
-                                         << "%1 にXamo.ini を出力しました";
+  QTest::newRow("yes writes the sample")
+      << kAnswerYes << "" << kModalOk << true << "%1 にXamo.ini を出力しました";
   QTest::newRow("no writes nothing") << kAnswerNo << "" << kModalCancel << false << "";
-  QTest::newRow("folder named Xamo.ini") << kAnswerYes << "folder" << kModalCancel << false
-                                         << "ファイルのOpenができませんでした";
-  QTest::newRow("read-only immutable Xamo.ini") << kAnswerYes << "immutable" << kModalCancel
-                                                << false << "ファイルのOpenができませんでした";
+  QTest::newRow("folder named Xamo.ini")
+      << kAnswerYes << "folder" << kModalCancel << false << "ファイルのOpenができませんでした";
+  QTest::newRow("read-only immutable Xamo.ini")
+      << kAnswerYes << "immutable" << kModalCancel << false << "ファイルのOpenができませんでした";
 }
 
 void THelpFormTest::button1() {

@@ -64,11 +64,11 @@ void TListBoxDTest::dropGathersFolderTree() {
   }
   WriteBytes(dir / "outside.txt", "x");
   WriteBytes(dir / "kept.txt", "x");
-  QCOMPARE(symlink("..", (d + "/sub/loop").c_str()), 0);          // a folder loop
+  QCOMPARE(symlink("..", (d + "/sub/loop").c_str()), 0);               // a folder loop
   QCOMPARE(symlink("../outside.txt", (d + "/zlink.txt").c_str()), 0);  // link to a file
-  QCOMPARE(symlink("B1.txt", (d + "/same.txt").c_str()), 0);       // the same file as B1
+  QCOMPARE(symlink("B1.txt", (d + "/same.txt").c_str()), 0);           // the same file as B1
   QCOMPARE(symlink("missing", (d + "/dangling").c_str()), 0);
-  QCOMPARE(mkfifo((d + "/fifo").c_str(), 0600), 0);                  // a system entry
+  QCOMPARE(mkfifo((d + "/fifo").c_str(), 0600), 0);  // a system entry
   QCOMPARE(mkfifo((dir / "dropped-fifo").c_str(), 0600), 0);
 
   TListBoxD list;
@@ -82,9 +82,14 @@ void TListBoxDTest::dropGathersFolderTree() {
   Drop(list, {d + "/", d + "/B1.txt", dir / "dropped-fifo"});
 
   // Names equal but for case are different files here; byte order settles their order.
-  const Names added = {d + "/.hidden", d + "/A.TXT",     d + "/a.txt",
-                       d + "/a2.txt",  d + "/B1.txt",    d + "/sub/b.TXT",
-                       d + "/sub/deeper/deepest/D.txt",  d + "/zlink.txt"};
+  const Names added = {d + "/.hidden",
+                       d + "/A.TXT",
+                       d + "/a.txt",
+                       d + "/a2.txt",
+                       d + "/B1.txt",
+                       d + "/sub/b.TXT",
+                       d + "/sub/deeper/deepest/D.txt",
+                       d + "/zlink.txt"};
   Names expected = {dir / "kept.txt", d + "/sub/c.txt"};
   expected.insert(expected.end(), added.begin(), added.end());
   QCOMPARE(list.Entries(), expected);

@@ -45,8 +45,7 @@ const std::string kMessage13 = "フォルダ名・ファイル名に \\ / : , ; 
 // The desktop, scripted: each box returns what the test queued, and every call is recorded.
 class FakeShell : public DesktopShell {
  public:
-  FileBoxResult OpenFiles(QWidget*, const std::vector<Filter>& filters,
-                          bool multiple) override {
+  FileBoxResult OpenFiles(QWidget*, const std::vector<Filter>& filters, bool multiple) override {
     openFilters = Copy(filters);
     openMultiple = multiple;
     ++openCalls;
@@ -199,12 +198,18 @@ void TMultiFormTest::controlsAndCaptions() {
     QVERIFY(!button->isDefault() && !button->autoDefault());
   }
   const Caption labels[] = {
-      {"Label1", "入力："},          {"Label2", "辞書："},
-      {"Label3", "1"},               {"Label4", "1"},
-      {"Label5", "出力先フォルダ"},  {"Label6", "（ドライブの異なる複数の入力ファイルが指定されている場合は無効）"},
-      {"Label7", "iniファイル名"},   {"Label8", "[File]"},
-      {"Label9", "[Format]"},        {"Label10", "[Message]"},
-      {"Label11", "出力ファイル名 ："}, {"Label13", "．入力拡張子"}};
+      {"Label1", "入力："},
+      {"Label2", "辞書："},
+      {"Label3", "1"},
+      {"Label4", "1"},
+      {"Label5", "出力先フォルダ"},
+      {"Label6", "（ドライブの異なる複数の入力ファイルが指定されている場合は無効）"},
+      {"Label7", "iniファイル名"},
+      {"Label8", "[File]"},
+      {"Label9", "[Format]"},
+      {"Label10", "[Message]"},
+      {"Label11", "出力ファイル名 ："},
+      {"Label13", "．入力拡張子"}};
   for (const Caption& c : labels) {
     auto* label = form.findChild<QLabel*>(c.name);
     QVERIFY2(label != nullptr, c.name);
@@ -248,8 +253,8 @@ void TMultiFormTest::controlsAndCaptions() {
   QCOMPARE(form.ListBoxD1->Entries(), Names{"/home/u/in.txt"});
   QCOMPARE(form.ListBoxD2->Entries(), Names{"/home/u/dict.txt"});
   QCOMPARE(form.ListBoxD2->palette().color(QPalette::Text), QColor(0, 0, 255));
-  for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Memo1", "Memo2",
-                           "Memo3", "Panel1"}) {
+  for (const char* name :
+       {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Memo1", "Memo2", "Memo3", "Panel1"}) {
     QVERIFY2(form.findChild<QWidget*>(name) != nullptr, name);
   }
   QCOMPARE(form.Edit3->toolTip(), QString("prefix"));
@@ -382,11 +387,9 @@ void TMultiFormTest::addFiles() {
   form.show();
   form.PageControl1->setCurrentIndex(1);
   // Unsorted, one of them given twice, one already in the list.
-  run.shell.nextOpen.files = {"/d/b.txt", "/d/C.txt", "/home/u/dict.txt", "/d/a.txt",
-                              "/d/b.txt"};
+  run.shell.nextOpen.files = {"/d/b.txt", "/d/C.txt", "/home/u/dict.txt", "/d/a.txt", "/d/b.txt"};
   QTest::mouseClick(form.Button10, Qt::LeftButton);
-  QCOMPARE(run.shell.openFilters,
-           (Filters{{"すべて(*.*)", "*.*"}, {"テキスト(*.txt)", "*.txt"}}));
+  QCOMPARE(run.shell.openFilters, (Filters{{"すべて(*.*)", "*.*"}, {"テキスト(*.txt)", "*.txt"}}));
   QVERIFY(run.shell.openMultiple);
   QCOMPARE(form.ListBoxD2->Entries(),
            (Names{"/home/u/dict.txt", "/d/a.txt", "/d/b.txt", "/d/C.txt"}));
@@ -434,9 +437,8 @@ void TMultiFormTest::moveButtons_data() {
   QTest::addColumn<QList<int>>("selected");
   QTest::addColumn<QStringList>("order");
   QTest::addColumn<QList<int>>("selectedAfter");
-  QTest::newRow("up moves a run")
-      << "Button8" << QList<int>{2, 3} << QStringList{"e0", "e2", "e3", "e1", "e4"}
-      << QList<int>{1, 2};
+  QTest::newRow("up moves a run") << "Button8" << QList<int>{2, 3}
+                                  << QStringList{"e0", "e2", "e3", "e1", "e4"} << QList<int>{1, 2};
   QTest::newRow("up moves separate entries")
       << "Button8" << QList<int>{1, 3} << QStringList{"e1", "e0", "e3", "e2", "e4"}
       << QList<int>{0, 2};
@@ -450,8 +452,7 @@ void TMultiFormTest::moveButtons_data() {
       << "Button9" << QList<int>{1, 4} << QStringList{"e0", "e1", "e2", "e3", "e4"}
       << QList<int>{1, 4};
   QTest::newRow("up on the second list")
-      << "Button13" << QList<int>{4} << QStringList{"e0", "e1", "e2", "e4", "e3"}
-      << QList<int>{3};
+      << "Button13" << QList<int>{4} << QStringList{"e0", "e1", "e2", "e4", "e3"} << QList<int>{3};
   QTest::newRow("down on the second list")
       << "Button14" << QList<int>{0} << QStringList{"e1", "e0", "e2", "e3", "e4"} << QList<int>{1};
 }
@@ -632,46 +633,46 @@ void TMultiFormTest::runCheckMessages_data() {
   const QString m8 = "少なくとも１つは辞書ファイルを指定してください";
   const QString m9 = "出力先の指定をしてください";
   const QString m10 = "COUNTLIST=YESの場合、辞書ファイルの拡張子は.cnt以外にしてください";
-  const QString m11 = "入力ファイル名と出力ファイル名が同じでバックアップをとる場合は、"
-                      "入力ファイル名の拡張子は.bak以外にしてください";
+  const QString m11 =
+      "入力ファイル名と出力ファイル名が同じでバックアップをとる場合は、"
+      "入力ファイル名の拡張子は.bak以外にしてください";
   const QString m12 = "NOZERO_DICTOUT=YESの場合、DICT=のファイルの拡張子は.new以外にしてください";
   const QString m13 = Q(kMessage13);
   const QStringList in = {"/d/a.txt"};
   const QStringList dict = {"/d/dict.txt"};
-  QTest::newRow("no input, no dictionary") << QStringList{} << QStringList{} << "" << ""
-                                           << false << false << false << false << m7;
-  QTest::newRow("no dictionary") << in << QStringList{} << "/o" << "" << false << false
-                                 << false << false << m8;
-  QTest::newRow("folder of blanks") << in << dict << " \t " << "" << false << false << false
-                                    << false << m9;
-  QTest::newRow("empty folder before .cnt") << in << QStringList{"/d/x.cnt"} << "" << ""
-                                            << false << false << true << false << m9;
-  QTest::newRow("asterisk in folder") << in << dict << "/o*" << "" << false << false << false
-                                      << false << m13;
-  QTest::newRow("colon and backslash in folder") << in << dict << "/o:\\x" << "" << false
-                                                 << false << false << false << "";
+  QTest::newRow("no input, no dictionary") << QStringList{} << QStringList{} << ""
+                                           << "" << false << false << false << false << m7;
+  QTest::newRow("no dictionary") << in << QStringList{} << "/o"
+                                 << "" << false << false << false << false << m8;
+  QTest::newRow("folder of blanks") << in << dict << " \t "
+                                    << "" << false << false << false << false << m9;
+  QTest::newRow("empty folder before .cnt") << in << QStringList{"/d/x.cnt"} << ""
+                                            << "" << false << false << true << false << m9;
+  QTest::newRow("asterisk in folder") << in << dict << "/o*"
+                                      << "" << false << false << false << false << m13;
+  QTest::newRow("colon and backslash in folder") << in << dict << "/o:\\x"
+                                                 << "" << false << false << false << false << "";
   QTest::newRow("in place with backup, .BAK input")
-      << QStringList{"/d/a.txt", "/d/b.BAK"} << dict << "" << "" << true << false << false
-      << false << m11;
-  QTest::newRow(".bak before .cnt") << QStringList{"/d/a.bak"} << QStringList{"/d/x.cnt"}
-                                    << "" << "" << true << false << true << false << m11;
+      << QStringList{"/d/a.txt", "/d/b.BAK"} << dict << ""
+      << "" << true << false << false << false << m11;
+  QTest::newRow(".bak before .cnt") << QStringList{"/d/a.bak"} << QStringList{"/d/x.cnt"} << ""
+                                    << "" << true << false << true << false << m11;
   QTest::newRow("in place without backup accepts .bak")
-      << QStringList{"/d/a.bak"} << dict << "/o*" << ";" << true << true << false << false
-      << "";
-  QTest::newRow("count list, .Cnt dictionary") << in << QStringList{"/d/dict.txt", "/d/x.Cnt"}
-                                               << "/o" << "" << false << false << true
-                                               << false << m10;
+      << QStringList{"/d/a.bak"} << dict << "/o*"
+      << ";" << true << true << false << false << "";
+  QTest::newRow("count list, .Cnt dictionary")
+      << in << QStringList{"/d/dict.txt", "/d/x.Cnt"} << "/o"
+      << "" << false << false << true << false << m10;
   QTest::newRow("new dictionary, .new dictionary") << in << QStringList{"/d/x.new"} << "/o"
-                                                   << "" << false << false << true << true
-                                                   << m12;
-  QTest::newRow(".new without count list") << in << QStringList{"/d/x.new"} << "/o" << ""
-                                           << false << false << false << true << "";
-  QTest::newRow(".cnt before .new") << in << QStringList{"/d/x.new", "/d/y.cnt"} << "/o" << ""
-                                    << false << false << true << false << m10;
-  QTest::newRow("comma in an input name") << QStringList{"/d/a,b.txt"} << dict << "/o" << ""
-                                          << false << false << false << false << m13;
-  QTest::newRow("semicolon in the prefix") << in << dict << "/o" << "x;" << false << false
-                                           << false << false << m13;
+                                                   << "" << false << false << true << true << m12;
+  QTest::newRow(".new without count list") << in << QStringList{"/d/x.new"} << "/o"
+                                           << "" << false << false << false << true << "";
+  QTest::newRow(".cnt before .new") << in << QStringList{"/d/x.new", "/d/y.cnt"} << "/o"
+                                    << "" << false << false << true << false << m10;
+  QTest::newRow("comma in an input name") << QStringList{"/d/a,b.txt"} << dict << "/o"
+                                          << "" << false << false << false << false << m13;
+  QTest::newRow("semicolon in the prefix") << in << dict << "/o"
+                                           << "x;" << false << false << false << false << m13;
 }
 
 void TMultiFormTest::runCheckMessages() {
@@ -724,23 +725,32 @@ void TMultiFormTest::runResult_data() {
   QTest::addColumn<bool>("keepBackup");
   const QStringList inputs = {"/x/data/a.txt", "/x/data/sub/b.txt", "/x/old/A.TXT"};
   QTest::newRow("prefix, suffix and a repeated name")
-      << inputs << "  /out " << "new_" << "_r" << false << false << false
+      << inputs << "  /out "
+      << "new_"
+      << "_r" << false << false << false
       << QStringList{"/out/new_a_r.txt", "/out/new_b_r.txt", "/out/new_A_r[1].TXT"} << false;
   QTest::newRow("hierarchy recreated")
-      << inputs << "/out/" << "new_" << "_r" << true << false << false
-      << QStringList{"/out/data/new_a_r.txt", "/out/data/sub/new_b_r.txt",
-                     "/out/old/new_A_r.TXT"}
+      << inputs << "/out/"
+      << "new_"
+      << "_r" << true << false << false
+      << QStringList{"/out/data/new_a_r.txt", "/out/data/sub/new_b_r.txt", "/out/old/new_A_r.TXT"}
       << false;
   QTest::newRow("blank prefix is empty, a leading blank is kept")
-      << QStringList{"/x/a.txt"} << "/out" << "   " << " s" << false << false << false
-      << QStringList{"/out/a s.txt"} << false;
+      << QStringList{"/x/a.txt"} << "/out"
+      << "   "
+      << " s" << false << false << false << QStringList{"/out/a s.txt"} << false;
   QTest::newRow("in place with backup: outputs are the inputs")
-      << inputs << "" << "p" << "s" << true << true << false << inputs << true;
-  QTest::newRow("in place without backup")
-      << inputs << "" << "" << "" << false << true << true << inputs << false;
+      << inputs << ""
+      << "p"
+      << "s" << true << true << false << inputs << true;
+  QTest::newRow("in place without backup") << inputs << ""
+                                           << ""
+                                           << "" << false << true << true << inputs << false;
   QTest::newRow("names without extension")
-      << QStringList{"/x/README", "/y/readme"} << "/out" << "" << "_1" << false << false
-      << false << QStringList{"/out/README_1", "/out/readme_1[1]"} << false;
+      << QStringList{"/x/README", "/y/readme"} << "/out"
+      << ""
+      << "_1" << false << false << false << QStringList{"/out/README_1", "/out/readme_1[1]"}
+      << false;
 }
 
 void TMultiFormTest::runResult() {
@@ -800,7 +810,8 @@ void TMultiFormTest::listFileRoundTrip() {
            (Filters{{"指定リスト(*.lst)", "*.lst"}, {"すべて(*.*)", "*.*"}}));
   QCOMPARE(run.shell.saveSuffix, std::string("lst"));
   const std::string expected =
-      "[In]\r\nCOUNT=2\r\nI_0=/d/1.txt\r\nI_1=" + kanji + "\r\n\r\n"
+      "[In]\r\nCOUNT=2\r\nI_0=/d/1.txt\r\nI_1=" + kanji +
+      "\r\n\r\n"
       "[Dict]\r\nCOUNT=1\r\nD_0=dict.txt\r\n\r\n"
       "[Out]\r\nFOLDER=  /out dir \r\nPREFIX=\r\nSUFFIX=_x\r\nREORG=1\r\nIN_OUT=0\r\n"
       "NOBACKUP=0\r\n\r\n";
@@ -837,33 +848,32 @@ void TMultiFormTest::listFileRoundTrip() {
 void TMultiFormTest::loadList_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QStringList>("inputs");
-  QTest::addColumn<QStringList>("edits");  // Edit1, Edit3, Edit4
-  QTest::addColumn<QList<int>>("checks");  // CheckBox1..3: 0 unchecked, 1 checked
+  QTest::addColumn<QStringList>("edits");   // Edit1, Edit3, Edit4
+  QTest::addColumn<QList<int>>("checks");   // CheckBox1..3: 0 unchecked, 1 checked
   QTest::addColumn<QList<int>>("enabled");  // Edit1, CheckBox2, CheckBox3
-  QTest::newRow("COUNT beyond the keys")
-      << "[In]\nCOUNT=3\nI_0=/a\nI_1=/b\n[Out]\nFOLDER=/o\n"
-      << QStringList{"/a", "/b", ""} << QStringList{"/o", "", ""} << QList<int>{0, 0, 0}
-      << QList<int>{1, 0, 1};
-  QTest::newRow("no [Out]") << "[In]\nCOUNT=1\nI_0=/a\n" << QStringList{"/a"}
-                            << QStringList{"", "", ""} << QList<int>{0, 0, 0}
+  QTest::newRow("COUNT beyond the keys") << "[In]\nCOUNT=3\nI_0=/a\nI_1=/b\n[Out]\nFOLDER=/o\n"
+                                         << QStringList{"/a", "/b", ""} << QStringList{"/o", "", ""}
+                                         << QList<int>{0, 0, 0} << QList<int>{1, 0, 1};
+  QTest::newRow("no [Out]") << "[In]\nCOUNT=1\nI_0=/a\n"
+                            << QStringList{"/a"} << QStringList{"", "", ""} << QList<int>{0, 0, 0}
                             << QList<int>{1, 0, 1};
   QTest::newRow("in place without backup")
-      << "[Out]\nIN_OUT=1\nNOBACKUP=1\nREORG=1\nFOLDER=/o\n" << QStringList{}
-      << QStringList{"/o", "", ""} << QList<int>{1, 1, 1} << QList<int>{0, 1, 0};
+      << "[Out]\nIN_OUT=1\nNOBACKUP=1\nREORG=1\nFOLDER=/o\n"
+      << QStringList{} << QStringList{"/o", "", ""} << QList<int>{1, 1, 1} << QList<int>{0, 1, 0};
   QTest::newRow("no backup without in place")
-      << "[Out]\nIN_OUT=0\nNOBACKUP=1\n" << QStringList{} << QStringList{"", "", ""}
-      << QList<int>{0, 0, 0} << QList<int>{1, 0, 1};
+      << "[Out]\nIN_OUT=0\nNOBACKUP=1\n"
+      << QStringList{} << QStringList{"", "", ""} << QList<int>{0, 0, 0} << QList<int>{1, 0, 1};
   QTest::newRow("YES reads as off, 2 as on")
-      << "[Out]\nREORG=YES\nIN_OUT=2\nNOBACKUP=0x1\n" << QStringList{} << QStringList{"", "", ""}
-      << QList<int>{1, 1, 0} << QList<int>{0, 1, 0};
+      << "[Out]\nREORG=YES\nIN_OUT=2\nNOBACKUP=0x1\n"
+      << QStringList{} << QStringList{"", "", ""} << QList<int>{1, 1, 0} << QList<int>{0, 1, 0};
   QTest::newRow("a long prefix loads whole, keys in any case")
       << "[in]\ncount=2\ni_1=/b\nI_0=/a\ni_0=/ignored\n"
          "[OUT]\nprefix=123456789012345678901234567890\n"
       << QStringList{"/a", "/b"} << QStringList{"", "123456789012345678901234567890", ""}
       << QList<int>{0, 0, 0} << QList<int>{1, 0, 1};
   QTest::newRow("COUNT not a number, blanks around =")
-      << "[In]\nCOUNT=two\nI_0=/a\n[Out]\nSUFFIX = x\n" << QStringList{}
-      << QStringList{"", "", ""} << QList<int>{0, 0, 0} << QList<int>{1, 0, 1};
+      << "[In]\nCOUNT=two\nI_0=/a\n[Out]\nSUFFIX = x\n"
+      << QStringList{} << QStringList{"", "", ""} << QList<int>{0, 0, 0} << QList<int>{1, 0, 1};
 }
 
 void TMultiFormTest::loadList() {
@@ -937,12 +947,11 @@ void TMultiFormTest::settingsPage() {
   form.show();
   form.PageControl1->setCurrentIndex(3);
   QCOMPARE(form.Edit2->text(), Q(ini));
-  const QStringList file = {"IFSAME=BACKUP", "INBUF=4",      "OUTBUF=4",
-                            "DICT_ENTRY=1000", "MODE=1",     "COUNTLIST=NO",
-                            "NOZERO_DICTOUT=NO"};
-  const QStringList format = {"DICT_LF=CRLF",      "DICT_CMNT=//",     "DICT_DLMT= ",
-                              "DICT_ALLOW_DEL=NO", "IN_LF=CRLF",       "IN_CMNT=NONE",
-                              "CUT_EMPTYLINE=NO",  "IGNORE_CASE=FALSE"};
+  const QStringList file = {"IFSAME=BACKUP", "INBUF=4",      "OUTBUF=4",         "DICT_ENTRY=1000",
+                            "MODE=1",        "COUNTLIST=NO", "NOZERO_DICTOUT=NO"};
+  const QStringList format = {
+      "DICT_LF=CRLF", "DICT_CMNT=//", "DICT_DLMT= ",      "DICT_ALLOW_DEL=NO",
+      "IN_LF=CRLF",   "IN_CMNT=NONE", "CUT_EMPTYLINE=NO", "IGNORE_CASE=FALSE"};
   const QStringList message = {"ERROR=ON", "END=ON", "PROGRESS=ON", "SHOWCOUNT=2"};
   QCOMPARE(form.Memo1->toPlainText().split('\n'), file);
   QCOMPARE(form.Memo2->toPlainText().split('\n'), format);

@@ -140,11 +140,16 @@ void XamoMainTest::longLineThreshold_data() {
   QTest::addColumn<bool>("isLong");
   QTest::addColumn<QString>("label1");
   QTest::addColumn<QString>("figure");  // Label2 + Label3 as they read together
-  QTest::newRow("mode 1, exactly 1 KB") << 1 << 1024 << false << "" << "";
-  QTest::newRow("mode 1, one byte more") << 1 << 1025 << true << "Line: 2" << "0 / 2";
-  QTest::newRow("mode 3, one byte more") << 3 << 1025 << true << "Line: 2" << "0 / 2";
-  QTest::newRow("mode 2, exactly 1 KB") << 2 << 1024 << false << "" << "";
-  QTest::newRow("mode 2, one byte more") << 2 << 1025 << true << "Line: 2" << "0";
+  QTest::newRow("mode 1, exactly 1 KB") << 1 << 1024 << false << ""
+                                        << "";
+  QTest::newRow("mode 1, one byte more") << 1 << 1025 << true << "Line: 2"
+                                         << "0 / 2";
+  QTest::newRow("mode 3, one byte more") << 3 << 1025 << true << "Line: 2"
+                                         << "0 / 2";
+  QTest::newRow("mode 2, exactly 1 KB") << 2 << 1024 << false << ""
+                                        << "";
+  QTest::newRow("mode 2, one byte more") << 2 << 1025 << true << "Line: 2"
+                                         << "0";
 }
 
 void XamoMainTest::longLineThreshold() {
@@ -154,8 +159,8 @@ void XamoMainTest::longLineThreshold() {
   QFETCH(QString, label1);
   QFETCH(QString, figure);
   TempDir dir;
-  WriteBytes(dir / "in.txt", "short\r\n" + std::string(static_cast<std::size_t>(length), 'a') +
-                                 "\r\nshort\r\n");
+  WriteBytes(dir / "in.txt",
+             "short\r\n" + std::string(static_cast<std::size_t>(length), 'a') + "\r\nshort\r\n");
   WriteBytes(dir / "dict.txt", "a,b\r\nz,y\r\n");
   WriteBytes(dir / "x.ini",
              SettingsText("SHOWCOUNT=1\r\n", "MODE=" + std::to_string(mode) + "\r\n"));
@@ -189,8 +194,9 @@ void XamoMainTest::abortDuringLongLine() {
   const std::string input = "first\r\n" + std::string(4000, 'a') + "b\r\nlast\r\n";
   WriteBytes(dir / "in.txt", input);
   WriteBytes(dir / "dict.txt", "a,x\r\nb,y\r\n");
-  WriteBytes(dir / "x.ini", "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=in.txt\r\nINBUF=16\r\nOUTBUF=16\r\n"
-                            "[Format]\r\nDICT_DLMT=,\r\n[Message]\r\nEND=OFF\r\nSHOWCOUNT=1\r\n");
+  WriteBytes(dir / "x.ini",
+             "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=in.txt\r\nINBUF=16\r\nOUTBUF=16\r\n"
+             "[Format]\r\nDICT_DLMT=,\r\n[Message]\r\nEND=OFF\r\nSHOWCOUNT=1\r\n");
   WatchedUi ui;
   std::vector<QString> entriesShown;
   bool hiddenAtOnce = false;

@@ -13,10 +13,14 @@ using namespace std::string_literals;
 
 const char* KindName(LineEnd kind) {
   switch (kind) {
-    case CRLF: return "CRLF";
-    case LF: return "LF";
-    case CR: return "CR";
-    case CRCRLF: return "CRCRLF";
+    case CRLF:
+      return "CRLF";
+    case LF:
+      return "LF";
+    case CR:
+      return "CR";
+    case CRCRLF:
+      return "CRCRLF";
   }
   return "?";
 }
@@ -122,12 +126,13 @@ TEST(CBagTest, LineEndFollowsTheKind) {
     CBag unescaping(8);
     char out[4];
     unescaping.Unescape(out, sizeof out, "x", 1, row.kind);
-    EXPECT_EQ(std::string(unescaping.LineEndBytes,
-                          static_cast<std::size_t>(unescaping.LineEndLength)), row.bytes);
+    EXPECT_EQ(
+        std::string(unescaping.LineEndBytes, static_cast<std::size_t>(unescaping.LineEndLength)),
+        row.bytes);
     CBag escaping(8);
     escaping.Escape("x", 1, row.kind);
-    EXPECT_EQ(std::string(escaping.LineEndBytes,
-                          static_cast<std::size_t>(escaping.LineEndLength)), row.bytes);
+    EXPECT_EQ(std::string(escaping.LineEndBytes, static_cast<std::size_t>(escaping.LineEndLength)),
+              row.bytes);
   }
 }
 
@@ -166,8 +171,7 @@ TEST(CBagTest, Unescape) {
     CBag bag(8);
     std::string out(row.input.size() + 4, '#');
     const std::size_t n =
-        bag.Unescape(out.data(), row.input.size(), row.input.data(), row.input.size(),
-                     row.kind);
+        bag.Unescape(out.data(), row.input.size(), row.input.data(), row.input.size(), row.kind);
     EXPECT_EQ(out.substr(0, n), row.expected);
     EXPECT_EQ(out.substr(row.input.size()), "####") << "written past the destination";
   }
@@ -214,8 +218,8 @@ TEST(CBagTest, UnescapeStopsAtTheDestinationSize) {
     SCOPED_TRACE(row.name);
     CBag bag(8);
     std::string out(8, '#');
-    const std::size_t n = bag.Unescape(out.data(), row.size, row.input.data(),
-                                       row.input.size(), row.kind);
+    const std::size_t n =
+        bag.Unescape(out.data(), row.size, row.input.data(), row.input.size(), row.kind);
     EXPECT_EQ(out.substr(0, n), row.expected);
     EXPECT_EQ(out.substr(n), std::string(8 - n, '#'));
   }
@@ -268,8 +272,7 @@ TEST(CBagTest, EscapeOfNoTextClearsTheResult) {
 // Unescape(Escape(x)) == x for every text and line end: the new dictionary must give back
 // the replacement bytes it was written from.
 TEST(CBagTest, EscapeThenUnescapeGivesTheTextBack) {
-  const char alphabet[] = {'\\', 't', 'n', 'a', '\t', '\r', '\n', '\x88', '\x95', '\x5C',
-                           '\x9F'};
+  const char alphabet[] = {'\\', 't', 'n', 'a', '\t', '\r', '\n', '\x88', '\x95', '\x5C', '\x9F'};
   std::mt19937 random(932);
   std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 1);
   std::uniform_int_distribution<std::size_t> length(0, 10);

@@ -34,7 +34,10 @@ TEST(CWIndex1Test, KeyOfTheFirstCharacter) {
     std::uint8_t high;
     std::uint8_t low;
   } rows[] = {
-      {"double-byte character", "\x88\x9F" "abc", 1, 0x88, 0x9F},
+      {"double-byte character",
+       "\x88\x9F"
+       "abc",
+       1, 0x88, 0x9F},
       {"trail byte 0x5C", "\x95\\", 1, 0x95, 0x5C},
       {"letter", "ABC", 0, 0, 0x41},
       {"half-width katakana", "\xB1", 0, 0, 0xB1},

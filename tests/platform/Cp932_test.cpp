@@ -62,7 +62,9 @@ TEST(Cp932Test, KnownMappings) {
       {"Microsoft single 0xA0", Bytes({0xA0}), u"\uF8F0", "\xEF\xA3\xB0"},
       {"Microsoft single 0xFF", Bytes({0xFF}), u"\uF8F3", "\xEF\xA3\xB3"},
       {"NUL", std::string(1, '\0'), std::u16string(1, u'\0'), std::string(1, '\0')},
-      {"mixed", "a" + Bytes({0x82, 0xA0}) + "b", u"a\u3042b", "a\xE3\x81\x82" "b"},
+      {"mixed", "a" + Bytes({0x82, 0xA0}) + "b", u"a\u3042b",
+       "a\xE3\x81\x82"
+       "b"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -84,7 +86,8 @@ TEST(Cp932Test, UndecodableBytesMapToReservedCodePoints) {
       {"lead before a non-trail byte", Bytes({0x81, ' ', 'b'}), {Reserved(0x81), u' ', u'b'}},
       {"lead before 0x7F", Bytes({0x81, 0x7F}), {Reserved(0x81), u'\x7F'}},
       {"unassigned pair with ASCII trail", Bytes({0x85, 'A'}), {Reserved(0x85), Reserved('A')}},
-      {"unassigned pair with backslash trail", Bytes({0x81, 0xAD, 0x85, '\\'}),
+      {"unassigned pair with backslash trail",
+       Bytes({0x81, 0xAD, 0x85, '\\'}),
        {Reserved(0x81), Reserved(0xAD), Reserved(0x85), Reserved('\\')}},
       {"NEC duplicate of nearly equal", Bytes({0x87, 0x90}), {Reserved(0x87), Reserved(0x90)}},
       {"NEC-selected IBM kanji", Bytes({0xED, 0x40}), {Reserved(0xED), Reserved(0x40)}},
@@ -92,7 +95,8 @@ TEST(Cp932Test, UndecodableBytesMapToReservedCodePoints) {
       {"IBM duplicate of roman numeral", Bytes({0xFA, 0x4A}), {Reserved(0xFA), Reserved(0x4A)}},
       {"IBM duplicate of not sign", Bytes({0xFA, 0x54}), {Reserved(0xFA), Reserved(0x54)}},
       {"IBM duplicate of because", Bytes({0xFA, 0x5B}), {Reserved(0xFA), Reserved(0x5B)}},
-      {"lead before a lead that starts a pair", Bytes({0x81, 0x20, 0x82, 0xA0}),
+      {"lead before a lead that starts a pair",
+       Bytes({0x81, 0x20, 0x82, 0xA0}),
        {Reserved(0x81), u' ', u'\u3042'}},
   };
   for (const Row& row : rows) {
@@ -157,11 +161,16 @@ TEST(Cp932Test, UnrepresentableCharactersBecomeQuestionMarks) {
     std::string bytes;
   };
   const Row rows[] = {
-      {"yen sign", u"a\u00A5b", "a\xC2\xA5" "b", "a?b"},
+      {"yen sign", u"a\u00A5b",
+       "a\xC2\xA5"
+       "b",
+       "a?b"},
       {"euro sign", u"\u20AC", "\xE2\x82\xAC", "?"},
       {"beyond the BMP is one character", u"\U0001F600x", "\xF0\x9F\x98\x80x", "?x"},
-      {"reserved code points give their bytes", {Reserved(0x81), Reserved('A')},
-       "\xEF\x9E\x81\xEF\x9D\x81", Bytes({0x81, 'A'})},
+      {"reserved code points give their bytes",
+       {Reserved(0x81), Reserved('A')},
+       "\xEF\x9E\x81\xEF\x9D\x81",
+       Bytes({0x81, 'A'})},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -174,13 +183,16 @@ TEST(Cp932Test, UnrepresentableCharactersBecomeQuestionMarks) {
 
 TEST(Cp932Test, InvalidUtf8BytesAreKept) {
   const std::string rows[] = {
-      "\xFF\xFE" "abc",        // never UTF-8
-      "a\x80" "b",             // stray continuation byte
-      "\xC0\xAF",              // overlong
-      "\xED\xA0\x80",          // surrogate
-      "\xE3\x81",              // truncated at the end
-      "\xE3\x81" "a",          // truncated before ASCII
-      "\xF4\x90\x80\x80",      // beyond U+10FFFF
+      "\xFF\xFE"
+      "abc",  // never UTF-8
+      "a\x80"
+      "b",             // stray continuation byte
+      "\xC0\xAF",      // overlong
+      "\xED\xA0\x80",  // surrogate
+      "\xE3\x81",      // truncated at the end
+      "\xE3\x81"
+      "a",                 // truncated before ASCII
+      "\xF4\x90\x80\x80",  // beyond U+10FFFF
   };
   for (const std::string& row : rows) {
     SCOPED_TRACE(row);
@@ -193,8 +205,8 @@ TEST(Cp932Test, RandomBytesRoundTrip) {
   std::mt19937 rng(932);
   std::uniform_int_distribution<int> length(0, 40);
   // Biased towards lead bytes and ASCII so that pairs and runs both occur often.
-  const int picks[] = {0x81, 0x82, 0x87, 0x9F, 0xE0, 0xED, 0xEE, 0xFA, 0xFC, 0x40, 0x5C,
-                       0x7F, 0x80, 0xA0, 0xFD, 0x00, 'a', ' '};
+  const int picks[] = {0x81, 0x82, 0x87, 0x9F, 0xE0, 0xED, 0xEE, 0xFA, 0xFC,
+                       0x40, 0x5C, 0x7F, 0x80, 0xA0, 0xFD, 0x00, 'a',  ' '};
   std::uniform_int_distribution<int> pick(0, std::size(picks) + 3);
   std::uniform_int_distribution<int> any(0, 255);
   for (int i = 0; i < 20000; ++i) {

@@ -24,8 +24,8 @@ TEST(FileSystemTest, ExistenceChecks) {
     bool folder;
   };
   const Row rows[] = {
-      {"file", true, false},     {"folder", false, true}, {"file-link", true, false},
-      {"folder-link", false, true}, {"fifo", false, false}, {"missing", false, false},
+      {"file", true, false},        {"folder", false, true}, {"file-link", true, false},
+      {"folder-link", false, true}, {"fifo", false, false},  {"missing", false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -119,8 +119,8 @@ TEST(FileSystemTest, ShareModes) {
     Opener first;
     Opener second;
     bool secondOpens;
-    fs::Error error;       // of the second open when it fails
-    std::string content;   // the file's content after both opens
+    fs::Error error;      // of the second open when it fails
+    std::string content;  // the file's content after both opens
   };
   const Row rows[] = {
       {"two readers share", Opener::Reader, Opener::Reader, true, fs::Error::None, "data"},

@@ -29,8 +29,7 @@ TEST(MemIniFileTest, ReadString) {
       {"L4 names in other case", "[in]\r\ncount=2\r\n", "In", "COUNT", "2"},
       {"L5 blank before equals is part of key", "[In]\r\nCOUNT = 2\r\n", "In", "COUNT", "d"},
       {"L5 key with its blank", "[In]\r\nCOUNT = 2\r\n", "In", "COUNT ", " 2"},
-      {"L6 blanks of value kept", "[In]\r\nI_0=  C:\\a.txt  \r\n", "In", "I_0",
-       "  C:\\a.txt  "},
+      {"L6 blanks of value kept", "[In]\r\nI_0=  C:\\a.txt  \r\n", "In", "I_0", "  C:\\a.txt  "},
       {"L7 blank before header", " [In]\r\nCOUNT=2\r\n", "In", "COUNT", "d"},
       {"L8 blank after header", "[Out]\r\nFOLDER=x\r\n[In] \r\nCOUNT=2\r\n", "In", "COUNT", "d"},
       {"L8 lines stay in previous section", "[Out]\r\nFOLDER=x\r\n[In] \r\nCOUNT=2\r\n", "Out",
@@ -49,8 +48,7 @@ TEST(MemIniFileTest, ReadString) {
       {"L17 UTF-8 byte order mark", "\xEF\xBB\xBF[In]\r\nCOUNT=2\r\n", "In", "COUNT", "d"},
       {"L18 nothing after NUL", "[In]\r\nCOUNT=2\r\n\x00\r\n[Dict]\r\nCOUNT=1\r\n"s, "Dict",
        "COUNT", "d"},
-      {"L18 before NUL", "[In]\r\nCOUNT=2\r\n\x00\r\n[Dict]\r\nCOUNT=1\r\n"s, "In", "COUNT",
-       "2"},
+      {"L18 before NUL", "[In]\r\nCOUNT=2\r\n\x00\r\n[Dict]\r\nCOUNT=1\r\n"s, "In", "COUNT", "2"},
       {"L19 header ends in trail byte 0x5D", "[\x83\x5D\r\nX=1\r\n", "\x83", "X", "1"},
       {"line before any header dropped", "COUNT=2\r\n[In]\r\n", "In", "COUNT", "d"},
       {"bracket alone is no header", "[In]\r\n[\r\nCOUNT=2\r\n", "In", "COUNT", "2"},
@@ -67,22 +65,21 @@ TEST(MemIniFileTest, ReadString) {
 TEST(MemIniFileTest, ReadSectionValuesGivesTheFirstSectionVerbatim) {
   MemIniFile ini;
   ini.SetText("[Out]\r\nX=1\r\n[in]\r\nI_0= a \r\n;c\r\nplain\r\n I_1=b\r\n[In]\r\nI_2=c\r\n");
-  EXPECT_EQ(ini.ReadSectionValues("In"),
-            (std::vector<std::string>{"I_0= a ", "plain", " I_1=b"}));
+  EXPECT_EQ(ini.ReadSectionValues("In"), (std::vector<std::string>{"I_0= a ", "plain", " I_1=b"}));
   EXPECT_TRUE(ini.ReadSectionValues("Dict").empty());
 }
 
 TEST(MemIniFileTest, ReadIntegerAndReadBool) {
   struct Case {
-    const char* value;  // nullptr: the key is missing
+    const char* value;     // nullptr: the key is missing
     std::int32_t integer;  // with default 7
     bool flag;             // with default false
   };
   const Case cases[] = {
-      {"1", 1, true},       {"2", 2, true},       {"-1", -1, true},   {" 1", 1, true},
-      {"x1", 1, true},      {"0", 0, false},      {"0x0", 0, false},  {"YES", 7, false},
-      {"TRUE", 7, false},   {"1 ", 7, false},     {nullptr, 7, false}, {"0x1f", 31, true},
-      {"-$10", 7, false},   {"", 7, false},
+      {"1", 1, true},     {"2", 2, true},   {"-1", -1, true},    {" 1", 1, true},
+      {"x1", 1, true},    {"0", 0, false},  {"0x0", 0, false},   {"YES", 7, false},
+      {"TRUE", 7, false}, {"1 ", 7, false}, {nullptr, 7, false}, {"0x1f", 31, true},
+      {"-$10", 7, false}, {"", 7, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(missing)");

@@ -122,8 +122,9 @@ TEST_F(CIniTest, EachCheckShowsItsOneMessage) {
        kFile + "[Message]\r\nPROGRESS=OFF\r\nSHOWCOUNT=-5\r\n", showMsg},
       {"DICT_ENTRY zero", kFile + "DICT_ENTRY=0\r\n",
        "iniファイルのDICT_ENTRY=は正の整数で指定してください"},
-      {"error switch does not silence the load", kFile + "[Format]\r\nIN_LF=x\r\n[Message]\r\n"
-       "ERROR=OFF\r\n",
+      {"error switch does not silence the load",
+       kFile + "[Format]\r\nIN_LF=x\r\n[Message]\r\n"
+               "ERROR=OFF\r\n",
        "iniファイルのIN_LF=にはCRLF/CR/LF/CRCRLFのいずれかを指定してください"},
   };
   for (const ErrorCase& c : cases) {
@@ -173,8 +174,9 @@ TEST_F(CIniTest, ValuesAndTheirDefaults) {
          EXPECT_EQ(i.Mode, 1);
          EXPECT_EQ(i.ShowCountBytes, 2048u);
        }},
-      {"largest buffers", kFile + "INBUF=4194303\r\nOUTBUF=4194303\r\n[Message]\r\n"
-                                  "SHOWCOUNT=4194303\r\n",
+      {"largest buffers",
+       kFile + "INBUF=4194303\r\nOUTBUF=4194303\r\n[Message]\r\n"
+               "SHOWCOUNT=4194303\r\n",
        [](const CIni& i) {
          EXPECT_EQ(i.InBufKB, 4194303);
          EXPECT_EQ(i.OutBufKB, 4194303);
@@ -298,8 +300,11 @@ TEST_F(CIniTest, ValuesAndTheirDefaults) {
          EXPECT_EQ(i.InPath, "/d/in.txt");
          EXPECT_FALSE(i.ShowEnd);
        }},
-      {"100 KB values", kFile + "INBUF=" + huge + "\r\nMODE=" + huge + "\r\n[Format]\r\n"
-                        "IN_LF=\r\n" + "DICT_CMNT=\r\n",
+      {"100 KB values",
+       kFile + "INBUF=" + huge + "\r\nMODE=" + huge +
+           "\r\n[Format]\r\n"
+           "IN_LF=\r\n" +
+           "DICT_CMNT=\r\n",
        [](const CIni& i) {
          EXPECT_EQ(i.InBufKB, 4);
          EXPECT_EQ(i.Mode, 1);
@@ -366,8 +371,9 @@ TEST_F(CIniTest, MakeTempOutputNameInTheRootFolder) {
 
 TEST_F(CIniTest, FailedLoadKeepsWhatItHadReadAndNothingAfter) {
   ASSERT_TRUE(Load(kFile + "INBUF=8\r\n[Format]\r\nDICT_LF=LF\r\n[Message]\r\nEND=OFF\r\n"));
-  EXPECT_FALSE(Load("[File]\r\nIN=/e/in2.txt\r\nDICT=/e/d2.txt\r\nOUT=/e/o2.txt\r\n"
-                    "[Format]\r\nIN_LF=bad\r\nDICT_LF=CR\r\n"));
+  EXPECT_FALSE(
+      Load("[File]\r\nIN=/e/in2.txt\r\nDICT=/e/d2.txt\r\nOUT=/e/o2.txt\r\n"
+           "[Format]\r\nIN_LF=bad\r\nDICT_LF=CR\r\n"));
   EXPECT_EQ(ini_.InPath, "/e/in2.txt");  // read before the failing check
   EXPECT_EQ(ini_.InBufKB, 4);
   EXPECT_EQ(ini_.DictLineEnd, LF);  // after it: as the first load left it

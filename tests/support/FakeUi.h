@@ -17,7 +17,10 @@ class FakeProgressView : public ProgressView {
   void SetLabelText(int label, const std::string& text) override { labels[label] = text; }
   void SetLabelVisible(int label, bool v) override { labelVisible[label] = v; }
   void PlaceLabel2BesideLabel3() override { label2Placed = true; }
-  void Show() override { visible = true; ++showCount; }
+  void Show() override {
+    visible = true;
+    ++showCount;
+  }
   void Hide() override { visible = false; }
   bool IsVisible() const override { return visible; }
   void SetAbortHandler(std::function<void()> h) override { abortHandler = std::move(h); }

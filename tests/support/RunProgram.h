@@ -12,10 +12,10 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::vector<std::string> args;  // arguments after the program name
-  std::string cwd;                // working folder ("" = the test's)
-  std::string input;              // standard input (answers to questions)
-  std::string program;            // program to run ("" = the built xamo)
+  std::vector<std::string> args;                         // arguments after the program name
+  std::string cwd;                                       // working folder ("" = the test's)
+  std::string input;                                     // standard input (answers to questions)
+  std::string program;                                   // program to run ("" = the built xamo)
   std::vector<std::pair<std::string, std::string>> env;  // extra environment
   int timeoutSeconds = 60;
 };

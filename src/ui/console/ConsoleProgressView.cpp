@@ -77,8 +77,7 @@ void ConsoleProgressView::Draw(bool force) {
   std::string labels;
   for (int i = 1; i <= 3; ++i)
     if (label_visible_[i]) labels += (labels.empty() ? " " : "") + labels_[i];
-  std::fprintf(stderr, "\r\x1b[K%s [%s] %3d%%%s", caption_.c_str(), bar, percent,
-               labels.c_str());
+  std::fprintf(stderr, "\r\x1b[K%s [%s] %3d%%%s", caption_.c_str(), bar, percent, labels.c_str());
   std::fflush(stderr);
   drawn_ = true;
 }

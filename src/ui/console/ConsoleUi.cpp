@@ -11,10 +11,14 @@ namespace {
 
 const char* KindName(MsgKind kind) {
   switch (kind) {
-    case MsgKind::Warning: return "warning";
-    case MsgKind::Error: return "error";
-    case MsgKind::Information: return "information";
-    case MsgKind::Confirmation: return "confirmation";
+    case MsgKind::Warning:
+      return "warning";
+    case MsgKind::Error:
+      return "error";
+    case MsgKind::Information:
+      return "information";
+    case MsgKind::Confirmation:
+      return "confirmation";
   }
   return "error";
 }

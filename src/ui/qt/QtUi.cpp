@@ -16,20 +16,28 @@ namespace {
 
 QString KindCaption(MsgKind kind) {
   switch (kind) {
-    case MsgKind::Warning: return QString::fromUtf8("警告");
-    case MsgKind::Error: return QString::fromUtf8("エラー");
-    case MsgKind::Information: return QString::fromUtf8("情報");
-    case MsgKind::Confirmation: return QString::fromUtf8("確認");
+    case MsgKind::Warning:
+      return QString::fromUtf8("警告");
+    case MsgKind::Error:
+      return QString::fromUtf8("エラー");
+    case MsgKind::Information:
+      return QString::fromUtf8("情報");
+    case MsgKind::Confirmation:
+      return QString::fromUtf8("確認");
   }
   return {};
 }
 
 QMessageBox::Icon KindIcon(MsgKind kind) {
   switch (kind) {
-    case MsgKind::Warning: return QMessageBox::Warning;
-    case MsgKind::Error: return QMessageBox::Critical;
-    case MsgKind::Information: return QMessageBox::Information;
-    case MsgKind::Confirmation: return QMessageBox::Question;
+    case MsgKind::Warning:
+      return QMessageBox::Warning;
+    case MsgKind::Error:
+      return QMessageBox::Critical;
+    case MsgKind::Information:
+      return QMessageBox::Information;
+    case MsgKind::Confirmation:
+      return QMessageBox::Question;
   }
   return QMessageBox::NoIcon;
 }

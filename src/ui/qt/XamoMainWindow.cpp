@@ -41,8 +41,10 @@ XamoMainWindow::XamoMainWindow(QWidget* parent) : QDialog(parent) {
 }
 
 void XamoMainWindow::Button1Click() {
-  if (abort_) abort_();
-  else Hide();
+  if (abort_)
+    abort_();
+  else
+    Hide();
 }
 
 void XamoMainWindow::SetCaption(const std::string& text) {
@@ -70,9 +72,12 @@ void XamoMainWindow::SetBarPosition(std::uint64_t position) {
 
 QLabel* XamoMainWindow::Label(int label) const {
   switch (label) {
-    case 1: return label1_;
-    case 2: return label2_;
-    case 3: return label3_;
+    case 1:
+      return label1_;
+    case 2:
+      return label2_;
+    case 3:
+      return label3_;
   }
   return nullptr;
 }

@@ -47,6 +47,6 @@ class XamoMainWindow : public QDialog, public ProgressView {
   std::uint64_t maximum_ = 100;
   std::uint64_t position_ = 0;
   std::uint64_t shown_ = 0;  // the position the bar widget last showed
-  int scale_shift_ = 0;  // the bar holds int: large files are shown in scaled units
+  int scale_shift_ = 0;      // the bar holds int: large files are shown in scaled units
   std::function<void()> abort_;
 };
