@@ -86,22 +86,22 @@ std::vector<std::string> ReadEntries(const MemIniFile& list, std::string_view se
     present.try_emplace(index, line.substr(eq + 1));
   }
 
-  bool emptyTaken = false;
-  auto addEmpty = [&] {
-    if (!emptyTaken) entries.emplace_back();
-    emptyTaken = true;
+  bool empty_taken = false;
+  auto add_empty = [&] {
+    if (!empty_taken) entries.emplace_back();
+    empty_taken = true;
   };
   std::int64_t next = 0;
   for (auto& [index, value] : present) {
-    if (index > next) addEmpty();
+    if (index > next) add_empty();
     if (value.empty()) {
-      addEmpty();
+      add_empty();
     } else {
       entries.push_back(std::move(value));
     }
     next = index + 1;
   }
-  if (next < count) addEmpty();
+  if (next < count) add_empty();
   return entries;
 }
 

@@ -44,8 +44,8 @@ bool OutputNaming::NameHasForbiddenCharacter(std::string_view name) {
   return HasSingleByteOf(name, "\\/:,;*?\"<>|");
 }
 
-std::string OutputNaming::FolderOf(const std::string& fullName) {
-  std::string folder = path::FolderPart(fullName);
+std::string OutputNaming::FolderOf(const std::string& full_name) {
+  std::string folder = path::FolderPart(full_name);
   if (folder.empty() || folder.back() != path::kDelimiter) folder += path::kDelimiter;
   return folder;
 }
@@ -55,9 +55,9 @@ void OutputNaming::StartCommonFolder() {
   common_started_ = false;
 }
 
-void OutputNaming::AddToCommonFolder(const std::string& fullName) {
+void OutputNaming::AddToCommonFolder(const std::string& full_name) {
   if (!Reorg) return;
-  std::string folder = FolderOf(fullName);
+  std::string folder = FolderOf(full_name);
   if (!common_started_) {
     CommonFolder = folder;
     common_started_ = true;
@@ -65,9 +65,9 @@ void OutputNaming::AddToCommonFolder(const std::string& fullName) {
   }
   if (folder == CommonFolder) return;
 
-  const bool folderShorter = folder.size() <= CommonFolder.size();
-  std::string candidate = folderShorter ? folder : CommonFolder;
-  const std::string& reference = folderShorter ? CommonFolder : folder;
+  const bool folder_shorter = folder.size() <= CommonFolder.size();
+  std::string candidate = folder_shorter ? folder : CommonFolder;
+  const std::string& reference = folder_shorter ? CommonFolder : folder;
   if (StartsWith(reference, candidate)) {
     CommonFolder = candidate;
     return;
@@ -89,12 +89,12 @@ void OutputNaming::AddToCommonFolder(const std::string& fullName) {
 }
 
 OutputNaming::Result OutputNaming::FindCommonFolder(const std::vector<std::string>& inputs,
-                                                    bool inPlaceWithBackup) {
+                                                    bool in_place_with_backup) {
   StartCommonFolder();
-  if (!inPlaceWithBackup && !Reorg) return Result::Ok;
+  if (!in_place_with_backup && !Reorg) return Result::Ok;
   for (const std::string& input : inputs) {
     std::string full = path::FullPath(input);
-    if (inPlaceWithBackup && path::UpperAscii(path::Extension(full)) == ".BAK") {
+    if (in_place_with_backup && path::UpperAscii(path::Extension(full)) == ".BAK") {
       return Result::BackupInput;
     }
     AddToCommonFolder(full);
@@ -103,10 +103,10 @@ OutputNaming::Result OutputNaming::FindCommonFolder(const std::vector<std::strin
 }
 
 OutputNaming::Result OutputNaming::MakeOutNames(const std::vector<std::string>& inputs,
-                                                std::vector<std::string>* outFiles) const {
-  outFiles->clear();
+                                                std::vector<std::string>* out_files) const {
+  out_files->clear();
   if (InPlace) {
-    *outFiles = inputs;
+    *out_files = inputs;
     return Result::Ok;
   }
   // Repetitions per plain name, letter case folded. A numbered name may equal a later
@@ -115,28 +115,28 @@ OutputNaming::Result OutputNaming::MakeOutNames(const std::vector<std::string>& 
   std::unordered_map<std::string, unsigned> seen;
   std::unordered_set<std::string> taken;
   for (const std::string& input : inputs) {
-    std::string fileName = path::FileNamePart(input);
-    std::string ext = path::Extension(fileName);
-    std::string base = fileName.substr(0, fileName.size() - ext.size());
+    std::string file_name = path::FileNamePart(input);
+    std::string ext = path::Extension(file_name);
+    std::string base = file_name.substr(0, file_name.size() - ext.size());
     std::string name = OutPrefix + base + OutSuffix + ext;
     if (NameHasForbiddenCharacter(name)) return Result::ForbiddenName;
 
     if (Reorg) {
       std::string relative = FolderOf(path::FullPath(input)) + name;
       relative.erase(0, std::min(relative.size(), CommonFolder.size()));
-      outFiles->push_back(OutFolder + relative);
+      out_files->push_back(OutFolder + relative);
       continue;
     }
     const std::string key = path::LowerAscii(name);
-    const std::string nameExt = path::Extension(name);
+    const std::string name_ext = path::Extension(name);
     std::string output;
     do {
       unsigned repetition = seen[key]++;
       output = repetition == 0 ? name
-                               : name.substr(0, name.size() - nameExt.size()) + "[" +
-                                     std::to_string(repetition) + "]" + nameExt;
+                               : name.substr(0, name.size() - name_ext.size()) + "[" +
+                                     std::to_string(repetition) + "]" + name_ext;
     } while (!taken.insert(path::LowerAscii(output)).second);
-    outFiles->push_back(OutFolder + output);
+    out_files->push_back(OutFolder + output);
   }
   return Result::Ok;
 }

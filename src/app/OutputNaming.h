@@ -31,21 +31,21 @@ class OutputNaming {
   /// Since '/' is refused, no generated name can lead out of the output folder.
   static bool NameHasForbiddenCharacter(std::string_view name);
   /// The folder part of a full name with a '/' at its end ("/" for a name without one).
-  static std::string FolderOf(const std::string& fullName);
+  static std::string FolderOf(const std::string& full_name);
 
   /// Clears CommonFolder; the next input fed to AddToCommonFolder starts it afresh.
   void StartCommonFolder();
   /// Feeds one input's full name to the common-folder rule while Reorg is on: CommonFolder
   /// becomes the deepest folder holding every input fed so far. When no such folder
   /// exists, Reorg is switched off for the rest of the run, without a message.
-  void AddToCommonFolder(const std::string& fullName);
+  void AddToCommonFolder(const std::string& full_name);
 
   /// The common-folder rule over a whole list. Does nothing unless Reorg is on or
-  /// inPlaceWithBackup is set. Each input is made a full name; with inPlaceWithBackup an
+  /// in_place_with_backup is set. Each input is made a full name; with in_place_with_backup an
   /// input whose extension is .bak (any case) gives BackupInput and stops the rule.
-  Result FindCommonFolder(const std::vector<std::string>& inputs, bool inPlaceWithBackup);
+  Result FindCommonFolder(const std::vector<std::string>& inputs, bool in_place_with_backup);
 
-  /// One output path per input, in order, into *outFiles (emptied first). In place the
+  /// One output path per input, in order, into *out_files (emptied first). In place the
   /// outputs are the inputs. Otherwise the name is OutPrefix + base + OutSuffix + extension,
   /// placed in OutFolder (below it, in the input's folder relative to CommonFolder, while
   /// Reorg is on); without Reorg the k-th repetition of a name (letter case ignored) gets
@@ -54,7 +54,7 @@ class OutputNaming {
   /// REQUIRES: OutFolder ends with '/' unless InPlace; while Reorg is on, CommonFolder
   /// was made by the common-folder rule from the same inputs.
   Result MakeOutNames(const std::vector<std::string>& inputs,
-                      std::vector<std::string>* outFiles) const;
+                      std::vector<std::string>* out_files) const;
 
   std::string OutFolder;
   std::string OutPrefix;

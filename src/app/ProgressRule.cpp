@@ -6,10 +6,10 @@
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 
-bool TXamoMain::BeginLine(std::uint32_t lineLength, std::int32_t lineNumber,
-                          std::uint32_t entryCount, bool positions) {
+bool TXamoMain::BeginLine(std::uint32_t line_length, std::int32_t line_number,
+                          std::uint32_t entry_count, bool positions) {
   ProgressView& view = ui_.Progress();
-  if (!Ini->ShowCount || lineLength <= Ini->ShowCountBytes) {
+  if (!Ini->ShowCount || line_length <= Ini->ShowCountBytes) {
     if (long_line_) {
       view.SetLabelVisible(1, false);
       view.SetLabelVisible(2, false);
@@ -19,7 +19,7 @@ bool TXamoMain::BeginLine(std::uint32_t lineLength, std::int32_t lineNumber,
     return false;
   }
   long_line_ = true;
-  view.SetLabelText(1, "Line: " + std::to_string(lineNumber));
+  view.SetLabelText(1, "Line: " + std::to_string(line_number));
   if (positions) {
     view.SetLabelText(2, "");
     view.SetLabelText(3, "");
@@ -28,7 +28,7 @@ bool TXamoMain::BeginLine(std::uint32_t lineLength, std::int32_t lineNumber,
     view.SetLabelVisible(2, false);
   } else {
     view.SetLabelText(2, "");
-    view.SetLabelText(3, " / " + std::to_string(entryCount));
+    view.SetLabelText(3, " / " + std::to_string(entry_count));
     view.PlaceLabel2BesideLabel3();
     view.SetLabelVisible(1, true);
     view.SetLabelVisible(2, true);
@@ -49,7 +49,7 @@ bool TXamoMain::ShowPosition(std::uint64_t position) {
   return !AbortRequested;
 }
 
-void TXamoMain::EndLine(std::uint32_t entryCount) {
-  ui_.Progress().SetLabelText(2, std::to_string(entryCount));
+void TXamoMain::EndLine(std::uint32_t entry_count) {
+  ui_.Progress().SetLabelText(2, std::to_string(entry_count));
   ProcessMessages();
 }

@@ -30,8 +30,8 @@ std::uint64_t KbToBytes(std::int32_t kb) {
 
 // The folder that must exist for OutPath: its folder part without the final delimiter,
 // except for the root, which keeps it.
-std::string OutputFolder(const std::string& outPath) {
-  std::string folder = path::FolderPart(outPath);
+std::string OutputFolder(const std::string& out_path) {
+  std::string folder = path::FolderPart(out_path);
   if (folder.size() > 1 && folder.back() == path::kDelimiter) folder.pop_back();
   return folder;
 }
@@ -167,13 +167,13 @@ bool TXamoMain::RunLines() {
   }
 }
 
-bool TXamoMain::ReplaceEngineLine(bool inputGrew) {
+bool TXamoMain::ReplaceEngineLine(bool input_grew) {
   if (Engine2) return Engine2->ReplaceLine();
   if (Engine3) return Engine3->ReplaceLine();
   if (!Engine1) return false;
   // The work block keeps pace with the input buffer and always exceeds the line.
   const std::uint64_t step = KbToBytes(Ini->OutBufKB);
-  if (inputGrew && !Engine1->GrowWork(InReader->GetCapacity() + step)) return false;
+  if (input_grew && !Engine1->GrowWork(InReader->GetCapacity() + step)) return false;
   const std::uint32_t length = InReader->LineLength;
   if (length >= Engine1->WorkBlockSize() && !Engine1->GrowWork(length + step)) return false;
   return Engine1->ReplaceLine();

@@ -86,7 +86,7 @@ int TXamoMain::FormCreate() {
   Ini = std::make_unique<CIni>(Msg.get());
 
   // 3. Settings path.
-  const std::string programFolder = sysinfo::ProgramFolder();
+  const std::string program_folder = sysinfo::ProgramFolder();
   if (!args_.empty()) {
     IniPath = path::FullPath(cp932::FromUtf8(args_[0]));
     if (path::UpperAscii(path::Extension(IniPath)) != ".INI") {
@@ -95,7 +95,7 @@ int TXamoMain::FormCreate() {
       return Tag;
     }
   } else {
-    IniPath = programFolder + "Xamo.ini";
+    IniPath = program_folder + "Xamo.ini";
   }
 
   // 4.
@@ -109,11 +109,11 @@ int TXamoMain::FormCreate() {
   }
 
   // 5. Multi-file detection.
-  MultiMode = fs::DirectoryExists(programFolder + "Multi");
+  MultiMode = fs::DirectoryExists(program_folder + "Multi");
   BatchMode = false;
   BatchListPath.clear();
   if (MultiMode) {
-    std::string list = programFolder + "Multi/autoexec.lst";
+    std::string list = program_folder + "Multi/autoexec.lst";
     if (fs::FileExists(list)) {
       BatchMode = true;
       BatchListPath = list;

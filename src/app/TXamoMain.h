@@ -48,11 +48,11 @@ class TXamoMain : public LineProgress {
   bool LoadBatchList();
 
   // LineProgress: the label rule for long lines, called by the engines.
-  bool BeginLine(std::uint32_t lineLength, std::int32_t lineNumber, std::uint32_t entryCount,
+  bool BeginLine(std::uint32_t line_length, std::int32_t line_number, std::uint32_t entry_count,
                  bool positions) override;
   bool ShowEntry(std::uint32_t index) override;
   bool ShowPosition(std::uint64_t position) override;
-  void EndLine(std::uint32_t entryCount) override;
+  void EndLine(std::uint32_t entry_count) override;
 
   /// Lets the front-end process pending events (the abort button among them).
   void ProcessMessages();
@@ -106,7 +106,7 @@ class TXamoMain : public LineProgress {
   bool MakeOutNames();
   // The steps of RunPass (RunPass.cpp).
   bool RunLines();
-  bool ReplaceEngineLine(bool inputGrew);
+  bool ReplaceEngineLine(bool input_grew);
   bool ExchangeFiles();
 
   Ui& ui_;

@@ -83,21 +83,21 @@ CMem::~CMem() {
 
 void CMem::ReportError(int code, const std::string& text) { errors_.Report(code, text); }
 
-bool CMem::Prepare(std::uint64_t bagSize, std::uint32_t entryCount) {
-  if (!WIndex && !(WIndex = NewStore<CWIndex1>(entryCount))) {
+bool CMem::Prepare(std::uint64_t bag_size, std::uint32_t entry_count) {
+  if (!WIndex && !(WIndex = NewStore<CWIndex1>(entry_count))) {
     ReportError(1, "WIndex");
     return false;
   }
-  if (!Bag1 && !(Bag1 = NewStore<CBag>(bagSize))) {
+  if (!Bag1 && !(Bag1 = NewStore<CBag>(bag_size))) {
     ReportError(1, "Bag1");
     return false;
   }
-  if (!Bag2 && !(Bag2 = NewStore<CBag>(bagSize))) {
+  if (!Bag2 && !(Bag2 = NewStore<CBag>(bag_size))) {
     ReportError(1, "Bag2");
     return false;
   }
-  const std::uint64_t workSize = std::uint64_t{static_cast<std::uint32_t>(ini_.OutBufKB)} * 1024;
-  if (!Work && !(Work = NewStore<CWork>(workSize))) {
+  const std::uint64_t work_size = std::uint64_t{static_cast<std::uint32_t>(ini_.OutBufKB)} * 1024;
+  if (!Work && !(Work = NewStore<CWork>(work_size))) {
     ReportError(1, "Work");
     return false;
   }
@@ -106,56 +106,56 @@ bool CMem::Prepare(std::uint64_t bagSize, std::uint32_t entryCount) {
 
 bool CMem::LoadDictionary() { return DictionaryLoader(dict_, ini_, *this).LoadDictionary(); }
 
-bool CMem::LoadDictionaries(DictList& dictFiles) {
-  return DictionaryLoader(dict_, ini_, *this).LoadDictionaries(dictFiles);
+bool CMem::LoadDictionaries(DictList& dict_files) {
+  return DictionaryLoader(dict_, ini_, *this).LoadDictionaries(dict_files);
 }
 
-void CMem::RaiseBagGrowth(std::uint64_t fileSize) {
-  if (Bag1->GetGrowthStep() < fileSize) {
-    Bag1->RaiseGrowthStep(fileSize);
-    Bag2->RaiseGrowthStep(fileSize);
+void CMem::RaiseBagGrowth(std::uint64_t file_size) {
+  if (Bag1->GetGrowthStep() < file_size) {
+    Bag1->RaiseGrowthStep(file_size);
+    Bag2->RaiseGrowthStep(file_size);
   }
 }
 
 std::optional<std::uint32_t> CMem::LoadedEntries() const { return WIndex->RecordCount; }
 
-bool CMem::StoreEntry(const char* find, std::uint32_t findLength, const char* replace,
-                      std::uint32_t replaceLength) {
+bool CMem::StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
+                      std::uint32_t replace_length) {
   Entry1 record;
-  const char* stored = Bag1->Add(find, findLength);
+  const char* stored = Bag1->Add(find, find_length);
   if (stored == nullptr) {
     ReportError(3, "Bag1");
     return false;
   }
   record.FindOffset = Bag1->OffsetOf(stored);
-  record.FindLength = findLength;
-  if (replaceLength > 0) {
-    stored = Bag2->Add(replace, replaceLength);
+  record.FindLength = find_length;
+  if (replace_length > 0) {
+    stored = Bag2->Add(replace, replace_length);
     if (stored == nullptr) {
       ReportError(3, "Bag2");
       return false;
     }
     record.ReplaceOffset = Bag2->OffsetOf(stored);
-    record.ReplaceLength = replaceLength;
+    record.ReplaceLength = replace_length;
   }
-  record.SetKey(find, findLength);
+  record.SetKey(find, find_length);
 
   EntryFacts facts;
   const std::uint16_t key = record.Key();
-  ForEachKey(find, findLength, [&](std::uint16_t k) { facts.find_keys += k == key; });
+  ForEachKey(find, find_length, [&](std::uint16_t k) { facts.find_keys += k == key; });
   std::uint32_t i = 0;
-  while (i < replaceLength) {
+  while (i < replace_length) {
     if (IsLead(replace[i])) {
-      if (i + 1 == replaceLength) facts.replace_ends_inside = true;
+      if (i + 1 == replace_length) facts.replace_ends_inside = true;
       i += 2;
     } else {
       i += 1;
     }
   }
-  ForEachKey(replace, replaceLength, [&](std::uint16_t k) { facts.replace_keys += k == key; });
+  ForEachKey(replace, replace_length, [&](std::uint16_t k) { facts.replace_keys += k == key; });
   int seen = 0;
   std::uint16_t first = 0;
-  ForEachKey(find, findLength, [&](std::uint16_t k) {
+  ForEachKey(find, find_length, [&](std::uint16_t k) {
     if (seen == 0) first = k;
     if (seen == 1) facts.pair = PairSlot(first, k);
     ++seen;
@@ -299,7 +299,7 @@ bool CMem::ReplaceLine() {
   return true;
 }
 
-bool CMem::ApplyEntries(bool showCounter) {
+bool CMem::ApplyEntries(bool show_counter) {
   Entry1* entries = WIndex->Entries();
   for (;;) {
     const std::uint32_t i = TakeCandidate();
@@ -307,7 +307,7 @@ bool CMem::ApplyEntries(bool showCounter) {
     current_entry_ = i;
     Entry1& entry = entries[i];
     if (key_counts_[entry.Key()] == 0) continue;
-    if ((showCounter && !progress_->ShowEntry(i)) || !ApplyEntry(entry, facts_[i])) {
+    if ((show_counter && !progress_->ShowEntry(i)) || !ApplyEntry(entry, facts_[i])) {
       DropCandidates();
       return false;
     }
@@ -477,7 +477,7 @@ bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts) {
   return true;
 }
 
-bool CMem::AskGrowWork(std::uint64_t usedNow) {
+bool CMem::AskGrowWork(std::uint64_t used_now) {
   const std::uint64_t step = std::uint64_t{static_cast<std::uint32_t>(ini_.OutBufKB)} * 1024;
   const std::string question =
       "【変換中】" + cp932::ToUtf8(out_.FileName) + " の\n" +
@@ -489,17 +489,17 @@ bool CMem::AskGrowWork(std::uint64_t usedNow) {
   // Work follows the output buffer. When that is smaller than the line itself, Work would
   // lose part of the line; it then grows by one step from its present size instead.
   std::uint64_t size = std::uint64_t{out_.Capacity} + step;
-  if (size <= usedNow) size = std::uint64_t{Work->BlockSize} + step;
+  if (size <= used_now) size = std::uint64_t{Work->BlockSize} + step;
   if (!Work->Reallocate(size)) return false;
   return out_.Resize(Work->BlockSize);
 }
 
-bool CMem::WriteCountList(DictList* dictFiles) {
+bool CMem::WriteCountList(DictList* dict_files) {
   CBag no_texts(0);
   CBag& bag2 = Bag2 ? *Bag2 : no_texts;
   const std::uint32_t total = WIndex ? WIndex->RecordCount : 0;
   CountListWriter writer(ini_, msg_, bag2, [this](int code) { ReportError(code, {}); });
-  return writer.Write(dictFiles, dict_.FileName, total, [&](std::uint32_t i) {
+  return writer.Write(dict_files, dict_.FileName, total, [&](std::uint32_t i) {
     return LiteralCountListEntry(WIndex->Entries()[i], *Bag1, Bag2.get());
   });
 }

@@ -52,19 +52,19 @@ class CMem : private DictionaryTarget {
   CMem(const CMem&) = delete;
   CMem& operator=(const CMem&) = delete;
 
-  /// Creates the stores the engine lacks: WIndex (entryCount entries), Bag1 and Bag2
-  /// (bagSize bytes each), Work (OutBufKB kilobytes). False after message 1.
-  bool Prepare(std::uint64_t bagSize, std::uint32_t entryCount) override;
+  /// Creates the stores the engine lacks: WIndex (entry_count entries), Bag1 and Bag2
+  /// (bag_size bytes each), Work (OutBufKB kilobytes). False after message 1.
+  bool Prepare(std::uint64_t bag_size, std::uint32_t entry_count) override;
   /// Loads DictPath; false after a message (or a declined question of the reader).
   bool LoadDictionary();
   /// Loads every dictionary of the list, in order, and sets their FirstEntry.
-  bool LoadDictionaries(DictList& dictFiles);
+  bool LoadDictionaries(DictList& dict_files);
   /// Replaces the line the input reader has just delivered and writes it, with its line
   /// end, to the output writer. False after a message, a declined question or an abort.
   /// The caller has made Work larger than the line (GrowWork).
   bool ReplaceLine();
   /// Writes the count list and the new dictionary beside each dictionary.
-  bool WriteCountList(DictList* dictFiles);
+  bool WriteCountList(DictList* dict_files);
   /// Shows the message of code (mode 1 column).
   void ReportError(int code, const std::string& text) override;
 
@@ -100,17 +100,17 @@ class CMem : private DictionaryTarget {
 
   // DictionaryTarget.
   CBag& ReplacementBag() override { return *Bag2; }
-  void RaiseBagGrowth(std::uint64_t fileSize) override;
+  void RaiseBagGrowth(std::uint64_t file_size) override;
   std::optional<std::uint32_t> LoadedEntries() const override;
-  bool StoreEntry(const char* find, std::uint32_t findLength, const char* replace,
-                  std::uint32_t replaceLength) override;
+  bool StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
+                  std::uint32_t replace_length) override;
   bool ShrinkIndexes() override;
 
-  bool ApplyEntries(bool showCounter);
+  bool ApplyEntries(bool show_counter);
   bool ApplyEntry(Entry1& entry, const EntryFacts& facts);
-  // The growth question; on Yes Work and the output buffer grow. usedNow is the length of
+  // The growth question; on Yes Work and the output buffer grow. used_now is the length of
   // the line at this point of the replacements.
-  bool AskGrowWork(std::uint64_t usedNow);
+  bool AskGrowWork(std::uint64_t used_now);
   // Counts the characters of text into the table; keys that appear make candidates.
   void CountKeys(const char* text, std::uint32_t length);
   void ClearKeys(const char* text, std::uint32_t length);

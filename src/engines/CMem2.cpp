@@ -55,30 +55,30 @@ void CMem2::ReportError(int code, const std::string& text) { errors_.Report(code
 
 bool CMem2::LoadDictionary() { return DictionaryLoader(dict_, ini_, *this).LoadDictionary(); }
 
-bool CMem2::LoadDictionaries(DictList& dictFiles) {
-  return DictionaryLoader(dict_, ini_, *this).LoadDictionaries(dictFiles);
+bool CMem2::LoadDictionaries(DictList& dict_files) {
+  return DictionaryLoader(dict_, ini_, *this).LoadDictionaries(dict_files);
 }
 
-bool CMem2::Prepare(std::uint64_t bagSize, std::uint32_t entryCount) {
-  if (!Bag1 && !(Bag1 = NewStore<CBag>(bagSize))) {
+bool CMem2::Prepare(std::uint64_t bag_size, std::uint32_t entry_count) {
+  if (!Bag1 && !(Bag1 = NewStore<CBag>(bag_size))) {
     ReportError(1, "Bag1");
     return false;
   }
-  if (!Bag2 && !(Bag2 = NewStore<CBag>(bagSize))) {
+  if (!Bag2 && !(Bag2 = NewStore<CBag>(bag_size))) {
     ReportError(1, "Bag2");
     return false;
   }
-  if (ini_.CountList && !CountIndex && !(CountIndex = NewStore<CWIndex21>(entryCount))) {
+  if (ini_.CountList && !CountIndex && !(CountIndex = NewStore<CWIndex21>(entry_count))) {
     ReportError(1, "WIndex");
     return false;
   }
   return true;
 }
 
-void CMem2::RaiseBagGrowth(std::uint64_t fileSize) {
-  if (Bag1->GetGrowthStep() < fileSize) {
-    Bag1->RaiseGrowthStep(fileSize);
-    Bag2->RaiseGrowthStep(fileSize);
+void CMem2::RaiseBagGrowth(std::uint64_t file_size) {
+  if (Bag1->GetGrowthStep() < file_size) {
+    Bag1->RaiseGrowthStep(file_size);
+    Bag2->RaiseGrowthStep(file_size);
   }
 }
 
@@ -87,24 +87,24 @@ std::optional<std::uint32_t> CMem2::LoadedEntries() const {
   return CountIndex->RecordCount;
 }
 
-bool CMem2::StoreEntry(const char* find, std::uint32_t findLength, const char* replace,
-                       std::uint32_t replaceLength) {
-  const char* stored_find = Bag1->Add(find, findLength);
+bool CMem2::StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
+                       std::uint32_t replace_length) {
+  const char* stored_find = Bag1->Add(find, find_length);
   if (stored_find == nullptr) {
     ReportError(3, "Bag1");
     return false;
   }
   Entry2 record;
   record.FindOffset = Bag1->OffsetOf(stored_find);
-  record.FindLength = findLength;
-  if (replaceLength > 0) {
-    const char* stored_replace = Bag2->Add(replace, replaceLength);
+  record.FindLength = find_length;
+  if (replace_length > 0) {
+    const char* stored_replace = Bag2->Add(replace, replace_length);
     if (stored_replace == nullptr) {
       ReportError(3, "Bag2");
       return false;
     }
     record.ReplaceOffset = Bag2->OffsetOf(stored_replace);
-    record.ReplaceLength = replaceLength;
+    record.ReplaceLength = replace_length;
   }
 
   Slot& slot = FirstByteTable[static_cast<unsigned char>(find[0])];
@@ -250,12 +250,12 @@ bool CMem2::ReplaceLine() {
   return true;
 }
 
-bool CMem2::WriteCountList(DictList* dictFiles) {
+bool CMem2::WriteCountList(DictList* dict_files) {
   CBag no_texts(0);
   CBag& bag2 = Bag2 ? *Bag2 : no_texts;
   const std::uint32_t total = CountIndex ? CountIndex->RecordCount : 0;
   CountListWriter writer(ini_, msg_, bag2, [this](int code) { ReportError(code, {}); });
-  return writer.Write(dictFiles, dict_.FileName, total, [&](std::uint32_t i) {
+  return writer.Write(dict_files, dict_.FileName, total, [&](std::uint32_t i) {
     return LiteralCountListEntry(CountIndex->Entries()[i], *Bag1, Bag2.get());
   });
 }

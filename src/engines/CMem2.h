@@ -52,17 +52,17 @@ class CMem2 : private DictionaryTarget {
   /// Loads DictPath, or every dictionary of the list (setting each one's FirstEntry when
   /// COUNTLIST is on). False after a message.
   bool LoadDictionary();
-  bool LoadDictionaries(DictList& dictFiles);
+  bool LoadDictionaries(DictList& dict_files);
   /// Replaces the line the input reader has just delivered and writes it, with its line
   /// end, to the output writer. False after a message, a refused write or an abort.
   bool ReplaceLine();
-  /// The count list and new dictionary from CountIndex (dictFiles null: single dictionary,
+  /// The count list and new dictionary from CountIndex (dict_files null: single dictionary,
   /// beside the dictionary reader's last file). False after a message.
-  bool WriteCountList(DictList* dictFiles);
+  bool WriteCountList(DictList* dict_files);
 
   /// Creates Bag1 and Bag2, and CountIndex when COUNTLIST is on, where missing. False
   /// after message 1.
-  bool Prepare(std::uint64_t bagSize, std::uint32_t entryCount) override;
+  bool Prepare(std::uint64_t bag_size, std::uint32_t entry_count) override;
   /// Shows the message of code (mode 2 column).
   void ReportError(int code, const std::string& text) override;
 
@@ -81,10 +81,10 @@ class CMem2 : private DictionaryTarget {
  private:
   // DictionaryTarget, used by the loader.
   CBag& ReplacementBag() override { return *Bag2; }
-  void RaiseBagGrowth(std::uint64_t fileSize) override;
+  void RaiseBagGrowth(std::uint64_t file_size) override;
   std::optional<std::uint32_t> LoadedEntries() const override;
-  bool StoreEntry(const char* find, std::uint32_t findLength, const char* replace,
-                  std::uint32_t replaceLength) override;
+  bool StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
+                  std::uint32_t replace_length) override;
   // Fits every slot index below DictEntries records to its records (message 5 on
   // failure), then builds the lookup over all entries.
   bool ShrinkIndexes() override;

@@ -20,12 +20,12 @@ constexpr int kReplaceFailed = 21;
 
 }  // namespace
 
-CMem3::CMem3(CFileIn& in, CFileIn& dict, CFileOut& out, TRegExp& regExp, CIni& ini, CMsg* msg,
+CMem3::CMem3(CFileIn& in, CFileIn& dict, CFileOut& out, TRegExp& reg_exp, CIni& ini, CMsg* msg,
              LineProgress* progress)
     : in_(in),
       dict_(dict),
       out_(out),
-      reg_exp_(regExp),
+      reg_exp_(reg_exp),
       ini_(ini),
       msg_(msg),
       progress_(progress),
@@ -39,16 +39,16 @@ CMem3::~CMem3() {
 
 void CMem3::ReportError(int code, const std::string& text) { errors_.Report(code, text); }
 
-bool CMem3::Prepare(std::uint64_t bagSize, std::uint32_t entryCount) {
-  if (!WIndex && !(WIndex = NewStore<CWIndex3>(entryCount))) {
+bool CMem3::Prepare(std::uint64_t bag_size, std::uint32_t entry_count) {
+  if (!WIndex && !(WIndex = NewStore<CWIndex3>(entry_count))) {
     ReportError(1, "WIndex");
     return false;
   }
-  if (!Bag1 && !(Bag1 = NewStore<CBag>(bagSize))) {
+  if (!Bag1 && !(Bag1 = NewStore<CBag>(bag_size))) {
     ReportError(1, "Bag1");
     return false;
   }
-  if (!Bag2 && !(Bag2 = NewStore<CBag>(bagSize))) {
+  if (!Bag2 && !(Bag2 = NewStore<CBag>(bag_size))) {
     ReportError(1, "Bag2");
     return false;
   }
@@ -57,13 +57,13 @@ bool CMem3::Prepare(std::uint64_t bagSize, std::uint32_t entryCount) {
 
 bool CMem3::LoadDictionary() { return DictionaryLoader(dict_, ini_, *this).LoadDictionary(); }
 
-bool CMem3::LoadDictionaries(DictList& dictFiles) {
-  return DictionaryLoader(dict_, ini_, *this).LoadDictionaries(dictFiles);
+bool CMem3::LoadDictionaries(DictList& dict_files) {
+  return DictionaryLoader(dict_, ini_, *this).LoadDictionaries(dict_files);
 }
 
-void CMem3::RaiseBagGrowth(std::uint64_t fileSize) {
+void CMem3::RaiseBagGrowth(std::uint64_t file_size) {
   // The texts are stored as UTF-16: up to twice the bytes, hence half as much again.
-  const std::uint64_t growth = fileSize / 2 * 3;
+  const std::uint64_t growth = file_size / 2 * 3;
   if (Bag1->GetGrowthStep() < growth) {
     Bag1->RaiseGrowthStep(growth);
     Bag2->RaiseGrowthStep(growth);
@@ -72,32 +72,32 @@ void CMem3::RaiseBagGrowth(std::uint64_t fileSize) {
 
 std::optional<std::uint32_t> CMem3::LoadedEntries() const { return WIndex->RecordCount; }
 
-bool CMem3::StoreEntry(const char* find, std::uint32_t findLength, const char* replace,
-                       std::uint32_t replaceLength) {
+bool CMem3::StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
+                       std::uint32_t replace_length) {
   Entry3 record;
-  const char16_t* stored = Bag1->AddWide(find, findLength);
+  const char16_t* stored = Bag1->AddWide(find, find_length);
   if (stored == nullptr) {
     ReportError(3, "Bag1");
     return false;
   }
   record.PatternOffset = Bag1->OffsetOf(stored);
   const std::uint32_t pattern_length = (Bag1->Used - record.PatternOffset) / 2 - 1;
-  std::uint32_t replace_length = 0;
-  if (replaceLength > 0) {
-    stored = Bag2->AddWide(replace, replaceLength);
+  std::uint32_t wide_replace_length = 0;
+  if (replace_length > 0) {
+    stored = Bag2->AddWide(replace, replace_length);
     if (stored == nullptr) {
       ReportError(3, "Bag2");
       return false;
     }
     record.ReplaceOffset = Bag2->OffsetOf(stored);
-    replace_length = (Bag2->Used - record.ReplaceOffset) / 2 - 1;
+    wide_replace_length = (Bag2->Used - record.ReplaceOffset) / 2 - 1;
   } else {
     record.ReplaceEmpty = true;
   }
 
   try {
     pattern_lengths_.push_back(pattern_length);
-    replace_lengths_.push_back(replace_length);
+    replace_lengths_.push_back(wide_replace_length);
   } catch (const std::bad_alloc&) {
     pattern_lengths_.resize(WIndex->RecordCount);
     replace_lengths_.resize(WIndex->RecordCount);
@@ -153,7 +153,7 @@ bool CMem3::ReplaceLine() {
   return ok;
 }
 
-bool CMem3::ApplyEntries(std::u16string& line, bool showCounter, bool* changed) {
+bool CMem3::ApplyEntries(std::u16string& line, bool show_counter, bool* changed) {
   const std::uint32_t n = WIndex ? WIndex->RecordCount : 0;
   std::u16string result;
   if (pattern_ids_.size() != n) {
@@ -165,7 +165,7 @@ bool CMem3::ApplyEntries(std::u16string& line, bool showCounter, bool* changed) 
     }
   }
   for (std::uint32_t i = 0; i < n; ++i) {
-    if (showCounter && !progress_->ShowEntry(i)) return false;
+    if (show_counter && !progress_->ShowEntry(i)) return false;
     const std::u16string_view pattern = PatternOf(i);
     try {
       if (i < pattern_ids_.size() && pattern_ids_[i] != nullptr) {
@@ -232,14 +232,14 @@ bool CMem3::WriteResult(const std::u16string& line, bool changed) {
   return true;
 }
 
-bool CMem3::WriteCountList(DictList* dictFiles) {
+bool CMem3::WriteCountList(DictList* dict_files) {
   CBag no_texts(0);
   CBag& bag2 = Bag2 ? *Bag2 : no_texts;
   const std::uint32_t total = WIndex ? WIndex->RecordCount : 0;
   std::string find;
   std::string replace;
   CountListWriter writer(ini_, msg_, bag2, [this](int code) { ReportError(code, {}); });
-  return writer.Write(dictFiles, dict_.FileName, total, [&](std::uint32_t i) {
+  return writer.Write(dict_files, dict_.FileName, total, [&](std::uint32_t i) {
     find = cp932::FromUtf16(PatternOf(i));
     replace = cp932::FromUtf16(ReplacementOf(i));
     return CountListEntry{find, replace, WIndex->Entries()[i].Count};

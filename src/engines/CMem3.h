@@ -40,30 +40,30 @@ class LineProgress;
 
 class CMem3 : private DictionaryTarget {
  public:
-  /// None of the objects is owned; all must outlive the engine. regExp is set up by the
+  /// None of the objects is owned; all must outlive the engine. reg_exp is set up by the
   /// caller (Global, IgnoreCase, Multiline). msg and progress may be null (no messages; no
   /// progress display). Creates no store yet.
-  CMem3(CFileIn& in, CFileIn& dict, CFileOut& out, TRegExp& regExp, CIni& ini, CMsg* msg,
+  CMem3(CFileIn& in, CFileIn& dict, CFileOut& out, TRegExp& reg_exp, CIni& ini, CMsg* msg,
         LineProgress* progress);
   ~CMem3() override;
   CMem3(const CMem3&) = delete;
   CMem3& operator=(const CMem3&) = delete;
 
-  /// Creates the stores the engine lacks: WIndex (entryCount entries), Bag1 and Bag2
-  /// (bagSize bytes each). False after message 1.
-  bool Prepare(std::uint64_t bagSize, std::uint32_t entryCount) override;
+  /// Creates the stores the engine lacks: WIndex (entry_count entries), Bag1 and Bag2
+  /// (bag_size bytes each). False after message 1.
+  bool Prepare(std::uint64_t bag_size, std::uint32_t entry_count) override;
   /// Loads DictPath; false after a message (or a declined question of the reader).
   /// Patterns are not compiled here: an invalid one fails at the first line.
   bool LoadDictionary();
   /// Loads every dictionary of the list, in order, and sets their FirstEntry.
-  bool LoadDictionaries(DictList& dictFiles);
+  bool LoadDictionaries(DictList& dict_files);
   /// Replaces the line the input reader has just delivered (an empty one included) and
   /// writes it, with its line end, to the output writer; an empty result gets no line end
   /// with CUT_EMPTYLINE. False after message 5, 20 or 21, a refused write or an abort.
   bool ReplaceLine();
   /// Writes the count list and the new dictionary beside each dictionary (patterns and
   /// replacements converted back to CP932).
-  bool WriteCountList(DictList* dictFiles);
+  bool WriteCountList(DictList* dict_files);
   /// Shows the message of code (mode 3 column).
   void ReportError(int code, const std::string& text) override;
 
@@ -78,14 +78,14 @@ class CMem3 : private DictionaryTarget {
  private:
   // DictionaryTarget.
   CBag& ReplacementBag() override { return *Bag2; }
-  void RaiseBagGrowth(std::uint64_t fileSize) override;
+  void RaiseBagGrowth(std::uint64_t file_size) override;
   std::optional<std::uint32_t> LoadedEntries() const override;
-  bool StoreEntry(const char* find, std::uint32_t findLength, const char* replace,
-                  std::uint32_t replaceLength) override;
+  bool StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
+                  std::uint32_t replace_length) override;
   bool ShrinkIndexes() override;
 
   // Every entry over line, in order; *changed tells whether any entry replaced.
-  bool ApplyEntries(std::u16string& line, bool showCounter, bool* changed);
+  bool ApplyEntries(std::u16string& line, bool show_counter, bool* changed);
   bool WriteResult(const std::u16string& line, bool changed);
 
   CFileIn& in_;

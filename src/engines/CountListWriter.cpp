@@ -27,8 +27,8 @@ std::unique_ptr<CFileOut> NewWriter(CIni& ini, CMsg* msg) {
 
 }  // namespace
 
-CountListWriter::CountListWriter(CIni& ini, CMsg* msg, CBag& escaper, ReportCode reportError)
-    : ini_(ini), msg_(msg), escaper_(escaper), report_(std::move(reportError)) {}
+CountListWriter::CountListWriter(CIni& ini, CMsg* msg, CBag& escaper, ReportCode report_error)
+    : ini_(ini), msg_(msg), escaper_(escaper), report_(std::move(report_error)) {}
 
 std::string CountListWriter::EscapeFind(std::string_view find, char delimiter) {
   std::string out;
@@ -44,8 +44,8 @@ std::string CountListWriter::EscapeFind(std::string_view find, char delimiter) {
   return out;
 }
 
-bool CountListWriter::Write(const DictList* dictFiles, const std::string& dictName,
-                            std::uint32_t total, const EntryAt& entryAt) {
+bool CountListWriter::Write(const DictList* dict_files, const std::string& dict_name,
+                            std::uint32_t total, const EntryAt& entry_at) {
   std::unique_ptr<CFileOut> cnt = NewWriter(ini_, msg_);
   if (!cnt) {
     report_(kCountCreate);
@@ -61,10 +61,10 @@ bool CountListWriter::Write(const DictList* dictFiles, const std::string& dictNa
   }
 
   bool ok = true;
-  if (dictFiles != nullptr) {
+  if (dict_files != nullptr) {
     std::uint32_t start = 0;
-    for (std::size_t k = 0; k < dictFiles->size() && ok; ++k) {
-      const std::string& name = (*dictFiles)[k].Name;
+    for (std::size_t k = 0; k < dict_files->size() && ok; ++k) {
+      const std::string& name = (*dict_files)[k].Name;
       if (!cnt->Open(path::ChangeExtension(name, ".cnt"))) {
         report_(kCountCreate);
         ok = false;
@@ -75,9 +75,9 @@ bool CountListWriter::Write(const DictList* dictFiles, const std::string& dictNa
         ok = false;
         break;
       }
-      std::uint32_t end = k + 1 < dictFiles->size() ? (*dictFiles)[k + 1].FirstEntry : total;
+      std::uint32_t end = k + 1 < dict_files->size() ? (*dict_files)[k + 1].FirstEntry : total;
       end = std::clamp(end, start, total);
-      if (!WriteRange(*cnt, dict.get(), start, end, entryAt)) {
+      if (!WriteRange(*cnt, dict.get(), start, end, entry_at)) {
         ok = false;
         break;
       }
@@ -85,14 +85,14 @@ bool CountListWriter::Write(const DictList* dictFiles, const std::string& dictNa
       ok = Finish(*cnt, kCountWrite) && (!dict || Finish(*dict, kDictWrite));
     }
   } else {
-    if (!cnt->Open(path::ChangeExtension(dictName, ".cnt"))) {
+    if (!cnt->Open(path::ChangeExtension(dict_name, ".cnt"))) {
       report_(kCountCreate);
       ok = false;
-    } else if (dict && !dict->Open(path::ChangeExtension(dictName, ".new"))) {
+    } else if (dict && !dict->Open(path::ChangeExtension(dict_name, ".new"))) {
       report_(kDictCreate);
       ok = false;
     } else {
-      ok = WriteRange(*cnt, dict.get(), 0, total, entryAt) && Finish(*cnt, kCountWrite) &&
+      ok = WriteRange(*cnt, dict.get(), 0, total, entry_at) && Finish(*cnt, kCountWrite) &&
            (!dict || Finish(*dict, kDictWrite));
     }
   }
@@ -104,11 +104,11 @@ bool CountListWriter::Write(const DictList* dictFiles, const std::string& dictNa
 }
 
 bool CountListWriter::WriteRange(CFileOut& cnt, CFileOut* dict, std::uint32_t start,
-                                 std::uint32_t end, const EntryAt& entryAt) {
+                                 std::uint32_t end, const EntryAt& entry_at) {
   const char delimiter = ini_.DictDelimiter;
   const LineEnd line_end = ini_.DictLineEnd;
   for (std::uint32_t i = start; i < end; ++i) {
-    const CountListEntry entry = entryAt(i);
+    const CountListEntry entry = entry_at(i);
     const std::string find = EscapeFind(entry.Find, delimiter);
 
     line_.assign(find);

@@ -54,21 +54,21 @@ class CountListWriter {
 
   /// None of the objects is owned; all must outlive the call of Write. `escaper` is the
   /// engine's Bag2: only its EscapedText changes.
-  CountListWriter(CIni& ini, CMsg* msg, CBag& escaper, ReportCode reportError);
+  CountListWriter(CIni& ini, CMsg* msg, CBag& escaper, ReportCode report_error);
 
-  /// Writes the files of every dictionary: with dictFiles, one pair per name, the entries
+  /// Writes the files of every dictionary: with dict_files, one pair per name, the entries
   /// from its FirstEntry up to the next name's (the last up to `total`); without, one pair
-  /// beside dictName holding all `total` entries. True when every file was created and
+  /// beside dict_name holding all `total` entries. True when every file was created and
   /// written; false after the writer's message (if any) and then code 7, 8, 9 or 10.
-  bool Write(const DictList* dictFiles, const std::string& dictName, std::uint32_t total,
-             const EntryAt& entryAt);
+  bool Write(const DictList* dict_files, const std::string& dict_name, std::uint32_t total,
+             const EntryAt& entry_at);
 
   /// The find text with a backslash before every delimiter character.
   static std::string EscapeFind(std::string_view find, char delimiter);
 
  private:
   bool WriteRange(CFileOut& cnt, CFileOut* dict, std::uint32_t start, std::uint32_t end,
-                  const EntryAt& entryAt);
+                  const EntryAt& entry_at);
   bool Finish(CFileOut& writer, int code);
 
   CIni& ini_;

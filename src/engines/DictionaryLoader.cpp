@@ -8,8 +8,8 @@
 #include "platform/Cp932.h"
 #include "settings/CIni.h"
 
-bool DictionaryLoader::SplitEntryLine(std::string& line, char delimiter, bool allowDelete,
-                                      std::size_t* findLength, std::size_t* replaceStart) {
+bool DictionaryLoader::SplitEntryLine(std::string& line, char delimiter, bool allow_delete,
+                                      std::size_t* find_length, std::size_t* replace_start) {
   const std::size_t n = line.size();
   std::size_t r = 0;  // read position
   std::size_t w = 0;  // end of the find text written so far (w <= r)
@@ -29,9 +29,9 @@ bool DictionaryLoader::SplitEntryLine(std::string& line, char delimiter, bool al
         after_backslash = false;
         continue;
       }
-      *findLength = w;
-      *replaceStart = r + 1;
-      return w > 0 && (r + 1 < n || allowDelete);
+      *find_length = w;
+      *replace_start = r + 1;
+      return w > 0 && (r + 1 < n || allow_delete);
     }
     line[w++] = c;
     after_backslash = c == '\\';

@@ -32,23 +32,23 @@ class DictionaryTarget {
  public:
   virtual ~DictionaryTarget() = default;
 
-  /// Creates every store the engine lacks (bags of bagSize bytes, indexes for entryCount
+  /// Creates every store the engine lacks (bags of bag_size bytes, indexes for entry_count
   /// entries, and whatever else the first dictionary needs, such as mode 2's count index).
   /// False after the engine's message (code 1 with the store's name).
-  virtual bool Prepare(std::uint64_t bagSize, std::uint32_t entryCount) = 0;
+  virtual bool Prepare(std::uint64_t bag_size, std::uint32_t entry_count) = 0;
   /// The engine's Bag2, whose Unescape converts replacement texts. Exists after Prepare.
   virtual CBag& ReplacementBag() = 0;
-  /// A later dictionary of fileSize bytes follows in a multi-dictionary load: raise the
+  /// A later dictionary of file_size bytes follows in a multi-dictionary load: raise the
   /// GrowthStep of both bags to the engine's growth value for it when Bag1's is smaller.
-  virtual void RaiseBagGrowth(std::uint64_t fileSize) = 0;
+  virtual void RaiseBagGrowth(std::uint64_t file_size) = 0;
   /// Entries loaded so far, recorded as the next dictionary's FirstEntry; none when the
   /// engine keeps no such number (mode 2 without a count list).
   virtual std::optional<std::uint32_t> LoadedEntries() const = 0;
   /// Stores one entry: the find text (at least one byte) and the replacement, already
-  /// unescaped (replaceLength 0 for a deleting entry; replace may then be null). False
+  /// unescaped (replace_length 0 for a deleting entry; replace may then be null). False
   /// after the engine's message (code 3 with "Bag1", "Bag2" or "WIndex", or code 1).
-  virtual bool StoreEntry(const char* find, std::uint32_t findLength, const char* replace,
-                          std::uint32_t replaceLength) = 0;
+  virtual bool StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
+                          std::uint32_t replace_length) = 0;
   /// Shrinks the indexes after a successful load. False after the engine's message.
   virtual bool ShrinkIndexes() = 0;
   /// The engine's ReportError.
@@ -73,11 +73,11 @@ class DictionaryLoader {
   /// single-byte delimiter that directly follows a single-byte backslash is escaped (the
   /// backslash is removed, the delimiter belongs to the find text); the first delimiter
   /// that is not escaped ends the find text. On success the find text is line[0,
-  /// *findLength) and the replacement line[*replaceStart, end), unchanged. False when the
+  /// *find_length) and the replacement line[*replace_start, end), unchanged. False when the
   /// line has no such delimiter, the find text is empty, or the replacement is empty and
-  /// allowDelete is off.
-  static bool SplitEntryLine(std::string& line, char delimiter, bool allowDelete,
-                             std::size_t* findLength, std::size_t* replaceStart);
+  /// allow_delete is off.
+  static bool SplitEntryLine(std::string& line, char delimiter, bool allow_delete,
+                             std::size_t* find_length, std::size_t* replace_start);
 
  private:
   bool ReadEntries();

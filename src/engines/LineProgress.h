@@ -9,11 +9,11 @@ class LineProgress {
   virtual ~LineProgress() = default;
 
   /// Called at the start of every replaced line. Returns true when the line counts as long
-  /// (ShowCount on and lineLength > ShowCountBytes): the line number and the counter are
+  /// (ShowCount on and line_length > ShowCountBytes): the line number and the counter are
   /// then shown; otherwise the labels are hidden and nothing else happens for the line.
   /// With positions the counter is the byte position (mode 2), else the entry index.
-  virtual bool BeginLine(std::uint32_t lineLength, std::int32_t lineNumber,
-                         std::uint32_t entryCount, bool positions) = 0;
+  virtual bool BeginLine(std::uint32_t line_length, std::int32_t line_number,
+                         std::uint32_t entry_count, bool positions) = 0;
   /// Long line, modes 1 and 3: shows the entry index, processes pending messages.
   /// False when the abort was requested.
   virtual bool ShowEntry(std::uint32_t index) = 0;
@@ -21,5 +21,5 @@ class LineProgress {
   /// False when the abort was requested.
   virtual bool ShowPosition(std::uint64_t position) = 0;
   /// Long line, modes 1 and 3, after the line was written: shows the number of entries.
-  virtual void EndLine(std::uint32_t entryCount) = 0;
+  virtual void EndLine(std::uint32_t entry_count) = 0;
 };

@@ -35,27 +35,27 @@ bool CFile::CreateBuffer() {
   return true;
 }
 
-bool CFile::GrowBuffer(std::uint64_t newSize) {
-  if (buffer_ == nullptr || newSize > kMaxCapacity) return false;
-  if (newSize <= Capacity) return true;
+bool CFile::GrowBuffer(std::uint64_t new_size) {
+  if (buffer_ == nullptr || new_size > kMaxCapacity) return false;
+  if (new_size <= Capacity) return true;
   std::uint64_t old_allocated = allocated_;
-  if (newSize > allocated_) {
-    char* block = static_cast<char*>(std::realloc(buffer_, newSize));
+  if (new_size > allocated_) {
+    char* block = static_cast<char*>(std::realloc(buffer_, new_size));
     if (block == nullptr) return false;
     buffer_ = block;
-    std::memset(buffer_ + allocated_, 0, newSize - allocated_);
-    allocated_ = newSize;
+    std::memset(buffer_ + allocated_, 0, new_size - allocated_);
+    allocated_ = new_size;
   }
   // Bytes past Capacity that an earlier, larger file left behind become new bytes too.
-  std::uint64_t stale_end = old_allocated < newSize ? old_allocated : newSize;
+  std::uint64_t stale_end = old_allocated < new_size ? old_allocated : new_size;
   if (stale_end > Capacity) std::memset(buffer_ + Capacity, 0, stale_end - Capacity);
-  Capacity = static_cast<std::uint32_t>(newSize);
+  Capacity = static_cast<std::uint32_t>(new_size);
   return true;
 }
 
-bool CFile::PrepareBuffer(std::uint64_t requestedBytes) {
-  requested_kb_ = requestedBytes / 1024;
-  if (requestedBytes == 0 || requestedBytes > kMaxCapacity) {
+bool CFile::PrepareBuffer(std::uint64_t requested_bytes) {
+  requested_kb_ = requested_bytes / 1024;
+  if (requested_bytes == 0 || requested_bytes > kMaxCapacity) {
     ReportFileError(2);
     return false;
   }

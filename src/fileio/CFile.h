@@ -29,11 +29,11 @@ class CFile {
 
   /// Makes a zero-filled buffer of Capacity bytes. False when memory is refused.
   bool CreateBuffer();
-  /// Enlarges the buffer to newSize bytes keeping its contents; the buffer may move, so
-  /// pointers into it must be recomputed. Capacity becomes newSize. A newSize not above
-  /// Capacity changes nothing. False (no message) when memory is refused or newSize does
+  /// Enlarges the buffer to new_size bytes keeping its contents; the buffer may move, so
+  /// pointers into it must be recomputed. Capacity becomes new_size. A new_size not above
+  /// Capacity changes nothing. False (no message) when memory is refused or new_size does
   /// not fit the 32-bit Capacity.
-  bool GrowBuffer(std::uint64_t newSize);
+  bool GrowBuffer(std::uint64_t new_size);
   std::uint32_t GetCapacity() const { return Capacity; }
 
   /// Shows the error message of code (1 to 7) with prefix in front, as an error box.
@@ -64,9 +64,9 @@ class CFile {
 
  protected:
   /// Opens the buffer for a new file of Capacity bytes: reuses the buffer, its first
-  /// Capacity bytes zeroed, or creates it. requestedBytes is the size the settings asked
+  /// Capacity bytes zeroed, or creates it. requested_bytes is the size the settings asked
   /// for (it may not fit Capacity). False after message 2 or 3.
-  bool PrepareBuffer(std::uint64_t requestedBytes);
+  bool PrepareBuffer(std::uint64_t requested_bytes);
   /// Shows message 1 for a failed open, with the sharing prefix when the file is in use.
   void ReportOpenError();
   /// Settings size in kilobytes as bytes, 0 for a size that is not positive.

@@ -70,16 +70,16 @@ bool CFileIn::ReadChunk(char* dest, std::uint32_t count) {
   return true;
 }
 
-char* CFileIn::FindLineEnd(LineEnd kind, char* from, std::uint32_t* endBytes) const {
+char* CFileIn::FindLineEnd(LineEnd kind, char* from, std::uint32_t* end_bytes) const {
   const std::size_t left = static_cast<std::size_t>(DataEnd - from);
-  *endBytes = 0;
+  *end_bytes = 0;
   if (kind == LF) return static_cast<char*>(std::memchr(from, '\n', left));
   if (kind == CR) return static_cast<char*>(std::memchr(from, '\r', left));
   for (char* p = from; p < DataEnd;) {
     char* lf = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(DataEnd - p)));
     if (lf == nullptr) return nullptr;
     if (lf > NextLine && lf[-1] == '\r') {
-      *endBytes = (kind == CRCRLF && lf - 1 > NextLine && lf[-2] == '\r') ? 2 : 1;
+      *end_bytes = (kind == CRCRLF && lf - 1 > NextLine && lf[-2] == '\r') ? 2 : 1;
       return lf;
     }
     p = lf + 1;

@@ -34,8 +34,8 @@ class CFileIn : public CFile {
   bool LastLineUnterminated = false;
 
  private:
-  // Finds the byte that ends a line in [from, DataEnd); null when none. Sets *endBytes to
+  // Finds the byte that ends a line in [from, DataEnd); null when none. Sets *end_bytes to
   // the bytes of the line end that precede that byte.
-  char* FindLineEnd(LineEnd kind, char* from, std::uint32_t* endBytes) const;
+  char* FindLineEnd(LineEnd kind, char* from, std::uint32_t* end_bytes) const;
   bool DeliverLastLine(std::uint32_t pending);
 };

@@ -10,13 +10,13 @@ bool CFileOut::Open(const std::string& name) { return OpenFile(name, false); }
 
 bool CFileOut::OpenNew(const std::string& name) { return OpenFile(name, true); }
 
-bool CFileOut::OpenFile(const std::string& name, bool createNew) {
+bool CFileOut::OpenFile(const std::string& name, bool create_new) {
   FileName = name;
   std::uint64_t wanted = KbToBytes(ini_ != nullptr ? ini_->OutBufKB : 4);
   Capacity = wanted <= kMaxCapacity ? static_cast<std::uint32_t>(wanted) : 0;
   if (IsOpen()) FlushAndClose();
 
-  fd_ = fs::CreateExclusive(name, createNew);
+  fd_ = fs::CreateExclusive(name, create_new);
   if (fd_ < 0) {
     ReportOpenError();
     return false;
@@ -77,10 +77,10 @@ void CFileOut::EndLine() {
   ++LineCount;
 }
 
-bool CFileOut::Resize(std::uint64_t newSize) {
+bool CFileOut::Resize(std::uint64_t new_size) {
   const std::ptrdiff_t write_offset = WritePos - buffer_;
   const std::ptrdiff_t mark_offset = LineMark == nullptr ? -1 : LineMark - buffer_;
-  if (!GrowBuffer(newSize)) {
+  if (!GrowBuffer(new_size)) {
     ReportFileError(3);
     return false;
   }

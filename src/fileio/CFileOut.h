@@ -34,9 +34,9 @@ class CFileOut : public CFile {
   bool WriteLineEnd(LineEnd kind);
   /// Completes the line without a line end.
   void EndLine();
-  /// Enlarges the buffer to newSize bytes keeping the buffered output. False after
+  /// Enlarges the buffer to new_size bytes keeping the buffered output. False after
   /// message 3.
-  bool Resize(std::uint64_t newSize);
+  bool Resize(std::uint64_t new_size);
   /// Writes the completed lines. False, without a message, when there are none; false
   /// after message 7 when the file refuses them (the buffer keeps them).
   bool Flush();
@@ -51,5 +51,5 @@ class CFileOut : public CFile {
   char* LineMark = nullptr;
 
  private:
-  bool OpenFile(const std::string& name, bool createNew);
+  bool OpenFile(const std::string& name, bool create_new);
 };

@@ -86,14 +86,14 @@ std::string HelpText::SampleFile() {
   return text;
 }
 
-std::string HelpText::SampleFolder(const std::string& iniPath) {
-  return path::WithTrailingDelimiter(path::FolderPart(iniPath));
+std::string HelpText::SampleFolder(const std::string& ini_path) {
+  return path::WithTrailingDelimiter(path::FolderPart(ini_path));
 }
 
-int HelpText::WriteSample(Ui& ui, const std::string& iniPath) {
-  const std::string folder = SampleFolder(iniPath);
-  const std::string shownFolder = cp932::ToUtf8(folder);
-  if (ui.Ask(MsgKind::Confirmation, shownFolder + kAskWrite) != kAnswerYes) return kModalCancel;
+int HelpText::WriteSample(Ui& ui, const std::string& ini_path) {
+  const std::string folder = SampleFolder(ini_path);
+  const std::string shown_folder = cp932::ToUtf8(folder);
+  if (ui.Ask(MsgKind::Confirmation, shown_folder + kAskWrite) != kAnswerYes) return kModalCancel;
 
   int fd = fs::CreateExclusive(folder + kSampleFileName, false);
   if (fd < 0) {
@@ -106,7 +106,7 @@ int HelpText::WriteSample(Ui& ui, const std::string& iniPath) {
     return kModalCancel;
   }
   fs::Close(fd);
-  ui.ShowMessage(MsgKind::Information, shownFolder + kWritten);
+  ui.ShowMessage(MsgKind::Information, shown_folder + kWritten);
   return kModalOk;
 }
 

@@ -23,17 +23,17 @@ class HelpText {
   static const std::vector<std::string>& ExplanationLines();
   /// The sample file's bytes: every sample line followed by CR LF.
   static std::string SampleFile();
-  /// The folder the sample goes to: the folder part of iniPath with '/' appended unless it
-  /// already ends with one. CP932, like iniPath.
-  static std::string SampleFolder(const std::string& iniPath);
+  /// The folder the sample goes to: the folder part of ini_path with '/' appended unless it
+  /// already ends with one. CP932, like ini_path.
+  static std::string SampleFolder(const std::string& ini_path);
 
   /// The write button's steps. Asks whether Xamo.ini may be written to the folder of
-  /// iniPath; on Yes creates (or replaces) the file and writes SampleFile() into it. Every
+  /// ini_path; on Yes creates (or replaces) the file and writes SampleFile() into it. Every
   /// box goes straight to ui, never through the reporter, so the settings' ERROR switch
   /// cannot hide them. A write that leaves the file shorter than the sample is reported as
   /// a failed write. Returns the window's modal result: kModalOk after the file was
   /// written, kModalCancel after No or an error.
-  static int WriteSample(Ui& ui, const std::string& iniPath);
+  static int WriteSample(Ui& ui, const std::string& ini_path);
 
   /// The caption, the explanation and the sample as the terminal shows them (UTF-8, one
   /// '\n' after every line).

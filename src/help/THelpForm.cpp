@@ -22,21 +22,21 @@ constexpr int kSmallestPixelSize = 9;
 
 // The window's faces are the Japanese system fonts; where they are missing, the nearest
 // Japanese font of the same kind (proportional or fixed pitch) stands in.
-QFont ProportionalFont(int pixelSize) {
+QFont ProportionalFont(int pixel_size) {
   QFont font;
   font.setFamilies({QString::fromUtf8("ＭＳ Ｐゴシック"), "MS PGothic", "IPAPGothic", "VL PGothic",
                     "Noto Sans CJK JP", "sans-serif"});
-  font.setPixelSize(pixelSize);
+  font.setPixelSize(pixel_size);
   return font;
 }
 
-QFont FixedPitchFont(int pixelSize) {
+QFont FixedPitchFont(int pixel_size) {
   QFont font;
   font.setFamilies({QString::fromUtf8("ＭＳ ゴシック"), "MS Gothic", "IPAGothic", "VL Gothic",
                     "Noto Sans Mono CJK JP", "monospace"});
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
-  font.setPixelSize(pixelSize);
+  font.setPixelSize(pixel_size);
   // Drawn without smoothing, like the bitmap faces of the system font at this size; smoothed,
   // a one-pixel stroke such as "_" between two pixel rows fades to grey.
   font.setStyleStrategy(QFont::NoAntialias);
@@ -75,26 +75,26 @@ void FillMemo(QPlainTextEdit* memo, QFont font, const std::vector<std::string>& 
 
 }  // namespace
 
-THelpForm::THelpForm(const std::string& iniPath, Ui& ui, QWidget* parent)
-    : QDialog(parent), ini_path_(iniPath), ui_(ui) {
+THelpForm::THelpForm(const std::string& ini_path, Ui& ui, QWidget* parent)
+    : QDialog(parent), ini_path_(ini_path), ui_(ui) {
   setObjectName("HelpForm");
   setWindowTitle(QString::fromUtf8(HelpText::kCaption));
   // A dialog frame with a title and no title-bar buttons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(404, 372);
   setFont(ProportionalFont(12));
-  QPalette facePalette = palette();
-  facePalette.setColor(QPalette::Window, facePalette.color(QPalette::Button));
-  setPalette(facePalette);
+  QPalette face_palette = palette();
+  face_palette.setColor(QPalette::Window, face_palette.color(QPalette::Button));
+  setPalette(face_palette);
 
   auto* panel = new QFrame(this);
   panel->setObjectName("Panel1");
   panel->setGeometry(4, 4, 169, 361);
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   panel->setLineWidth(2);
-  QPalette windowPalette = panel->palette();
-  windowPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Base));
-  panel->setPalette(windowPalette);
+  QPalette window_palette = panel->palette();
+  window_palette.setColor(QPalette::Window, window_palette.color(QPalette::Base));
+  panel->setPalette(window_palette);
   panel->setAutoFillBackground(true);
 
   QPlainTextEdit* memo1 = MakeMemo("Memo1", panel, QRect(8, 5, 153, 353));
@@ -102,10 +102,10 @@ THelpForm::THelpForm(const std::string& iniPath, Ui& ui, QWidget* parent)
 
   QPlainTextEdit* memo2 = MakeMemo("Memo2", this, QRect(178, 4, 221, 253));
   memo2->setFocusPolicy(Qt::ClickFocus);
-  QPalette navyPalette = memo2->palette();
-  navyPalette.setColor(QPalette::Base, navyPalette.color(QPalette::Button));
-  navyPalette.setColor(QPalette::Text, QColor(0, 0, 128));
-  memo2->setPalette(navyPalette);
+  QPalette navy_palette = memo2->palette();
+  navy_palette.setColor(QPalette::Base, navy_palette.color(QPalette::Button));
+  navy_palette.setColor(QPalette::Text, QColor(0, 0, 128));
+  memo2->setPalette(navy_palette);
   FillMemo(memo2, ProportionalFont(13), HelpText::ExplanationLines());
 
   auto* button1 = new QPushButton(QString::fromUtf8(HelpText::kButton1Caption), this);

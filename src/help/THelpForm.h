@@ -13,10 +13,10 @@ class THelpForm : public QDialog {
   Q_OBJECT
 
  public:
-  /// iniPath is where the settings file was looked for (CP932); the sample goes to its
+  /// ini_path is where the settings file was looked for (CP932); the sample goes to its
   /// folder. The button's question and boxes go to ui, which is not owned and must outlive
   /// the form (tests pass a scripted one).
-  THelpForm(const std::string& iniPath, Ui& ui, QWidget* parent = nullptr);
+  THelpForm(const std::string& ini_path, Ui& ui, QWidget* parent = nullptr);
 
   /// Button1's click handler: writes the sample after asking, then closes the window with
   /// kModalOk when the file was written and kModalCancel otherwise.

@@ -74,18 +74,18 @@ void CBag::SetLineEnd(LineEnd kind) {
   }
 }
 
-std::size_t CBag::Unescape(char* destination, std::size_t destinationSize, const char* source,
-                           std::size_t sourceLength, LineEnd kind) {
+std::size_t CBag::Unescape(char* destination, std::size_t destination_size, const char* source,
+                           std::size_t source_length, LineEnd kind) {
   SetLineEnd(kind);
-  if (destination == nullptr || source == nullptr || sourceLength == 0) return 0;
+  if (destination == nullptr || source == nullptr || source_length == 0) return 0;
 
   // Writing never gets ahead of reading (every escape is at least as long as what it
   // writes), so a destination at or before the source can be written in place. Only a
   // destination that starts inside the source, after its start, needs a copy aside.
   const char* in = source;
   const std::less<const char*> lt;
-  if (lt(source, destination) && lt(destination, source + sourceLength)) {
-    scratch_.assign(source, sourceLength);
+  if (lt(source, destination) && lt(destination, source + source_length)) {
+    scratch_.assign(source, source_length);
     in = scratch_.data();
   }
 
@@ -94,28 +94,28 @@ std::size_t CBag::Unescape(char* destination, std::size_t destinationSize, const
   // Bytes are read into locals before they are written, so an in-place write of the
   // character just read is safe.
   auto put = [&](char a, char b, char c, std::size_t n) {
-    if (n > destinationSize - w) return false;
+    if (n > destination_size - w) return false;
     destination[w] = a;
     if (n > 1) destination[w + 1] = b;
     if (n > 2) destination[w + 2] = c;
     w += n;
     return true;
   };
-  while (r < sourceLength) {
+  while (r < source_length) {
     const char c = in[r];
-    if (IsLead(c) && r + 1 < sourceLength) {
+    if (IsLead(c) && r + 1 < source_length) {
       if (!put(c, in[r + 1], 0, 2)) break;
       r += 2;
       continue;
     }
-    if (c != '\\' || r + 1 == sourceLength) {
+    if (c != '\\' || r + 1 == source_length) {
       if (!put(c, 0, 0, 1)) break;
       r += 1;
       continue;
     }
     const char next = in[r + 1];
     bool fits;
-    if (IsLead(next) && r + 2 < sourceLength) {
+    if (IsLead(next) && r + 2 < source_length) {
       fits = put('\\', next, in[r + 2], 3);
       r += 3;
     } else if (next == 't') {

@@ -46,10 +46,10 @@ class CBag : public CMBase {
   /// Turns a replacement text in dictionary notation into raw bytes. `kind` chooses the
   /// bytes of \n (LF: 0x0A, CR: 0x0D, CRLF and CRCRLF: 0x0D 0x0A) and sets LineEndBytes
   /// and LineEndLength. `destination` may be the memory holding `source`. Never writes more
-  /// than `destinationSize` bytes (a character or escape that does not fit whole ends the
-  /// result); returns the bytes written, never more than `sourceLength`.
-  std::size_t Unescape(char* destination, std::size_t destinationSize, const char* source,
-                       std::size_t sourceLength, LineEnd kind);
+  /// than `destination_size` bytes (a character or escape that does not fit whole ends the
+  /// result); returns the bytes written, never more than `source_length`.
+  std::size_t Unescape(char* destination, std::size_t destination_size, const char* source,
+                       std::size_t source_length, LineEnd kind);
 
   /// The inverse of Unescape with the same `kind`: rebuilds EscapedText from raw bytes
   /// (tab -> \t, the line end -> \n, a backslash doubled where Unescape would otherwise

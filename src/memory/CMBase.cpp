@@ -38,14 +38,14 @@ void CMBase::AllocateFirstBlock() {
   Used = 0;
 }
 
-std::optional<std::uint32_t> CMBase::GrownBlockSize(std::uint32_t blockSize, std::uint32_t used,
-                                                    std::uint64_t n, std::uint32_t growthStep) {
+std::optional<std::uint32_t> CMBase::GrownBlockSize(std::uint32_t block_size, std::uint32_t used,
+                                                    std::uint64_t n, std::uint32_t growth_step) {
   const std::uint64_t need = std::uint64_t{used} + n;
   if (need > kMaxSize) return std::nullopt;
-  const std::uint64_t half = growthStep / 2;
-  std::uint64_t size = need <= blockSize         ? blockSize
-                       : need - blockSize < half ? std::uint64_t{blockSize} + half
-                                                 : need + half;
+  const std::uint64_t half = growth_step / 2;
+  std::uint64_t size = need <= block_size         ? block_size
+                       : need - block_size < half ? std::uint64_t{block_size} + half
+                                                  : need + half;
   if (size > kMaxSize) size = kMaxSize;  // still >= need
   return static_cast<std::uint32_t>(size);
 }

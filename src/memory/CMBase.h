@@ -24,11 +24,11 @@ class CMBase {
   bool Reallocate(std::uint64_t size);
 
   /// Block size after the growth rule for an append of `n` bytes that does not fit
-  /// (Used + n > BlockSize): with half = growthStep / 2, BlockSize + half when the block
+  /// (Used + n > BlockSize): with half = growth_step / 2, BlockSize + half when the block
   /// lacks less than half, else Used + n + half. Capped at 4 GiB - 1; nothing when
   /// Used + n itself does not fit in 32 bits.
-  static std::optional<std::uint32_t> GrownBlockSize(std::uint32_t blockSize, std::uint32_t used,
-                                                     std::uint64_t n, std::uint32_t growthStep);
+  static std::optional<std::uint32_t> GrownBlockSize(std::uint32_t block_size, std::uint32_t used,
+                                                     std::uint64_t n, std::uint32_t growth_step);
 
   /// Size of the first block; half of it is the growth increment. Set at construction
   /// (0 when the size given did not fit in 32 bits); only CBag raises it later.

@@ -9,10 +9,10 @@
 
 class CWIndex2 : public CWIndexBase {
  public:
-  /// Room for exactly `entryCount` records before the first growth; GrowthStep is
-  /// entryCount * sizeof(Entry2). A product that does not fit in 32 bits leaves the index
+  /// Room for exactly `entry_count` records before the first growth; GrowthStep is
+  /// entry_count * sizeof(Entry2). A product that does not fit in 32 bits leaves the index
   /// without a block, so every append fails.
-  explicit CWIndex2(std::uint32_t entryCount);
+  explicit CWIndex2(std::uint32_t entry_count);
   ~CWIndex2() override;
 
   /// Appends a copy of `record`; returns the stored copy (valid until the next append), or

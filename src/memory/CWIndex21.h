@@ -9,10 +9,10 @@
 
 class CWIndex21 : public CWIndexBase {
  public:
-  /// Room for exactly `entryCount` records before the first growth; GrowthStep is
-  /// entryCount * sizeof(CountEntry). A product that does not fit in 32 bits leaves the index
+  /// Room for exactly `entry_count` records before the first growth; GrowthStep is
+  /// entry_count * sizeof(CountEntry). A product that does not fit in 32 bits leaves the index
   /// without a block, so every append fails.
-  explicit CWIndex21(std::uint32_t entryCount);
+  explicit CWIndex21(std::uint32_t entry_count);
   ~CWIndex21() override;
 
   /// Appends a copy of `record`; returns the stored copy (valid until the next append), or

@@ -1,7 +1,7 @@
 // Tested by CWIndexBase_test.cpp.
 #include "memory/CWIndex3.h"
 
-CWIndex3::CWIndex3(std::uint32_t entryCount)
-    : CWIndexBase(std::uint64_t{entryCount} * sizeof(Entry3)) {}
+CWIndex3::CWIndex3(std::uint32_t entry_count)
+    : CWIndexBase(std::uint64_t{entry_count} * sizeof(Entry3)) {}
 
 CWIndex3::~CWIndex3() = default;

@@ -8,10 +8,10 @@
 
 class CWIndex3 : public CWIndexBase {
  public:
-  /// Room for exactly `entryCount` records before the first growth; GrowthStep is
-  /// entryCount * sizeof(Entry3). A product that does not fit in 32 bits leaves the index
+  /// Room for exactly `entry_count` records before the first growth; GrowthStep is
+  /// entry_count * sizeof(Entry3). A product that does not fit in 32 bits leaves the index
   /// without a block, so every append fails.
-  explicit CWIndex3(std::uint32_t entryCount);
+  explicit CWIndex3(std::uint32_t entry_count);
   ~CWIndex3() override;
 
   /// Appends a copy of `record`; returns the stored copy (valid until the next append), or

@@ -24,21 +24,21 @@ class CWork : public CMBase {
     return true;
   }
 
-  /// Replaces the `oldLength` bytes at offset `position` by `newLength` bytes from `bytes`
+  /// Replaces the `old_length` bytes at offset `position` by `new_length` bytes from `bytes`
   /// (when `bytes` is null the new span keeps whatever bytes lie there); the tail of the
   /// line moves. False, content unchanged, when the result would not stay below BlockSize
   /// or the old span does not lie within the Used bytes.
   /// REQUIRES: `bytes` does not point into this block.
-  bool Splice(std::uint32_t position, std::uint32_t oldLength, const char* bytes,
-              std::uint32_t newLength) {
-    if (position > Used || oldLength > Used - position) return false;
-    const std::uint64_t new_used = std::uint64_t{Used} - oldLength + newLength;
+  bool Splice(std::uint32_t position, std::uint32_t old_length, const char* bytes,
+              std::uint32_t new_length) {
+    if (position > Used || old_length > Used - position) return false;
+    const std::uint64_t new_used = std::uint64_t{Used} - old_length + new_length;
     if (new_used >= BlockSize) return false;
-    const std::uint32_t tail = position + oldLength;
-    if (oldLength != newLength) {
-      std::memmove(Block + position + newLength, Block + tail, Used - tail);
+    const std::uint32_t tail = position + old_length;
+    if (old_length != new_length) {
+      std::memmove(Block + position + new_length, Block + tail, Used - tail);
     }
-    if (bytes != nullptr && newLength > 0) std::memcpy(Block + position, bytes, newLength);
+    if (bytes != nullptr && new_length > 0) std::memcpy(Block + position, bytes, new_length);
     Used = static_cast<std::uint32_t>(new_used);
     return true;
   }

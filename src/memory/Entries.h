@@ -29,12 +29,12 @@ struct Entry1 {
   /// Sets IsDoubleByte, KeyHigh and KeyLow from the first character of a find text. A lead
   /// byte that is the text's only byte is a single-byte character.
   /// REQUIRES: length >= 1.
-  void SetKey(const char* findText, std::uint32_t length) {
-    const auto first = static_cast<unsigned char>(findText[0]);
+  void SetKey(const char* find_text, std::uint32_t length) {
+    const auto first = static_cast<unsigned char>(find_text[0]);
     if (cp932::IsLeadByte(first) && length > 1) {
       IsDoubleByte = 1;
       KeyHigh = first;
-      KeyLow = static_cast<unsigned char>(findText[1]);
+      KeyLow = static_cast<unsigned char>(find_text[1]);
     } else {
       IsDoubleByte = 0;
       KeyHigh = 0;

@@ -11,8 +11,8 @@
 
 namespace {
 
-QString ToQString(const std::string& cp932Text) {
-  return QString::fromStdString(cp932::ToUtf8(cp932Text));
+QString ToQString(const std::string& cp932_text) {
+  return QString::fromStdString(cp932::ToUtf8(cp932_text));
 }
 
 std::string FromQString(const QString& text) { return cp932::FromUtf8(text.toStdString()); }
@@ -23,9 +23,9 @@ std::string FromQString(const QString& text) { return cp932::FromUtf8(text.toStd
 QStringList NameFilters(const std::vector<DesktopShell::Filter>& filters) {
   QStringList list;
   for (const auto& [caption, pattern] : filters) {
-    QString qtPattern = QString::fromUtf8(pattern);
-    if (qtPattern == "*.*") qtPattern = "*";
-    list << QString::fromUtf8(caption) + " (" + qtPattern + ")";
+    QString qt_pattern = QString::fromUtf8(pattern);
+    if (qt_pattern == "*.*") qt_pattern = "*";
+    list << QString::fromUtf8(caption) + " (" + qt_pattern + ")";
   }
   return list;
 }
@@ -46,13 +46,13 @@ class QtDesktopShell : public DesktopShell {
   }
 
   std::string SaveFile(QWidget* owner, const std::vector<Filter>& filters,
-                       const char* defaultSuffix) override {
+                       const char* default_suffix) override {
     QFileDialog box(owner);
     box.setAcceptMode(QFileDialog::AcceptSave);
     box.setFileMode(QFileDialog::AnyFile);
     box.setOption(QFileDialog::HideNameFilterDetails);
     box.setNameFilters(NameFilters(filters));
-    box.setDefaultSuffix(QString::fromUtf8(defaultSuffix));
+    box.setDefaultSuffix(QString::fromUtf8(default_suffix));
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return {};
     return FromQString(box.selectedFiles().front());
   }

@@ -31,11 +31,11 @@ class DesktopShell {
   /// number of files of one folder can be chosen, else one.
   virtual FileBoxResult OpenFiles(QWidget* owner, const std::vector<Filter>& filters,
                                   bool multiple) = 0;
-  /// The box for saving one file, the first filter chosen; defaultSuffix is added to a
+  /// The box for saving one file, the first filter chosen; default_suffix is added to a
   /// name typed without extension, and the box asks before an existing file is replaced.
   /// "" when cancelled.
   virtual std::string SaveFile(QWidget* owner, const std::vector<Filter>& filters,
-                               const char* defaultSuffix) = 0;
+                               const char* default_suffix) = 0;
   /// The folder box with title (UTF-8), starting at the folder start. False when cancelled;
   /// otherwise *folder is the chosen folder, without a delimiter added.
   virtual bool BrowseFolder(QWidget* owner, const char* title, const std::string& start,

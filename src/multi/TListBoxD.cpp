@@ -30,8 +30,8 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-QString ToQString(const std::string& cp932Text) {
-  return QString::fromStdString(cp932::ToUtf8(cp932Text));
+QString ToQString(const std::string& cp932_text) {
+  return QString::fromStdString(cp932::ToUtf8(cp932_text));
 }
 
 // Every entry is kItemHeight pixels high and at least as wide as the list's horizontal
@@ -76,7 +76,7 @@ EntryKind KindOf(const stdfs::path& name) {
   return EntryKind::System;
 }
 
-stdfs::path OsPath(const std::string& cp932Name) { return stdfs::path(cp932::ToUtf8(cp932Name)); }
+stdfs::path OsPath(const std::string& cp932_name) { return stdfs::path(cp932::ToUtf8(cp932_name)); }
 
 // A dropped folder may come with a trailing delimiter; entries are joined to it with one.
 std::string WithoutTrailingDelimiter(std::string name) {
@@ -259,9 +259,9 @@ void TListBoxD::mAddFolder(const std::string& folder) {
     std::vector<std::string> subfolders;
     for (; !error && it != stdfs::directory_iterator(); it.increment(error)) {
       const std::string entry = prefix + cp932::FromUtf8(it->path().filename().native());
-      std::error_code typeError;
-      stdfs::file_type type = it->symlink_status(typeError).type();
-      if (typeError) continue;
+      std::error_code type_error;
+      stdfs::file_type type = it->symlink_status(type_error).type();
+      if (type_error) continue;
       if (type == stdfs::file_type::symlink) {
         // A link to a file is taken; a link to a folder is not followed.
         if (KindOf(it->path()) == EntryKind::File) WorkList->push_back(entry);

@@ -31,11 +31,11 @@ namespace {
 
 // The dialog's face is the Japanese system font; where it is missing, the nearest Japanese
 // proportional font stands in.
-QFont ProportionalFont(int pixelSize) {
+QFont ProportionalFont(int pixel_size) {
   QFont font;
   font.setFamilies({QString::fromUtf8("ＭＳ Ｐゴシック"), "MS PGothic", "IPAPGothic", "VL PGothic",
                     "Noto Sans CJK JP", "sans-serif"});
-  font.setPixelSize(pixelSize);
+  font.setPixelSize(pixel_size);
   return font;
 }
 
@@ -135,10 +135,10 @@ TMultiForm::TMultiForm(TXamoMain& main, QWidget* parent, DesktopShell* shell)
   ListBoxD1->setObjectName("ListBoxD1");
   ListBoxD2 = new TListBoxD(TabSheet2);
   ListBoxD2->setObjectName("ListBoxD2");
-  QPalette bluePalette = ListBoxD2->palette();
-  bluePalette.setColor(QPalette::Text, kBlue);
-  bluePalette.setColor(QPalette::Base, Qt::white);
-  ListBoxD2->setPalette(bluePalette);
+  QPalette blue_palette = ListBoxD2->palette();
+  blue_palette.setColor(QPalette::Text, kBlue);
+  blue_palette.setColor(QPalette::Base, Qt::white);
+  ListBoxD2->setPalette(blue_palette);
   BuildListPage(TabSheet1, ListBoxD1, 5);
   BuildListPage(TabSheet2, ListBoxD2, 10);
   BuildOutputPage();
@@ -153,14 +153,14 @@ TMultiForm::TMultiForm(TXamoMain& main, QWidget* parent, DesktopShell* shell)
   N1->setObjectName("N1");  // a separator: given a text, the menu would draw it
   X1 = PopupMenu1->addAction(Utf8("除外(&X)"));
   X1->setObjectName("X1");
-  auto listOfTag = [this]() -> TListBoxD* {
+  auto list_of_tag = [this]() -> TListBoxD* {
     return popup_tag_ == 1 ? ListBoxD1 : popup_tag_ == 2 ? ListBoxD2 : nullptr;
   };
-  connect(Open1, &QAction::triggered, this, [this, listOfTag] {
-    if (TListBoxD* list = listOfTag()) OpenSelected(list);
+  connect(Open1, &QAction::triggered, this, [this, list_of_tag] {
+    if (TListBoxD* list = list_of_tag()) OpenSelected(list);
   });
-  connect(X1, &QAction::triggered, this, [this, listOfTag] {
-    if (TListBoxD* list = listOfTag()) RemoveSelected(list);
+  connect(X1, &QAction::triggered, this, [this, list_of_tag] {
+    if (TListBoxD* list = list_of_tag()) RemoveSelected(list);
   });
 
   connect(PageControl1, &QTabWidget::currentChanged, this, &TMultiForm::PageShown);
@@ -170,9 +170,9 @@ TMultiForm::TMultiForm(TXamoMain& main, QWidget* parent, DesktopShell* shell)
 
 TMultiForm::~TMultiForm() = default;
 
-void TMultiForm::BuildListPage(QWidget* page, TListBoxD* list, int firstButton) {
-  QFont listFont = ProportionalFont(13);
-  list->setFont(listFont);
+void TMultiForm::BuildListPage(QWidget* page, TListBoxD* list, int first_button) {
+  QFont list_font = ProportionalFont(13);
+  list->setFont(list_font);
   // Eleven entries show at a time, below them the sideways scroll bar.
   const int height = 2 * list->frameWidth() + 11 * TListBoxD::kItemHeight +
                      list->horizontalScrollBar()->sizeHint().height();
@@ -196,10 +196,10 @@ void TMultiForm::BuildListPage(QWidget* page, TListBoxD* list, int firstButton) 
   QPushButton** fields[2][5] = {{&Button5, &Button6, &Button7, &Button8, &Button9},
                                 {&Button10, &Button11, &Button12, &Button13, &Button14}};
   for (int i = 0; i < 5; ++i) {
-    const std::string name = "Button" + std::to_string(firstButton + i);
+    const std::string name = "Button" + std::to_string(first_button + i);
     QPushButton* button =
         MakeButton(name.c_str(), kCaptions[i], page, QRect(366, kTops[i], 50, 23));
-    *fields[firstButton == 5 ? 0 : 1][i] = button;
+    *fields[first_button == 5 ? 0 : 1][i] = button;
     Handler handler = kHandlers[i];
     connect(button, &QPushButton::clicked, this,
             [this, button, handler] { (this->*handler)(button); });

@@ -162,7 +162,7 @@ class TMultiForm : public QDialog {
   void reject() override;
 
  private:
-  void BuildListPage(QWidget* page, TListBoxD* list, int firstButton);
+  void BuildListPage(QWidget* page, TListBoxD* list, int first_button);
   void BuildOutputPage();
   void BuildSettingsPage();
   void BuildBottomRow();

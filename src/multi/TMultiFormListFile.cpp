@@ -56,10 +56,10 @@ bool ReadEntries(const MemIniFile& file, const char* section, const char* prefix
     if (eq == std::string::npos) continue;
     values.try_emplace(path::UpperAscii(line.substr(0, eq)), line.substr(eq + 1));
   }
-  const std::string upperPrefix = path::UpperAscii(prefix);
+  const std::string upper_prefix = path::UpperAscii(prefix);
   entries->reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) {
-    auto found = values.find(upperPrefix + std::to_string(i));
+    auto found = values.find(upper_prefix + std::to_string(i));
     entries->push_back(found != values.end() ? found->second : std::string());
   }
   return true;
@@ -115,7 +115,7 @@ void TMultiForm::SaveList(const std::string& path) {
 
   // Each section is written and the file updated before the next one; the first that
   // fails is named and ends the save.
-  auto writeSection = [&](const char* name, const std::function<void()>& fill) {
+  auto write_section = [&](const char* name, const std::function<void()>& fill) {
     bool written = false;
     try {
       fill();
@@ -125,11 +125,11 @@ void TMultiForm::SaveList(const std::string& path) {
     if (!written) ReportDialogError(5, std::string("[") + name + "]");
     return written;
   };
-  if (!writeSection("In", [&] { WriteEntries(file, "In", "I_", ListBoxD1->Entries()); })) return;
-  if (!writeSection("Dict", [&] { WriteEntries(file, "Dict", "D_", ListBoxD2->Entries()); })) {
+  if (!write_section("In", [&] { WriteEntries(file, "In", "I_", ListBoxD1->Entries()); })) return;
+  if (!write_section("Dict", [&] { WriteEntries(file, "Dict", "D_", ListBoxD2->Entries()); })) {
     return;
   }
-  writeSection("Out", [&] {
+  write_section("Out", [&] {
     file.WriteString("Out", "FOLDER", EditText(Edit1));
     file.WriteString("Out", "PREFIX", EditText(Edit3));
     file.WriteString("Out", "SUFFIX", EditText(Edit4));

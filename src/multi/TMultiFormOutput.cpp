@@ -53,12 +53,12 @@ void SetEnabledEdit(QLineEdit* edit, bool enabled) {
 }  // namespace
 
 void TMultiForm::ApplyInPlaceState() {
-  const bool inPlace = CheckBox1->isChecked();
-  for (QLineEdit* edit : {Edit1, Edit3, Edit4}) SetEnabledEdit(edit, !inPlace);
-  Button15->setEnabled(!inPlace);
-  CheckBox3->setEnabled(!inPlace);
-  if (!inPlace) CheckBox2->setChecked(false);
-  CheckBox2->setEnabled(inPlace);
+  const bool in_place = CheckBox1->isChecked();
+  for (QLineEdit* edit : {Edit1, Edit3, Edit4}) SetEnabledEdit(edit, !in_place);
+  Button15->setEnabled(!in_place);
+  CheckBox3->setEnabled(!in_place);
+  if (!in_place) CheckBox2->setChecked(false);
+  CheckBox2->setEnabled(in_place);
 }
 
 void TMultiForm::BrowseOutputFolder() {

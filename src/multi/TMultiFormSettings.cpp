@@ -15,8 +15,8 @@
 
 namespace {
 
-const char* LineEndName(LineEnd lineEnd) {
-  switch (lineEnd) {
+const char* LineEndName(LineEnd line_end) {
+  switch (line_end) {
     case LF:
       return "LF";
     case CR:
@@ -64,26 +64,26 @@ void TMultiForm::FillSettingsView() {
                   std::string("NOZERO_DICTOUT=") + YesNo(ini.NoZeroDictOut),
               });
 
-  std::string dictComment =
+  std::string dict_comment =
       ini.NoDictComment
           ? std::string("NONE")
           : std::string(ini.DictComment, static_cast<std::size_t>(ini.DictCommentLength));
   std::string delimiter =
       ini.DictDelimiter == '\t' ? std::string("\\t") : std::string(1, ini.DictDelimiter);
-  std::string inComment;
+  std::string in_comment;
   if (ini.InCommentKind == NoMarker) {
-    inComment = "NONE";
+    in_comment = "NONE";
   } else {
-    if (ini.InCommentKind == OnlyMarked) inComment = "^";
-    inComment.append(ini.InComment, static_cast<std::size_t>(ini.InCommentLength));
+    if (ini.InCommentKind == OnlyMarked) in_comment = "^";
+    in_comment.append(ini.InComment, static_cast<std::size_t>(ini.InCommentLength));
   }
   Fill(Memo2, {
                   std::string("DICT_LF=") + LineEndName(ini.DictLineEnd),
-                  "DICT_CMNT=" + dictComment,
+                  "DICT_CMNT=" + dict_comment,
                   "DICT_DLMT=" + delimiter,
                   std::string("DICT_ALLOW_DEL=") + YesNo(ini.DictAllowDelete),
                   std::string("IN_LF=") + LineEndName(ini.InLineEnd),
-                  "IN_CMNT=" + inComment,
+                  "IN_CMNT=" + in_comment,
                   std::string("CUT_EMPTYLINE=") + YesNo(ini.CutEmptyLine),
                   std::string("IGNORE_CASE=") + (ini.IgnoreCase ? "TRUE" : "FALSE"),
               });

@@ -188,8 +188,8 @@ int OpenShared(const std::string& name) {
   return fd;
 }
 
-int CreateExclusive(const std::string& name, bool createNew) {
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (createNew ? O_EXCL : 0);
+int CreateExclusive(const std::string& name, bool create_new) {
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (create_new ? O_EXCL : 0);
   int fd = ::open(OsName(name).c_str(), flags, 0666);
   if (fd < 0) return FailFd();
   if (!ClearNonBlocking(fd)) {

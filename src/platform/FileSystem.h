@@ -29,9 +29,9 @@ bool FileIdentity(const std::string& name, std::uint64_t* device, std::uint64_t*
 /// write it. Returns a descriptor or -1 (LastError() is Sharing on a lock conflict).
 int OpenShared(const std::string& name);
 /// Opens a file for writing with an exclusive lock, taken before the file is truncated, so
-/// that a file in use is never emptied. With createNew the file must not exist yet
+/// that a file in use is never emptied. With create_new the file must not exist yet
 /// (LastError() Exists). Returns a descriptor or -1.
-int CreateExclusive(const std::string& name, bool createNew);
+int CreateExclusive(const std::string& name, bool create_new);
 /// Reads up to n bytes; false on a read error. *got is 0 at the end of the file.
 bool Read(int fd, void* buffer, std::size_t n, std::size_t* got);
 /// Writes all n bytes; false on an error or a short write.

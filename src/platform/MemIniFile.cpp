@@ -16,12 +16,12 @@
 #include "platform/IniInteger.h"
 #include "platform/IniText.h"
 
-bool MemIniFile::Open(const std::string& fileName) {
-  file_name_ = fileName;
+bool MemIniFile::Open(const std::string& file_name) {
+  file_name_ = file_name;
   sections_.clear();
-  if (!fs::FileExists(fileName)) return true;
+  if (!fs::FileExists(file_name)) return true;
 
-  int fd = fs::OpenShared(fileName);
+  int fd = fs::OpenShared(file_name);
   if (fd < 0) return false;
   std::string bytes;
   std::int64_t size = fs::Size(fd);

@@ -16,11 +16,11 @@ class MemIniFile {
  public:
   MemIniFile() = default;
 
-  /// Remembers fileName (CP932) for UpdateFile and reads the file whole if it exists. A
+  /// Remembers file_name (CP932) for UpdateFile and reads the file whole if it exists. A
   /// name that is not an existing file (a missing file, a folder) gives an empty object and
   /// true. False when the file exists but cannot be read (no access, locked by a writer,
   /// read error); the object is then empty.
-  bool Open(const std::string& fileName);
+  bool Open(const std::string& file_name);
   const std::string& FileName() const { return file_name_; }
 
   /// Replaces the content by the sections and lines of a file's bytes: lines end at CR LF,

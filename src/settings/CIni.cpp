@@ -18,16 +18,16 @@
 namespace {
 
 // Empty or "CRLF" is CRLF; "LF", "CR", "CRCRLF" name the others; anything else is invalid.
-bool ParseLineEnd(const std::string& value, LineEnd* lineEnd) {
+bool ParseLineEnd(const std::string& value, LineEnd* line_end) {
   std::string v = path::UpperAscii(value);
   if (v.empty() || v == "CRLF") {
-    *lineEnd = CRLF;
+    *line_end = CRLF;
   } else if (v == "LF") {
-    *lineEnd = LF;
+    *line_end = LF;
   } else if (v == "CR") {
-    *lineEnd = CR;
+    *line_end = CR;
   } else if (v == "CRCRLF") {
-    *lineEnd = CRCRLF;
+    *line_end = CRCRLF;
   } else {
     return false;
   }
@@ -44,10 +44,10 @@ void SetMarker(const std::string& marker, char (&field)[3], std::int32_t* length
 
 CIni::CIni(CMsg* msg) : OsMajorVersion(sysinfo::OsMajorVersion()), msg_(msg) {}
 
-bool CIni::Load(const std::string& iniPath) {
+bool CIni::Load(const std::string& ini_path) {
   ProfileFile ini;
-  if (!ini.Reload(iniPath)) {
-    ReportIniError(1, iniPath);
+  if (!ini.Reload(ini_path)) {
+    ReportIniError(1, ini_path);
     return false;
   }
 
@@ -74,7 +74,7 @@ bool CIni::Load(const std::string& iniPath) {
   KeepBackup = path::UpperAscii(ini.Get("File", "IFSAME", "")) != "NOBACKUP";
   CountList = path::UpperAscii(ini.Get("File", "COUNTLIST", "")) == "YES";
   NoZeroDictOut = path::UpperAscii(ini.Get("File", "NOZERO_DICTOUT", "")) == "YES";
-  ini.Reload(iniPath);
+  ini.Reload(ini_path);
 
   struct Required {
     std::string* field;
@@ -112,7 +112,7 @@ bool CIni::Load(const std::string& iniPath) {
   }
 
   // [Format]
-  ini.Reload(iniPath);
+  ini.Reload(ini_path);
   if (!ParseLineEnd(ini.Get("Format", "IN_LF", ""), &InLineEnd)) {
     ReportIniError(3, "IN_LF=");
     return false;
@@ -173,24 +173,24 @@ bool CIni::Load(const std::string& iniPath) {
   DictAllowDelete = path::UpperAscii(ini.Get("Format", "DICT_ALLOW_DEL", "")) == "YES";
   IgnoreCase = path::UpperAscii(ini.Get("Format", "IGNORE_CASE", "FALSE")) == "TRUE";
   CutEmptyLine = path::UpperAscii(ini.Get("Format", "CUT_EMPTYLINE", "NO")) == "YES";
-  ini.Reload(iniPath);
+  ini.Reload(ini_path);
 
   // [Message]
-  ini.Reload(iniPath);
+  ini.Reload(ini_path);
   ShowErrors = path::UpperAscii(ini.Get("Message", "ERROR", "")) != "OFF";
   ShowEnd = path::UpperAscii(ini.Get("Message", "END", "")) != "OFF";
   ShowProgress = path::UpperAscii(ini.Get("Message", "PROGRESS", "")) != "OFF";
-  std::int32_t showCount = IniIntegerOr(ini.Get("Message", "SHOWCOUNT", ""), 2);
-  if (showCount == -1) {
+  std::int32_t show_count = IniIntegerOr(ini.Get("Message", "SHOWCOUNT", ""), 2);
+  if (show_count == -1) {
     ShowCount = false;
-  } else if (showCount >= 0 && showCount <= kMaxKB) {
+  } else if (show_count >= 0 && show_count <= kMaxKB) {
     ShowCount = true;
-    ShowCountBytes = static_cast<std::uint32_t>(showCount) * 1024u;
+    ShowCountBytes = static_cast<std::uint32_t>(show_count) * 1024u;
   } else {
     ReportIniError(13, "");
     return false;
   }
-  ini.Reload(iniPath);
+  ini.Reload(ini_path);
 
   if (!ShowProgress) ShowCount = false;
   return true;

@@ -25,7 +25,7 @@ class CIni {
   /// Reads and checks the settings file (CP932 path). False after the error was shown;
   /// the fields read before the failing check keep their new values. A file that cannot
   /// be read at all is message 1.
-  bool Load(const std::string& iniPath);
+  bool Load(const std::string& ini_path);
   /// InFolder = folder of InPath with '/'; OutPath = InFolder + "_tmp" + pid + ".txt".
   void MakeTempOutputName();
   /// Shows the message of a code (1 to 14) with its text through the reporter.

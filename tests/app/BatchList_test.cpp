@@ -29,15 +29,15 @@ struct Loaded {
   Names boxes;
 };
 
-Loaded Load(const std::string& listText, bool settingsKeepBackup = true) {
+Loaded Load(const std::string& list_text, bool settings_keep_backup = true) {
   TempDir dir;
   FakeUi ui;
   TXamoMain main(ui, {});
   main.Msg = std::make_unique<CMsg>(&ui);
   main.Ini = std::make_unique<CIni>(main.Msg.get());
-  main.Ini->KeepBackup = settingsKeepBackup;
+  main.Ini->KeepBackup = settings_keep_backup;
   main.BatchListPath = dir / "autoexec.lst";
-  WriteBytes(main.BatchListPath, listText);
+  WriteBytes(main.BatchListPath, list_text);
 
   Loaded l;
   l.ok = main.LoadBatchList();

@@ -109,12 +109,12 @@ TEST(HelpTextTest, WriteSampleBranches) {
     SCOPED_TRACE(row.name);
     TempDir dir;
     if (row.prepare) row.prepare(dir.Path());
-    std::string iniPath = dir / row.iniName;
-    std::string folder = HelpText::SampleFolder(iniPath);
+    std::string ini_path = dir / row.iniName;
+    std::string folder = HelpText::SampleFolder(ini_path);
     FakeUi ui;
     ui.answers = {row.answer};
 
-    EXPECT_EQ(row.result, HelpText::WriteSample(ui, iniPath));
+    EXPECT_EQ(row.result, HelpText::WriteSample(ui, ini_path));
 
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_TRUE(ui.boxes[0].question);
@@ -136,23 +136,23 @@ TEST(HelpTextTest, WriteSampleBranches) {
       EXPECT_FALSE(fs::FileExists(folder + "Xamo.ini"));
     }
     if (std::string(row.iniName) != "Xamo.ini") {
-      EXPECT_FALSE(PathExists(iniPath)) << "only Xamo.ini is ever written";
+      EXPECT_FALSE(PathExists(ini_path)) << "only Xamo.ini is ever written";
     }
   }
 }
 
 TEST(HelpTextTest, JapaneseFolderIsNamedInUtf8AndWrittenThere) {
   TempDir dir;
-  const std::string folderUtf8 = dir / "設定フォルダ/";
-  ASSERT_EQ(0, mkdir(folderUtf8.c_str(), 0777));
-  const std::string iniPath = cp932::FromUtf8(folderUtf8 + "Xamo.ini");
+  const std::string folder_utf8 = dir / "設定フォルダ/";
+  ASSERT_EQ(0, mkdir(folder_utf8.c_str(), 0777));
+  const std::string ini_path = cp932::FromUtf8(folder_utf8 + "Xamo.ini");
   FakeUi ui;
   ui.answers = {kAnswerYes};
 
-  EXPECT_EQ(kModalOk, HelpText::WriteSample(ui, iniPath));
+  EXPECT_EQ(kModalOk, HelpText::WriteSample(ui, ini_path));
 
-  EXPECT_EQ((std::vector<std::string>{Question(folderUtf8), Written(folderUtf8)}), ui.Texts());
-  EXPECT_EQ(kSampleBytes, ReadBytes(folderUtf8 + "Xamo.ini"));
+  EXPECT_EQ((std::vector<std::string>{Question(folder_utf8), Written(folder_utf8)}), ui.Texts());
+  EXPECT_EQ(kSampleBytes, ReadBytes(folder_utf8 + "Xamo.ini"));
 }
 
 // A Xamo.ini that another program holds open counts as in use: the open fails and the file
@@ -228,13 +228,13 @@ TEST(HelpTextTest, ShortWriteIsReportedAsWriteError) {
 TEST(HelpTextTest, TerminalTextHasExplanationThenSample) {
   std::string text = HelpText::TerminalText();
   std::string::size_type explanation = text.find("\n 入力ファイル sample.txt を\n");
-  std::string::size_type lastExplanation = text.find("\n いうフォルダを作成してください。\n");
+  std::string::size_type last_explanation = text.find("\n いうフォルダを作成してください。\n");
   std::string::size_type sample = text.find("\n[File]\nIN=sample.txt\n");
   ASSERT_NE(std::string::npos, explanation);
-  ASSERT_NE(std::string::npos, lastExplanation);
+  ASSERT_NE(std::string::npos, last_explanation);
   ASSERT_NE(std::string::npos, sample);
-  EXPECT_LT(explanation, lastExplanation);
-  EXPECT_LT(lastExplanation, sample);
+  EXPECT_LT(explanation, last_explanation);
+  EXPECT_LT(last_explanation, sample);
   EXPECT_TRUE(text.ends_with("\nSHOWCOUNT=2\n"));
   EXPECT_EQ(std::string::npos, text.find('\r'));
 }

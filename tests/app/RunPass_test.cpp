@@ -45,10 +45,10 @@ class RunPassTest : public testing::Test {
   }
 
   CIni& Ini() { return *form_.Ini; }
-  void InPlace(bool keepBackup) {
+  void InPlace(bool keep_backup) {
     Ini().OutPath = Ini().InPath;
     Ini().InPlace = true;
-    Ini().KeepBackup = keepBackup;
+    Ini().KeepBackup = keep_backup;
     Ini().MakeTempOutputName();
   }
   std::string Pid() const { return std::to_string(sysinfo::ProcessId()); }

@@ -58,18 +58,18 @@ class BatchListTest : public testing::Test {
   }
 
   // Xamo.ini beside the program; its IN, DICT and OUT are not used by a batch run.
-  void WriteSettings(const std::string& fileLines) {
+  void WriteSettings(const std::string& file_lines) {
     WriteBytes(dir_ / "bin/Xamo.ini",
                "[File]\r\nIN=unused_in.txt\r\nDICT=unused_dict.txt\r\nOUT=unused_out.txt\r\n" +
-                   fileLines +
+                   file_lines +
                    "[Format]\r\nIN_LF=LF\r\nDICT_LF=LF\r\n[Message]\r\nPROGRESS=OFF\r\n");
   }
   void WriteList(const std::string& text) { WriteBytes(List(), text); }
-  RunResult Run(int timeoutSeconds = 60) {
+  RunResult Run(int timeout_seconds = 60) {
     RunOptions options;
     options.program = program_;
     options.cwd = dir_.Path();
-    options.timeoutSeconds = timeoutSeconds;
+    options.timeoutSeconds = timeout_seconds;
     return RunXamo(options);
   }
 

@@ -22,8 +22,8 @@ RunResult RunIn(const std::string& program, const std::string& cwd, const std::s
   return RunXamo(options);
 }
 
-std::string MissingQuestion(const std::string& iniPath) {
-  return "confirmation: " + iniPath + " が見つかりません。\n\n説明を表示しますか？ [y/N] ";
+std::string MissingQuestion(const std::string& ini_path) {
+  return "confirmation: " + ini_path + " が見つかりません。\n\n説明を表示しますか？ [y/N] ";
 }
 
 std::string HelpAndButton() {

@@ -25,14 +25,14 @@ struct Files {
 // Runs MODE 3 with LF line ends over in.txt and dict.txt in a fresh folder. The keys are
 // extra lines of [Format], [Message] and [File] ("KEY=VALUE\r\n" each).
 Files RunMode3(const std::string& dict, const std::string& input,
-               const std::string& formatKeys = "", const std::string& messageKeys = "",
-               const std::string& fileKeys = "") {
+               const std::string& format_keys = "", const std::string& message_keys = "",
+               const std::string& file_keys = "") {
   TempDir dir;
   WriteBytes(dir / "x.ini",
              "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\nMODE=3\r\n"
              "COUNTLIST=YES\r\nNOZERO_DICTOUT=YES\r\n" +
-                 fileKeys + "[Format]\r\nIN_LF=LF\r\nDICT_LF=LF\r\n" + formatKeys +
-                 "[Message]\r\nEND=OFF\r\n" + messageKeys);
+                 file_keys + "[Format]\r\nIN_LF=LF\r\nDICT_LF=LF\r\n" + format_keys +
+                 "[Message]\r\nEND=OFF\r\n" + message_keys);
   WriteBytes(dir / "dict.txt", dict);
   WriteBytes(dir / "in.txt", input);
   RunOptions options;

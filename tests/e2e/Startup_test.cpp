@@ -10,8 +10,8 @@
 namespace {
 
 // A settings file with the three required keys and extra lines per test.
-std::string Settings(const std::string& extraFile, const std::string& rest = "") {
-  return "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\n" + extraFile + rest;
+std::string Settings(const std::string& extra_file, const std::string& rest = "") {
+  return "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\n" + extra_file + rest;
 }
 
 }  // namespace

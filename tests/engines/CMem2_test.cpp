@@ -22,8 +22,8 @@ constexpr char kDelimiter = '@';
 
 class RecordingProgress : public LineProgress {
  public:
-  bool BeginLine(std::uint32_t, std::int32_t, std::uint32_t, bool showPositions) override {
-    EXPECT_TRUE(showPositions);
+  bool BeginLine(std::uint32_t, std::int32_t, std::uint32_t, bool show_positions) override {
+    EXPECT_TRUE(show_positions);
     return longLines;
   }
   bool ShowEntry(std::uint32_t) override {
@@ -136,7 +136,7 @@ struct PlainRun {
 };
 
 PlainRun RunPlain(const std::vector<PlainEntry>& entries, const std::string& input,
-                  bool cutEmptyLine) {
+                  bool cut_empty_line) {
   PlainRun run;
   run.counts.assign(entries.size(), 0);
   std::size_t start = 0;
@@ -149,7 +149,7 @@ PlainRun RunPlain(const std::vector<PlainEntry>& entries, const std::string& inp
     ++number;
     start = lf + 1;
     if (line.empty()) {
-      if (!cutEmptyLine) run.output += '\n';
+      if (!cut_empty_line) run.output += '\n';
       continue;
     }
     const PlainLineResult r = PlainMode2Line(entries, line, run.counts);
@@ -160,7 +160,7 @@ PlainRun RunPlain(const std::vector<PlainEntry>& entries, const std::string& inp
       return run;  // the unfinished line never reaches the file
     }
     run.output += r.text;
-    if (terminated && (r.written || !cutEmptyLine)) run.output += '\n';
+    if (terminated && (r.written || !cut_empty_line)) run.output += '\n';
   }
   return run;
 }
@@ -259,17 +259,17 @@ TEST(CMem2Test, SlotsAreMadeOnFirstUseAndFittedAfterLoading) {
 }
 
 TEST(CMem2Test, FirstEntryOfEachDictionary) {
-  for (const bool countList : {true, false}) {
-    SCOPED_TRACE(countList ? "COUNTLIST" : "no COUNTLIST");
+  for (const bool count_list : {true, false}) {
+    SCOPED_TRACE(count_list ? "COUNTLIST" : "no COUNTLIST");
     Mode2Harness h;
-    h.ini.CountList = countList;
+    h.ini.CountList = count_list;
     WriteBytes(h.dir / "one.txt", "a@1\nb@2\n");
     WriteBytes(h.dir / "two.txt", "a@3\nc@4\n");
     DictList dicts{{h.dir / "one.txt", 7}, {h.dir / "two.txt", 7}};
     h.engine = std::make_unique<CMem2>(h.in, h.dict, h.out, h.ini, &h.msg, nullptr);
     ASSERT_TRUE(h.engine->LoadDictionaries(dicts));
-    EXPECT_EQ(dicts[0].FirstEntry, countList ? 0u : 7u);
-    EXPECT_EQ(dicts[1].FirstEntry, countList ? 2u : 7u);
+    EXPECT_EQ(dicts[0].FirstEntry, count_list ? 0u : 7u);
+    EXPECT_EQ(dicts[1].FirstEntry, count_list ? 2u : 7u);
     EXPECT_TRUE(h.Run("abc\n"));
     EXPECT_EQ(h.output, "124\n");
   }

@@ -18,10 +18,10 @@ namespace {
 
 class RecordingProgress : public LineProgress {
  public:
-  bool BeginLine(std::uint32_t length, std::int32_t lineNumber, std::uint32_t entryCount,
+  bool BeginLine(std::uint32_t length, std::int32_t line_number, std::uint32_t entry_count,
                  bool positions) override {
     EXPECT_FALSE(positions);
-    events.push_back("line " + std::to_string(lineNumber) + " of " + std::to_string(entryCount));
+    events.push_back("line " + std::to_string(line_number) + " of " + std::to_string(entry_count));
     return length > longerThan;
   }
   bool ShowEntry(std::uint32_t index) override {
@@ -32,8 +32,8 @@ class RecordingProgress : public LineProgress {
     ADD_FAILURE() << "mode 3 shows entries, not positions";
     return true;
   }
-  void EndLine(std::uint32_t entryCount) override {
-    events.push_back("end " + std::to_string(entryCount));
+  void EndLine(std::uint32_t entry_count) override {
+    events.push_back("end " + std::to_string(entry_count));
   }
 
   std::uint32_t longerThan = 3;

@@ -25,10 +25,10 @@ constexpr char kDelimiter = '@';
 
 class RecordingProgress : public LineProgress {
  public:
-  bool BeginLine(std::uint32_t, std::int32_t lineNumber, std::uint32_t entryCount,
+  bool BeginLine(std::uint32_t, std::int32_t line_number, std::uint32_t entry_count,
                  bool positions) override {
     EXPECT_FALSE(positions);
-    events.push_back("line " + std::to_string(lineNumber) + " of " + std::to_string(entryCount));
+    events.push_back("line " + std::to_string(line_number) + " of " + std::to_string(entry_count));
     return longLines;
   }
   bool ShowEntry(std::uint32_t index) override {
@@ -39,8 +39,8 @@ class RecordingProgress : public LineProgress {
     ADD_FAILURE() << "mode 1 shows entries, not positions";
     return true;
   }
-  void EndLine(std::uint32_t entryCount) override {
-    events.push_back("end " + std::to_string(entryCount));
+  void EndLine(std::uint32_t entry_count) override {
+    events.push_back("end " + std::to_string(entry_count));
   }
 
   bool longLines = false;

@@ -22,11 +22,11 @@ struct Stored {
 
 class CountListWriterTest : public testing::Test {
  protected:
-  bool Write(const std::vector<Stored>& entries, const DictList* dictFiles,
-             const std::string& dictName) {
+  bool Write(const std::vector<Stored>& entries, const DictList* dict_files,
+             const std::string& dict_name) {
     CountListWriter writer(ini_, &msg_, bag2_, [this](int code) { codes_.push_back(code); });
     return writer.Write(
-        dictFiles, dictName, static_cast<std::uint32_t>(entries.size()), [&](std::uint32_t i) {
+        dict_files, dict_name, static_cast<std::uint32_t>(entries.size()), [&](std::uint32_t i) {
           return CountListEntry{entries[i].find, entries[i].replace, entries[i].count};
         });
   }

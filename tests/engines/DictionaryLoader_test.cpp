@@ -80,8 +80,8 @@ class RecordingTarget : public DictionaryTarget {
   RecordingTarget(CFileIn& in, CFileIn& dict, CFileOut& out, CMsg* msg)
       : errors_(1, in, dict, out, msg) {}
 
-  bool Prepare(std::uint64_t bagSize, std::uint32_t entryCount) override {
-    prepares.push_back({bagSize, entryCount});
+  bool Prepare(std::uint64_t bag_size, std::uint32_t entry_count) override {
+    prepares.push_back({bag_size, entry_count});
     if (failPrepare) {
       ReportError(1, "Bag1");
       return false;
@@ -90,19 +90,19 @@ class RecordingTarget : public DictionaryTarget {
     return true;
   }
   CBag& ReplacementBag() override { return *bag; }
-  void RaiseBagGrowth(std::uint64_t fileSize) override { growths.push_back(fileSize); }
+  void RaiseBagGrowth(std::uint64_t file_size) override { growths.push_back(file_size); }
   std::optional<std::uint32_t> LoadedEntries() const override {
     if (!keepsCount) return std::nullopt;
     return static_cast<std::uint32_t>(entries.size());
   }
-  bool StoreEntry(const char* find, std::uint32_t findLength, const char* replace,
-                  std::uint32_t replaceLength) override {
+  bool StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
+                  std::uint32_t replace_length) override {
     if (entries.size() == refuseAt) {
       ReportError(3, "Bag2");
       return false;
     }
-    entries.push_back({std::string(find, findLength),
-                       replaceLength ? std::string(replace, replaceLength) : std::string()});
+    entries.push_back({std::string(find, find_length),
+                       replace_length ? std::string(replace, replace_length) : std::string()});
     return true;
   }
   bool ShrinkIndexes() override {

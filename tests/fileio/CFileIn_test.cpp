@@ -54,9 +54,9 @@ class CFileInTest : public testing::Test {
     return false;
   }
 
-  std::string Question(int line, int presentKB) {
+  std::string Question(int line, int present_kb) {
     return "【入力】" + (dir_ / "in.txt") + " の\n" + std::to_string(line) +
-           "行目の長さが現在のバッファの大きさ(" + std::to_string(presentKB) +
+           "行目の長さが現在のバッファの大きさ(" + std::to_string(present_kb) +
            "K)を超えました\nもう1Kバッファを増やして処理を続けますか？\n"
            "「いいえ」を選択するとここで処理を中止します";
   }

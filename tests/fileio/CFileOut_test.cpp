@@ -16,9 +16,9 @@ class CFileOutTest : public testing::Test {
  protected:
   CFileOutTest() : msg_(&ui_), ini_(&msg_), writer_(&ini_, &msg_) { ini_.OutBufKB = 1; }
 
-  std::string Question(int line, int presentKB) {
+  std::string Question(int line, int present_kb) {
     return "【出力】" + file_ + " の\n" + std::to_string(line) +
-           "行目の長さが現在のバッファの大きさ(" + std::to_string(presentKB) +
+           "行目の長さが現在のバッファの大きさ(" + std::to_string(present_kb) +
            "K)を超えました\nもう1Kバッファを増やして処理を続けますか？\n"
            "「いいえ」を選択するとここで処理を中止します";
   }

@@ -188,13 +188,13 @@ TEST_F(CFileTest, SharingViolationAcrossProcesses) {
 
 TEST_F(CFileTest, BufferLivesAcrossOpens) {
   ini_.InBufKB = 4;
-  const std::string longFile = dir_ / "long.txt";
-  const std::string shortFile = dir_ / "short.txt";
-  WriteBytes(longFile, std::string(5000, 'L') + "\r\n");
-  WriteBytes(shortFile, "s\r\n");
+  const std::string long_file = dir_ / "long.txt";
+  const std::string short_file = dir_ / "short.txt";
+  WriteBytes(long_file, std::string(5000, 'L') + "\r\n");
+  WriteBytes(short_file, "s\r\n");
   CFileIn in(&ini_, &msg_);
 
-  ASSERT_TRUE(in.Open(longFile));
+  ASSERT_TRUE(in.Open(long_file));
   EXPECT_EQ(4096u, in.Capacity);
   EXPECT_EQ(4096u, in.BufferSize());
   ui_.answers = {kAnswerYes};
@@ -203,7 +203,7 @@ TEST_F(CFileTest, BufferLivesAcrossOpens) {
   EXPECT_EQ(8192u, in.GetCapacity());
   const char* grown = in.BufferStart();
 
-  ASSERT_TRUE(in.Open(shortFile));
+  ASSERT_TRUE(in.Open(short_file));
   EXPECT_EQ(4096u, in.Capacity);
   EXPECT_EQ(8192u, in.BufferSize());
   EXPECT_EQ(grown, in.BufferStart());

@@ -52,9 +52,9 @@ class FakeShell : public DesktopShell {
     return nextOpen;
   }
   std::string SaveFile(QWidget*, const std::vector<Filter>& filters,
-                       const char* defaultSuffix) override {
+                       const char* default_suffix) override {
     saveFilters = Copy(filters);
-    saveSuffix = defaultSuffix;
+    saveSuffix = default_suffix;
     return nextSave;
   }
   bool BrowseFolder(QWidget*, const char* title, const std::string& start,
@@ -232,11 +232,11 @@ void TMultiFormTest::controlsAndCaptions() {
 
   auto* pages = form.findChild<QTabWidget*>("PageControl1");
   QVERIFY(pages != nullptr);
-  const char* const pageNames[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4"};
-  const char* const pageCaptions[] = {"入力ファイル", "辞書ファイル", "出力先", "オプション情報"};
+  const char* const page_names[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4"};
+  const char* const page_captions[] = {"入力ファイル", "辞書ファイル", "出力先", "オプション情報"};
   for (int i = 0; i < 4; ++i) {
-    QCOMPARE(pages->widget(i)->objectName(), QString(pageNames[i]));
-    QCOMPARE(pages->tabText(i), QString::fromUtf8(pageCaptions[i]));
+    QCOMPARE(pages->widget(i)->objectName(), QString(page_names[i]));
+    QCOMPARE(pages->tabText(i), QString::fromUtf8(page_captions[i]));
   }
   QCOMPARE(pages->currentIndex(), 0);
   QCOMPARE(form.ListBoxD1->parentWidget(), form.TabSheet1);
@@ -469,11 +469,11 @@ void TMultiFormTest::moveButtons() {
   TListBoxD* other = second ? form.ListBoxD1 : form.ListBoxD2;
   list->SetEntries({"e0", "e1", "e2", "e3", "e4"});
   Select(list, std::vector<int>(selected.begin(), selected.end()));
-  const Names otherBefore = other->Entries();
+  const Names other_before = other->Entries();
   form.findChild<QPushButton*>(button)->click();
   QCOMPARE(list->Entries(), ToNames(order));
   QCOMPARE(SelectedRows(list), std::vector<int>(selectedAfter.begin(), selectedAfter.end()));
-  QCOMPARE(other->Entries(), otherBefore);
+  QCOMPARE(other->Entries(), other_before);
 }
 
 void TMultiFormTest::removeClearAndKeys() {

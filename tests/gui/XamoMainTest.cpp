@@ -89,17 +89,17 @@ void XamoMainTest::barFollowsLineLengths() {
   WriteBytes(dir / "dict.txt", "1,one\r\n");
   WriteBytes(dir / "x.ini", SettingsText(""));
   WatchedUi ui;
-  bool shownDuringRun = false;
+  bool shown_during_run = false;
   QString caption;
   ui.onPump = [&](XamoMainWindow& w) {
-    shownDuringRun = shownDuringRun || w.isVisible();
+    shown_during_run = shown_during_run || w.isVisible();
     caption = w.windowTitle();
   };
   QCOMPARE(Run(ui, dir), 0);
   auto* bar = ui.Window().findChild<QProgressBar*>("ProgressBar1");
   QCOMPARE(bar->maximum(), 120);
   QCOMPARE(bar->value(), 100);
-  QVERIFY(shownDuringRun);
+  QVERIFY(shown_during_run);
   QCOMPARE(caption, QString::fromUtf8("[Xamo M1] in.txtを置換中..."));
   QVERIFY(!ui.Window().isVisible());  // hidden at the end of the run
 }
@@ -110,10 +110,10 @@ void XamoMainTest::progressOffNeverShowsTheWindow() {
   WriteBytes(dir / "dict.txt", "a,b\r\n");
   WriteBytes(dir / "x.ini", SettingsText("PROGRESS=OFF\r\nSHOWCOUNT=0\r\n"));
   WatchedUi ui;
-  bool everShown = false;
-  ui.onPump = [&](XamoMainWindow& w) { everShown = everShown || w.isVisible(); };
+  bool ever_shown = false;
+  ui.onPump = [&](XamoMainWindow& w) { ever_shown = ever_shown || w.isVisible(); };
   QCOMPARE(Run(ui, dir), 0);
-  QVERIFY(!everShown);
+  QVERIFY(!ever_shown);
   QVERIFY(!ui.Window().isVisible());
   QCOMPARE(ReadBytes(dir / "out.txt"), std::string(5000, 'b') + "\r\nb\r\n");
 }
@@ -124,13 +124,13 @@ void XamoMainTest::showCountOffKeepsLabelsHidden() {
   WriteBytes(dir / "dict.txt", "a,b\r\n");
   WriteBytes(dir / "x.ini", SettingsText("SHOWCOUNT=-1\r\n"));
   WatchedUi ui;
-  bool labelShown = false;
+  bool label_shown = false;
   ui.onPump = [&](XamoMainWindow& w) {
     for (const char* name : {"Label1", "Label2", "Label3"})
-      labelShown = labelShown || LabelOf(w, name)->isVisible();
+      label_shown = label_shown || LabelOf(w, name)->isVisible();
   };
   QCOMPARE(Run(ui, dir), 0);
-  QVERIFY(!labelShown);
+  QVERIFY(!label_shown);
   QCOMPARE(ui.Window().findChild<QProgressBar*>("ProgressBar1")->value(), 10000);
 }
 
@@ -198,13 +198,13 @@ void XamoMainTest::abortDuringLongLine() {
              "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=in.txt\r\nINBUF=16\r\nOUTBUF=16\r\n"
              "[Format]\r\nDICT_DLMT=,\r\n[Message]\r\nEND=OFF\r\nSHOWCOUNT=1\r\n");
   WatchedUi ui;
-  std::vector<QString> entriesShown;
+  std::vector<QString> entries_shown;
   bool hiddenAtOnce = false;
   ui.onPump = [&](XamoMainWindow& w) {
     QLabel* l2 = LabelOf(w, "Label2");
     if (!LabelOf(w, "Label1")->isVisible() || l2->text().isEmpty()) return;
-    entriesShown.push_back(l2->text());
-    if (entriesShown.size() == 1) {
+    entries_shown.push_back(l2->text());
+    if (entries_shown.size() == 1) {
       QTest::mouseClick(w.findChild<QPushButton*>("Button1"), Qt::LeftButton);
       hiddenAtOnce = !w.isVisible();
     }
@@ -212,7 +212,7 @@ void XamoMainTest::abortDuringLongLine() {
   QCOMPARE(Run(ui, dir), 1);
   QVERIFY(hiddenAtOnce);
   // The engine stopped before the next entry it would have tried.
-  QCOMPARE(entriesShown, std::vector<QString>{"0"});
+  QCOMPARE(entries_shown, std::vector<QString>{"0"});
   QCOMPARE(ReadBytes(dir / "in.txt"), input);
   QDir folder(QString::fromStdString(dir.Path()));
   QCOMPARE(folder.entryList(QDir::Files).join(","), QString("dict.txt,in.txt,x.ini"));

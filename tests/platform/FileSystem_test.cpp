@@ -210,13 +210,13 @@ TEST(FileSystemTest, ReadWriteSizeAndSync) {
 
 TEST(FileSystemTest, NamesAreConvertedFromCp932) {
   TempDir dir;
-  const std::string cp932Name = dir / "\x83\x65\x83\x58\x83\x67.txt";  // テスト.txt
-  int fd = fs::CreateExclusive(cp932Name, true);
+  const std::string cp932_name = dir / "\x83\x65\x83\x58\x83\x67.txt";  // テスト.txt
+  int fd = fs::CreateExclusive(cp932_name, true);
   ASSERT_GE(fd, 0);
   fs::Close(fd);
   EXPECT_TRUE(PathExists(dir / "テスト.txt"));
-  EXPECT_TRUE(fs::FileExists(cp932Name));
-  EXPECT_TRUE(fs::RenameNoReplace(cp932Name, dir / "\x95\x5C.txt"));  // 表.txt
+  EXPECT_TRUE(fs::FileExists(cp932_name));
+  EXPECT_TRUE(fs::RenameNoReplace(cp932_name, dir / "\x95\x5C.txt"));  // 表.txt
   EXPECT_TRUE(PathExists(dir / "表.txt"));
 }
 

@@ -216,9 +216,9 @@ TEST(MemIniFileTest, OpenOnNamesThatAreNoFile) {
   EXPECT_TRUE(folder.Open(dir.Path()));
   EXPECT_FALSE(folder.UpdateFile());
 
-  MemIniFile noParent;
-  EXPECT_TRUE(noParent.Open(dir / "no/such/x.lst"));
-  EXPECT_FALSE(noParent.UpdateFile());
+  MemIniFile no_parent;
+  EXPECT_TRUE(no_parent.Open(dir / "no/such/x.lst"));
+  EXPECT_FALSE(no_parent.UpdateFile());
 }
 
 TEST(MemIniFileTest, CP932FileNames) {

@@ -74,20 +74,21 @@ struct ErrorCase {
 };
 
 TEST_F(CIniTest, EachCheckShowsItsOneMessage) {
-  const std::string bufMsg = "iniファイルのIN_BUF=/OUT_BUF=は正の整数で指定してください";
-  const std::string cmntMsg = "iniファイルのDICT_CMNT=/IN_CMNT=は長さ3バイト以下で指定してください";
-  const std::string showMsg = "iniファイルのSHOWCOUNT=は-1か0か正の整数で指定してください";
+  const std::string buf_msg = "iniファイルのIN_BUF=/OUT_BUF=は正の整数で指定してください";
+  const std::string cmnt_msg =
+      "iniファイルのDICT_CMNT=/IN_CMNT=は長さ3バイト以下で指定してください";
+  const std::string show_msg = "iniファイルのSHOWCOUNT=は-1か0か正の整数で指定してください";
   const ErrorCase cases[] = {
       {"IN_LF unknown", kFile + "[Format]\r\nIN_LF=LFCR\r\n",
        "iniファイルのIN_LF=にはCRLF/CR/LF/CRCRLFのいずれかを指定してください"},
       {"DICT_LF unknown", kFile + "[Format]\r\nDICT_LF=CRLFCR\r\n",
        "iniファイルのDICT_LF=にはCRLF/CR/LF/CRCRLFのいずれかを指定してください"},
-      {"DICT_CMNT of four bytes", kFile + "[Format]\r\nDICT_CMNT=abcd\r\n", cmntMsg},
-      {"IN_CMNT caret alone", kFile + "[Format]\r\nIN_CMNT=^\r\n", cmntMsg},
-      {"IN_CMNT of four bytes", kFile + "[Format]\r\nIN_CMNT=#abc\r\n", cmntMsg},
-      {"IN_CMNT caret and four bytes", kFile + "[Format]\r\nIN_CMNT=^#abc\r\n", cmntMsg},
+      {"DICT_CMNT of four bytes", kFile + "[Format]\r\nDICT_CMNT=abcd\r\n", cmnt_msg},
+      {"IN_CMNT caret alone", kFile + "[Format]\r\nIN_CMNT=^\r\n", cmnt_msg},
+      {"IN_CMNT of four bytes", kFile + "[Format]\r\nIN_CMNT=#abc\r\n", cmnt_msg},
+      {"IN_CMNT caret and four bytes", kFile + "[Format]\r\nIN_CMNT=^#abc\r\n", cmnt_msg},
       {"IN_CMNT two double-byte characters", kFile + "[Format]\r\nIN_CMNT=\x81\x97\x81\x97\r\n",
-       cmntMsg},
+       cmnt_msg},
       {"DICT_DLMT of two bytes", kFile + "[Format]\r\nDICT_DLMT=ab\r\n",
        "iniファイルのDICT_DLMT=は長さ1バイトで指定してください"},
       {"DICT_DLMT backslash", kFile + "[Format]\r\nDICT_DLMT=\\\r\n",
@@ -111,15 +112,15 @@ TEST_F(CIniTest, EachCheckShowsItsOneMessage) {
        "[File]\r\nIN=/d/in.Bak\r\nDICT=/d/dict.txt\r\nOUT=/d/x/../in.Bak\r\n",
        "入力ファイル名と出力ファイル名が同じでIFSAME=BACKUPの場合は、"
        "入力ファイル名の拡張子は.bak以外にしてください"},
-      {"INBUF zero", kFile + "INBUF=0\r\nOUTBUF=abc\r\nDICT_ENTRY=0\r\n", bufMsg},
-      {"INBUF negative", kFile + "INBUF=-4\r\n", bufMsg},
-      {"INBUF too large", kFile + "INBUF=4194304\r\n", bufMsg},
-      {"OUTBUF negative hex", kFile + "OUTBUF=$FFFFFFFF\r\n", bufMsg},
-      {"OUTBUF too large", kFile + "OUTBUF=0x7FFFFFFF\r\n", bufMsg},
-      {"SHOWCOUNT -2", kFile + "[Message]\r\nSHOWCOUNT=-2\r\n", showMsg},
-      {"SHOWCOUNT too large", kFile + "[Message]\r\nSHOWCOUNT=4194304\r\n", showMsg},
+      {"INBUF zero", kFile + "INBUF=0\r\nOUTBUF=abc\r\nDICT_ENTRY=0\r\n", buf_msg},
+      {"INBUF negative", kFile + "INBUF=-4\r\n", buf_msg},
+      {"INBUF too large", kFile + "INBUF=4194304\r\n", buf_msg},
+      {"OUTBUF negative hex", kFile + "OUTBUF=$FFFFFFFF\r\n", buf_msg},
+      {"OUTBUF too large", kFile + "OUTBUF=0x7FFFFFFF\r\n", buf_msg},
+      {"SHOWCOUNT -2", kFile + "[Message]\r\nSHOWCOUNT=-2\r\n", show_msg},
+      {"SHOWCOUNT too large", kFile + "[Message]\r\nSHOWCOUNT=4194304\r\n", show_msg},
       {"SHOWCOUNT checked with PROGRESS off",
-       kFile + "[Message]\r\nPROGRESS=OFF\r\nSHOWCOUNT=-5\r\n", showMsg},
+       kFile + "[Message]\r\nPROGRESS=OFF\r\nSHOWCOUNT=-5\r\n", show_msg},
       {"DICT_ENTRY zero", kFile + "DICT_ENTRY=0\r\n",
        "iniファイルのDICT_ENTRY=は正の整数で指定してください"},
       {"error switch does not silence the load",
@@ -322,9 +323,9 @@ TEST_F(CIniTest, ValuesAndTheirDefaults) {
 }
 
 TEST_F(CIniTest, LongValuesAreCutNotRefused) {
-  const std::string longName = "/d/" + std::string(100 * 1024, 'a');
-  ASSERT_TRUE(Load("[File]\r\nIN=" + longName + "\r\nDICT=/d/dict.txt\r\nOUT=/d/out.txt\r\n"));
-  EXPECT_EQ(ini_.InPath, longName.substr(0, 2047));
+  const std::string long_name = "/d/" + std::string(100 * 1024, 'a');
+  ASSERT_TRUE(Load("[File]\r\nIN=" + long_name + "\r\nDICT=/d/dict.txt\r\nOUT=/d/out.txt\r\n"));
+  EXPECT_EQ(ini_.InPath, long_name.substr(0, 2047));
 
   EXPECT_FALSE(Load(kFile + "[Format]\r\nDICT_CMNT=" + std::string(100 * 1024, '#') + "\r\n"));
   EXPECT_EQ(ui_.Texts().back(),

@@ -26,16 +26,17 @@ void DrainInto(int fd, std::string* sink, bool* open) {
 
 RunResult RunXamo(const RunOptions& options) {
   RunResult result;
-  int inPipe[2], outPipe[2], errPipe[2];
-  if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) return result;
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return result;
   std::string program = options.program.empty() ? std::string(XAMO_BINARY) : options.program;
 
   pid_t pid = fork();
   if (pid == 0) {
-    dup2(inPipe[0], 0);
-    dup2(outPipe[1], 1);
-    dup2(errPipe[1], 2);
-    for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+    dup2(in_pipe[0], 0);
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+      close(fd);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
     setenv("XAMO_UI", "console", 1);
     unsetenv("DISPLAY");
@@ -49,35 +50,35 @@ RunResult RunXamo(const RunOptions& options) {
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  close(inPipe[0]);
-  close(outPipe[1]);
-  close(errPipe[1]);
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
   // The answers are small; write them all and close so that the program sees the end.
   signal(SIGPIPE, SIG_IGN);
   if (!options.input.empty()) {
-    ssize_t ignored = write(inPipe[1], options.input.data(), options.input.size());
+    ssize_t ignored = write(in_pipe[1], options.input.data(), options.input.size());
     (void)ignored;
   }
-  close(inPipe[1]);
+  close(in_pipe[1]);
 
-  bool outOpen = true, errOpen = true;
+  bool out_open = true, err_open = true;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
-  while (outOpen || errOpen) {
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  while (out_open || err_open) {
+    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
     int ready = poll(fds, 2, 200);
     if (ready > 0) {
-      if (outOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
-        DrainInto(outPipe[0], &result.out, &outOpen);
-      if (errOpen && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
-        DrainInto(errPipe[0], &result.err, &errOpen);
+      if (out_open && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
+        DrainInto(out_pipe[0], &result.out, &out_open);
+      if (err_open && (fds[1].revents & (POLLIN | POLLHUP | POLLERR)))
+        DrainInto(err_pipe[0], &result.err, &err_open);
     }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       break;
     }
   }
-  close(outPipe[0]);
-  close(errPipe[0]);
+  close(out_pipe[0]);
+  close(err_pipe[0]);
   int status = 0;
   waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

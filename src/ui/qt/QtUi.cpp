@@ -58,10 +58,10 @@ int QtUi::Box(MsgKind kind, const std::string& text, bool question) {
     box.setDefaultButton(box.addButton(QString::fromUtf8("OK"), QMessageBox::AcceptRole));
   }
   // While a box is open the progress window and its abort button are disabled.
-  bool wasEnabled = window_.isEnabled();
+  bool was_enabled = window_.isEnabled();
   window_.setEnabled(false);
   box.exec();
-  window_.setEnabled(wasEnabled);
+  window_.setEnabled(was_enabled);
   if (!question) return kModalOk;
   return box.clickedButton() == yes ? kAnswerYes : kAnswerNo;
 }

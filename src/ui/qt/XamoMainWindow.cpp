@@ -12,7 +12,7 @@ XamoMainWindow::XamoMainWindow(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(271, 75);
 
-  auto makeLabel = [this](const char* name, const char* text, int x, int y, int w, int h) {
+  auto make_label = [this](const char* name, const char* text, int x, int y, int w, int h) {
     auto* l = new QLabel(QString::fromUtf8(text), this);
     l->setObjectName(name);
     l->setGeometry(x, y, w, h);
@@ -22,10 +22,10 @@ XamoMainWindow::XamoMainWindow(QWidget* parent) : QDialog(parent) {
     l->setVisible(false);
     return l;
   };
-  label3_ = makeLabel("Label3", "11111", 225, 4, 30, 11);
+  label3_ = make_label("Label3", "11111", 225, 4, 30, 11);
   label3_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  label1_ = makeLabel("Label1", "Line: 1", 14, 4, 31, 11);
-  label2_ = makeLabel("Label2", "11111", 189, 4, 30, 11);
+  label1_ = make_label("Label1", "Line: 1", 14, 4, 31, 11);
+  label2_ = make_label("Label2", "11111", 189, 4, 30, 11);
   label2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   bar_ = new QProgressBar(this);
@@ -82,10 +82,10 @@ QLabel* XamoMainWindow::Label(int label) const {
   return nullptr;
 }
 
-void XamoMainWindow::PlaceRightJustified(QLabel* label, int rightEdge) {
+void XamoMainWindow::PlaceRightJustified(QLabel* label, int right_edge) {
   // Labels size themselves to their text; a right-justified one keeps its right edge.
   int width = label->sizeHint().width();
-  label->setGeometry(rightEdge - width, label->y(), width, label->height());
+  label->setGeometry(right_edge - width, label->y(), width, label->height());
 }
 
 void XamoMainWindow::SetLabelText(int label, const std::string& text) {

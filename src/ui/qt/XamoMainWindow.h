@@ -37,7 +37,7 @@ class XamoMainWindow : public QDialog, public ProgressView {
 
  private:
   QLabel* Label(int label) const;
-  void PlaceRightJustified(QLabel* label, int rightEdge);
+  void PlaceRightJustified(QLabel* label, int right_edge);
 
   QLabel* label1_;
   QLabel* label2_;
