@@ -306,54 +306,52 @@ void TMultiForm::SetEditText(QLineEdit* edit, const std::string& text) {
   edit->setText(shown);
 }
 
-void TMultiForm::ReportDialogError(int code, const std::string& text) {
+void TMultiForm::ReportDialogError(DialogError code, const std::string& text) {
   std::string message;
   switch (code) {
-    case 1:
+    case DialogError::kCannotOpen:
       message = text + " が開けません";
       break;
-    case 2:
+    case DialogError::kCannotRead:
       message = text + " が読み込めません";
       break;
-    case 3:
+    case DialogError::kTooManyFiles:
       message = "一度に開くファイルの数が多すぎます";
       break;
-    case 4:
+    case DialogError::kInvalidFileName:
       message = "ファイル名が無効です";
       break;
-    case 5:
+    case DialogError::kCannotWrite:
       message = text + " が書き込めません";
       break;
-    case 6:
+    case DialogError::kSettingsInvalid:
       message =
           "このまま実行すると不具合が出る可能性があります。\n"
           "iniファイルを正しく修正して再読込を行うか、処理を中止してください";
       break;
-    case 7:
+    case DialogError::kNoInput:
       message = "少なくとも１つは入力ファイルを指定してください";
       break;
-    case 8:
+    case DialogError::kNoDictionary:
       message = "少なくとも１つは辞書ファイルを指定してください";
       break;
-    case 9:
+    case DialogError::kNoOutputFolder:
       message = "出力先の指定をしてください";
       break;
-    case 10:
+    case DialogError::kCountListDictionary:
       message = "COUNTLIST=YESの場合、辞書ファイルの拡張子は.cnt以外にしてください";
       break;
-    case 11:
+    case DialogError::kBackupInput:
       message =
           "入力ファイル名と出力ファイル名が同じでバックアップをとる場合は、"
           "入力ファイル名の拡張子は.bak以外にしてください";
       break;
-    case 12:
+    case DialogError::kNewDictionary:
       message = "NOZERO_DICTOUT=YESの場合、DICT=のファイルの拡張子は.new以外にしてください";
       break;
-    case 13:
+    case DialogError::kForbiddenCharacter:
       message = "フォルダ名・ファイル名に \\ / : , ; * ? \" < > | は使えません";
       break;
-    default:
-      return;
   }
   if (main_.Msg) main_.Msg->Report(MsgKind::Error, message);
 }

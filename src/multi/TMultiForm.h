@@ -33,6 +33,25 @@ class QWidget;
 class TListBoxD;
 class TXamoMain;
 
+/// The dialog's messages, numbered by their codes. Codes 1, 2 and 5 put a text in front of
+/// their message (a file box, a list file, a list file's section, or "[ShellExecute] " and
+/// a path).
+enum class DialogError {
+  kCannotOpen = 1,            // text + " が開けません"
+  kCannotRead = 2,            // text + " が読み込めません"
+  kTooManyFiles = 3,          // the file box was given more files than it can return
+  kInvalidFileName = 4,       // the file box refused a name
+  kCannotWrite = 5,           // text + " が書き込めません"
+  kSettingsInvalid = 6,       // the reloaded settings file failed its checks
+  kNoInput = 7,               // the run: no input file
+  kNoDictionary = 8,          // the run: no dictionary file
+  kNoOutputFolder = 9,        // the run: no output folder
+  kCountListDictionary = 10,  // the run: COUNTLIST with a dictionary named .cnt
+  kBackupInput = 11,          // the run: in place with backup, and an input named .bak
+  kNewDictionary = 12,        // the run: NOZERO_DICTOUT with a dictionary named .new
+  kForbiddenCharacter = 13,   // the run: a character that folder and file names must not hold
+};
+
 class TMultiForm : public QDialog {
   Q_OBJECT
 
@@ -42,9 +61,9 @@ class TMultiForm : public QDialog {
   TMultiForm(TXamoMain& main, QWidget* parent = nullptr, DesktopShell* shell = nullptr);
   ~TMultiForm() override;
 
-  /// Shows the message of code (1 to 13) as an error through the reporter; text (UTF-8) is
-  /// the part that codes 1, 2 and 5 put in front of their message.
-  void ReportDialogError(int code, const std::string& text);
+  /// Shows the message of code as an error through the reporter; text (UTF-8) is the part
+  /// that kCannotOpen, kCannotRead and kCannotWrite put in front of their message.
+  void ReportDialogError(DialogError code, const std::string& text);
   /// Caption "[Xamo M<Mode>]  複数ファイル指定".
   void UpdateCaption();
   /// Puts a text (CP932) into an edit box whole, even beyond the box's typing limit.

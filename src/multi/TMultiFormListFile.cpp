@@ -84,13 +84,13 @@ void TMultiForm::Button2Click() {
       case DesktopShell::FileBoxError::Cancelled:
         break;
       case DesktopShell::FileBoxError::InvalidFileName:
-        ReportDialogError(4, "");
+        ReportDialogError(DialogError::kInvalidFileName, "");
         break;
       case DesktopShell::FileBoxError::BufferTooSmall:
-        ReportDialogError(3, "");
+        ReportDialogError(DialogError::kTooManyFiles, "");
         break;
       case DesktopShell::FileBoxError::Other:
-        ReportDialogError(1, "ファイル");
+        ReportDialogError(DialogError::kCannotOpen, "ファイル");
         break;
     }
     return;
@@ -108,7 +108,7 @@ void TMultiForm::SaveList(const std::string& path) {
   } catch (const std::bad_alloc&) {
   }
   if (!opened) {
-    ReportDialogError(1, "リストファイル");
+    ReportDialogError(DialogError::kCannotOpen, "リストファイル");
     return;
   }
   file.Clear();
@@ -122,7 +122,7 @@ void TMultiForm::SaveList(const std::string& path) {
       written = file.UpdateFile();
     } catch (const std::bad_alloc&) {
     }
-    if (!written) ReportDialogError(5, std::string("[") + name + "]");
+    if (!written) ReportDialogError(DialogError::kCannotWrite, std::string("[") + name + "]");
     return written;
   };
   if (!write_section("In", [&] { WriteEntries(file, "In", "I_", ListBoxD1->Entries()); })) return;
@@ -147,7 +147,7 @@ void TMultiForm::LoadList(const std::string& path) {
   } catch (const std::bad_alloc&) {
   }
   if (!opened) {
-    ReportDialogError(1, "リストファイル");
+    ReportDialogError(DialogError::kCannotOpen, "リストファイル");
     return;
   }
 
@@ -162,7 +162,7 @@ void TMultiForm::LoadList(const std::string& path) {
   }
   RefreshCounters();
   if (!read) {
-    ReportDialogError(2, "[In]");
+    ReportDialogError(DialogError::kCannotRead, "[In]");
     return;
   }
 
@@ -176,7 +176,7 @@ void TMultiForm::LoadList(const std::string& path) {
   }
   RefreshCounters();
   if (!read) {
-    ReportDialogError(2, "[Dict]");
+    ReportDialogError(DialogError::kCannotRead, "[Dict]");
     return;
   }
 
@@ -188,7 +188,7 @@ void TMultiForm::LoadList(const std::string& path) {
     CheckBox1->setChecked(file.ReadBool("Out", "IN_OUT", false));
     CheckBox2->setChecked(file.ReadBool("Out", "NOBACKUP", false));
   } catch (const std::bad_alloc&) {
-    ReportDialogError(2, "[Out]");
+    ReportDialogError(DialogError::kCannotRead, "[Out]");
     return;
   }
   ApplyInPlaceState();

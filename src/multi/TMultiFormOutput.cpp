@@ -2,11 +2,10 @@
 // the lists and the page into the run lists of the main form.
 //
 // The checks run in this order, each failure showing one message and leaving the dialog
-// open: no input (7), no dictionary (8), no output folder (9), a forbidden character in the
-// folder (13), an input ending in .bak when working in place with backup (11), a dictionary
-// ending in .cnt with a count list (10) or in .new with a new dictionary too (12), a
-// forbidden character in a generated output name (13). Inputs and dictionaries are made
-// full paths before any of their checks.
+// open: no input, no dictionary, no output folder, a forbidden character in the folder, an
+// input ending in .bak when working in place with backup, a dictionary ending in .cnt with a
+// count list or in .new with a new dictionary too, a forbidden character in a generated
+// output name. Inputs and dictionaries are made full paths before any of their checks.
 // Tested by tests/gui/TMultiFormTest.cpp.
 #include <QCheckBox>
 #include <QDir>
@@ -72,11 +71,11 @@ void TMultiForm::BrowseOutputFolder() {
 
 void TMultiForm::Button3Click() {
   if (ListBoxD1->Count() == 0) {
-    ReportDialogError(7, "");
+    ReportDialogError(DialogError::kNoInput, "");
     return;
   }
   if (ListBoxD2->Count() == 0) {
-    ReportDialogError(8, "");
+    ReportDialogError(DialogError::kNoDictionary, "");
     return;
   }
   if (CheckBox1->isChecked()) {
@@ -84,11 +83,11 @@ void TMultiForm::Button3Click() {
   } else {
     OutFolder = Trimmed(EditText(Edit1));
     if (OutFolder.empty()) {
-      ReportDialogError(9, "");
+      ReportDialogError(DialogError::kNoOutputFolder, "");
       return;
     }
     if (OutputNaming::FolderHasForbiddenCharacter(OutFolder)) {
-      ReportDialogError(13, "");
+      ReportDialogError(DialogError::kForbiddenCharacter, "");
       return;
     }
     OutFolder = path::WithTrailingDelimiter(OutFolder);
@@ -113,7 +112,7 @@ void TMultiForm::Button3Click() {
   naming.CommonFolder = CommonFolder;
   if (naming.MakeOutNames(*main_.InFiles, main_.OutFiles.get()) ==
       OutputNaming::Result::ForbiddenName) {
-    ReportDialogError(13, "");
+    ReportDialogError(DialogError::kForbiddenCharacter, "");
     return;
   }
   done(kModalOk);
@@ -130,7 +129,7 @@ bool TMultiForm::CollectInputs() {
     std::string full = path::FullPath(entry);
     if (main_.MultiInPlace && main_.MultiKeepBackup &&
         path::UpperAscii(path::Extension(full)) == ".BAK") {
-      ReportDialogError(11, "");
+      ReportDialogError(DialogError::kBackupInput, "");
       return false;
     }
     main_.InFiles->push_back(full);
@@ -150,11 +149,11 @@ bool TMultiForm::CollectDictionaries() {
     if (ini.CountList) {
       std::string ext = path::UpperAscii(path::Extension(full));
       if (ext == ".CNT") {
-        ReportDialogError(10, "");
+        ReportDialogError(DialogError::kCountListDictionary, "");
         return false;
       }
       if (ini.NoZeroDictOut && ext == ".NEW") {
-        ReportDialogError(12, "");
+        ReportDialogError(DialogError::kNewDictionary, "");
         return false;
       }
     }

@@ -102,7 +102,7 @@ void TMultiForm::Button16Click() {
     FillSettingsView();
     UpdateCaption();
   } else {
-    ReportDialogError(6, "");
+    ReportDialogError(DialogError::kSettingsInvalid, "");
   }
 }
 

@@ -47,7 +47,7 @@ CIni::CIni(CMsg* msg) : OsMajorVersion(sysinfo::OsMajorVersion()), msg_(msg) {}
 bool CIni::Load(const std::string& ini_path) {
   ProfileFile ini;
   if (!ini.Reload(ini_path)) {
-    ReportIniError(1, ini_path);
+    ReportIniError(IniError::kCannotOpen, ini_path);
     return false;
   }
 
@@ -57,17 +57,17 @@ bool CIni::Load(const std::string& ini_path) {
   OutPath = ini.Get("File", "OUT", "");
   InBufKB = IniIntegerOr(ini.Get("File", "INBUF", ""), 4);
   if (InBufKB <= 0 || InBufKB > kMaxKB) {
-    ReportIniError(12, "");
+    ReportIniError(IniError::kBadBufferSize, "");
     return false;
   }
   OutBufKB = IniIntegerOr(ini.Get("File", "OUTBUF", ""), 4);
   if (OutBufKB <= 0 || OutBufKB > kMaxKB) {
-    ReportIniError(12, "");
+    ReportIniError(IniError::kBadBufferSize, "");
     return false;
   }
   DictEntries = IniIntegerOr(ini.Get("File", "DICT_ENTRY", ""), 1000);
   if (DictEntries <= 0) {
-    ReportIniError(14, "");
+    ReportIniError(IniError::kBadDictEntry, "");
     return false;
   }
   Mode = IniIntegerOr(ini.Get("File", "MODE", ""), 1);
@@ -83,7 +83,7 @@ bool CIni::Load(const std::string& ini_path) {
   for (const Required& r :
        {Required{&InPath, "IN="}, Required{&DictPath, "DICT="}, Required{&OutPath, "OUT="}}) {
     if (r.field->empty()) {
-      ReportIniError(7, r.key);
+      ReportIniError(IniError::kRequired, r.key);
       return false;
     }
     *r.field = path::FullPath(*r.field);
@@ -92,11 +92,11 @@ bool CIni::Load(const std::string& ini_path) {
   if (CountList) {
     std::string ext = path::UpperAscii(path::Extension(DictPath));
     if (ext == ".CNT") {
-      ReportIniError(8, "");
+      ReportIniError(IniError::kCountListDictionary, "");
       return false;
     }
     if (NoZeroDictOut && ext == ".NEW") {
-      ReportIniError(9, "");
+      ReportIniError(IniError::kNewDictionary, "");
       return false;
     }
   }
@@ -107,18 +107,18 @@ bool CIni::Load(const std::string& ini_path) {
   if (InPlace) MakeTempOutputName();
 
   if (KeepBackup && InPlace && path::UpperAscii(path::Extension(InPath)) == ".BAK") {
-    ReportIniError(10, "");
+    ReportIniError(IniError::kBackupInput, "");
     return false;
   }
 
   // [Format]
   ini.Reload(ini_path);
   if (!ParseLineEnd(ini.Get("Format", "IN_LF", ""), &InLineEnd)) {
-    ReportIniError(3, "IN_LF=");
+    ReportIniError(IniError::kBadLineEnd, "IN_LF=");
     return false;
   }
   if (!ParseLineEnd(ini.Get("Format", "DICT_LF", ""), &DictLineEnd)) {
-    ReportIniError(3, "DICT_LF=");
+    ReportIniError(IniError::kBadLineEnd, "DICT_LF=");
     return false;
   }
 
@@ -129,7 +129,7 @@ bool CIni::Load(const std::string& ini_path) {
   } else if (path::UpperAscii(value) == "NONE") {
     NoDictComment = true;
   } else if (value.size() > 3) {
-    ReportIniError(4, "");
+    ReportIniError(IniError::kMarkerTooLong, "");
     return false;
   } else {
     NoDictComment = false;
@@ -142,10 +142,10 @@ bool CIni::Load(const std::string& ini_path) {
   } else if (value.empty()) {
     DictDelimiter = ' ';
   } else if (value.size() != 1) {
-    ReportIniError(5, "");
+    ReportIniError(IniError::kDelimiterNotOneByte, "");
     return false;
   } else if (value[0] == '\\') {
-    ReportIniError(11, "");
+    ReportIniError(IniError::kBackslashDelimiter, "");
     return false;
   } else {
     DictDelimiter = value[0];
@@ -157,13 +157,13 @@ bool CIni::Load(const std::string& ini_path) {
   } else if (value[0] == '^') {
     std::string marker = value.substr(1);
     if (marker.empty() || marker.size() > 3) {
-      ReportIniError(4, "");
+      ReportIniError(IniError::kMarkerTooLong, "");
       return false;
     }
     InCommentKind = OnlyMarked;
     SetMarker(marker, InComment, &InCommentLength);
   } else if (value.size() > 3) {
-    ReportIniError(4, "");
+    ReportIniError(IniError::kMarkerTooLong, "");
     return false;
   } else {
     InCommentKind = SkipMarked;
@@ -187,7 +187,7 @@ bool CIni::Load(const std::string& ini_path) {
     ShowCount = true;
     ShowCountBytes = static_cast<std::uint32_t>(show_count) * 1024u;
   } else {
-    ReportIniError(13, "");
+    ReportIniError(IniError::kBadShowCount, "");
     return false;
   }
   ini.Reload(ini_path);
@@ -203,54 +203,52 @@ void CIni::MakeTempOutputName() {
   OutPath = InFolder + "_tmp" + std::to_string(sysinfo::ProcessId()) + ".txt";
 }
 
-void CIni::ReportIniError(int code, const std::string& text) {
+void CIni::ReportIniError(IniError code, const std::string& text) {
   if (msg_ == nullptr) return;
   const std::string t = cp932::ToUtf8(text);
   std::string message;
   switch (code) {
-    case 1:
+    case IniError::kCannotOpen:
       message = t + " が開けません";
       break;
-    case 2:
+    case IniError::kCannotRead:
       message = t + " が読み込めません";
       break;
-    case 3:
+    case IniError::kBadLineEnd:
       message = "iniファイルの" + t + "にはCRLF/CR/LF/CRCRLFのいずれかを指定してください";
       break;
-    case 4:
+    case IniError::kMarkerTooLong:
       message = "iniファイルのDICT_CMNT=/IN_CMNT=は長さ3バイト以下で指定してください";
       break;
-    case 5:
+    case IniError::kDelimiterNotOneByte:
       message = "iniファイルのDICT_DLMT=は長さ1バイトで指定してください";
       break;
-    case 7:
+    case IniError::kRequired:
       message = "iniファイルの" + t + "は必須パラメータです";
       break;
-    case 8:
+    case IniError::kCountListDictionary:
       message = "COUNTLIST=YESの場合、DICT=のファイルの拡張子は.cnt以外にしてください";
       break;
-    case 9:
+    case IniError::kNewDictionary:
       message = "NOZERO_DICTOUT=YESの場合、DICT=のファイルの拡張子は.new以外にしてください";
       break;
-    case 10:
+    case IniError::kBackupInput:
       message =
           "入力ファイル名と出力ファイル名が同じでIFSAME=BACKUPの場合は、"
           "入力ファイル名の拡張子は.bak以外にしてください";
       break;
-    case 11:
+    case IniError::kBackslashDelimiter:
       message = "iniファイルのDICT_DLMT=に \\ は指定できません";
       break;
-    case 12:
+    case IniError::kBadBufferSize:
       message = "iniファイルのIN_BUF=/OUT_BUF=は正の整数で指定してください";
       break;
-    case 13:
+    case IniError::kBadShowCount:
       message = "iniファイルのSHOWCOUNT=は-1か0か正の整数で指定してください";
       break;
-    case 14:
+    case IniError::kBadDictEntry:
       message = "iniファイルのDICT_ENTRY=は正の整数で指定してください";
       break;
-    default:
-      return;
   }
   msg_->Report(MsgKind::Error, message);
 }

@@ -16,6 +16,24 @@ enum LineEnd : int { CRLF = 0, LF = 1, CR = 2, CRCRLF = 3 };
 /// How IN_CMNT applies to input lines.
 enum InCommentKindValue : int { SkipMarked = 0, NoMarker = 1, OnlyMarked = 2 };
 
+/// The messages of the settings file, numbered by their codes. The message's text argument
+/// is named where one is used.
+enum class IniError {
+  kCannotOpen = 1,           // the settings path: the file cannot be opened
+  kCannotRead = 2,           // the settings path: the file cannot be read
+  kBadLineEnd = 3,           // the key ("IN_LF=", "DICT_LF="): not one of the line ends
+  kMarkerTooLong = 4,        // DICT_CMNT or IN_CMNT longer than 3 bytes
+  kDelimiterNotOneByte = 5,  // DICT_DLMT not exactly one byte
+  kRequired = 7,             // the key ("IN=", "DICT=", "OUT="): missing or empty
+  kCountListDictionary = 8,  // COUNTLIST with a dictionary named .cnt
+  kNewDictionary = 9,        // NOZERO_DICTOUT with a dictionary named .new
+  kBackupInput = 10,         // in place with backup, and the input is named .bak
+  kBackslashDelimiter = 11,  // DICT_DLMT is the backslash
+  kBadBufferSize = 12,       // INBUF or OUTBUF not a positive number in range
+  kBadShowCount = 13,        // SHOWCOUNT below -1 or out of range
+  kBadDictEntry = 14,        // DICT_ENTRY not positive
+};
+
 class CIni {
  public:
   /// The reporter is not owned; null drops every message.
@@ -24,12 +42,12 @@ class CIni {
 
   /// Reads and checks the settings file (CP932 path). False after the error was shown;
   /// the fields read before the failing check keep their new values. A file that cannot
-  /// be read at all is message 1.
+  /// be read at all is IniError::kCannotOpen.
   bool Load(const std::string& ini_path);
   /// InFolder = folder of InPath with '/'; OutPath = InFolder + "_tmp" + pid + ".txt".
   void MakeTempOutputName();
-  /// Shows the message of a code (1 to 14) with its text through the reporter.
-  void ReportIniError(int code, const std::string& text);
+  /// Shows the message of code with its text (CP932) through the reporter.
+  void ReportIniError(IniError code, const std::string& text);
 
   /// Largest INBUF, OUTBUF and SHOWCOUNT accepted: the value times 1024 must fit in 32
   /// bits unsigned. A larger value is refused like a non-positive one (message 12 or 13).
