@@ -40,11 +40,11 @@ std::string OutputFolder(const std::string& out_path) {
 
 bool TXamoMain::RunPass() {
   CIni& ini = *Ini;
-  // 1.
+  // An input that cannot be opened ends the pass at once: nothing was made yet.
   if (!InReader->Open(ini.InPath)) return false;
   bool result = true;
 
-  // 2.
+  // The progress window names the file and starts its bar.
   if (ini.ShowProgress) {
     ProgressView& view = ui_.Progress();
     view.SetCaption("[Xamo M" + std::to_string(ini.Mode) + "] " +
@@ -55,19 +55,19 @@ bool TXamoMain::RunPass() {
     ProcessMessages();
   }
 
-  // 3.
+  // The first pass of a run loads the dictionaries; later passes reuse them.
   if (FirstPass) {
     FirstPass = false;
     if (!LoadEngineDictionaries()) result = false;
   }
 
-  // 4.
+  // An abort pressed while the dictionaries loaded ends the pass before any output exists.
   if (result) {
     ProcessMessages();
     if (AbortRequested) result = false;
   }
 
-  // 5.
+  // The output's folder and its missing parents are created.
   if (result) {
     const std::string folder = OutputFolder(ini.OutPath);
     if (!folder.empty() && folder.back() != path::kDelimiter && !fs::DirectoryExists(folder) &&
@@ -78,7 +78,7 @@ bool TXamoMain::RunPass() {
     }
   }
 
-  // 6. In place the temporary output must be a new file: a file that already has its name
+  // In place the temporary output must be a new file: a file that already has its name
   // is someone else's and is left alone.
   bool temporary_made = false;
   if (result) {
@@ -88,10 +88,9 @@ bool TXamoMain::RunPass() {
     if (!opened) result = false;
   }
 
-  // 7.
   if (result) result = RunLines();
 
-  // 8. The completed lines are written before closing, so that a refused write fails the
+  // The completed lines are written before closing, so that a refused write fails the
   // pass; in place they are also made durable before the exchange. After such a refusal
   // the file is only closed: writing again would repeat the message.
   bool refused = false;
@@ -110,12 +109,11 @@ bool TXamoMain::RunPass() {
   }
   InReader->Close();
 
-  // 9.
+  // A failed pass leaves no temporary output behind.
   if (!result) {
     if (temporary_made) fs::DeleteFile(ini.OutPath);
     return false;
   }
-  // 10. and 11.
   if (ini.InPlace) return ExchangeFiles();
   return true;
 }
@@ -127,30 +125,32 @@ bool TXamoMain::RunLines() {
   ProgressView& view = ui_.Progress();
   const auto marker_length = static_cast<std::uint32_t>(ini.InCommentLength);
   for (;;) {
-    // 1. to 3.
+    // The reader's buffer grew for this line when its capacity went up while reading it.
     const std::uint32_t capacity_before = in.GetCapacity();
     if (!in.ReadLine(ini.InLineEnd)) return false;
     if (in.AtEnd) return true;
     const bool grew = in.GetCapacity() > capacity_before;
     const std::uint32_t length = in.LineLength;
 
-    // 4. and 5.
+    // The window gets its turn, the bar moves on by the line's length (line ends are not
+    // counted), and an abort pressed meanwhile ends the pass.
     ProcessMessagesForLine();
     if (ini.ShowProgress) {
       view.SetBarPosition(view.BarPosition() + length);
       if (AbortRequested) return false;
     }
 
-    // 6.
+    // The output buffer keeps pace with the input buffer.
     if (grew && !out.Resize(std::uint64_t{out.Capacity} + KbToBytes(ini.InBufKB))) return false;
 
-    // 7.
+    // Empty lines are written by the pass itself (or dropped with CUT_EMPTYLINE), except in
+    // mode 3, whose expressions may match an empty line.
     if (length == 0 && ini.Mode != 3) {
       if (!ini.CutEmptyLine && !out.WriteLineEnd(ini.InLineEnd)) return false;
       continue;
     }
 
-    // 8.
+    // Comment lines by IN_CMNT are copied unchanged, always followed by a line end.
     bool copy = false;
     if (ini.InCommentKind == SkipMarked || ini.InCommentKind == OnlyMarked) {
       const bool marked =
@@ -162,7 +162,7 @@ bool TXamoMain::RunLines() {
       continue;
     }
 
-    // 9.
+    // Every other line goes to the engine.
     if (!ReplaceEngineLine(grew)) return false;
   }
 }
@@ -185,16 +185,15 @@ bool TXamoMain::ReplaceEngineLine(bool input_grew) {
 bool TXamoMain::ExchangeFiles() {
   CIni& ini = *Ini;
   const std::string moved = ini.InFolder + "_org" + std::to_string(sysinfo::ProcessId()) + ".txt";
-  // 1.
+  // A moved-away file left by an earlier run of this process number goes first.
   bool ok = !fs::FileExists(moved) || fs::DeleteFile(moved);
-  // 2.
+  // The input moves away, and the temporary output takes its name.
   if (ok) ok = fs::RenameNoReplace(ini.InPath, moved);
-  // 3.
   if (ok && !fs::RenameNoReplace(ini.OutPath, ini.InPath)) {
     fs::RenameNoReplace(moved, ini.InPath);
     ok = false;
   }
-  // 4.
+  // The former content becomes the backup, or goes.
   if (ok) {
     if (ini.KeepBackup) {
       const std::string backup = path::ChangeExtension(ini.InPath, ".bak");

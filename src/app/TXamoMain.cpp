@@ -77,15 +77,16 @@ void TXamoMain::ProcessMessagesForLine() {
 }
 
 int TXamoMain::FormCreate() {
-  // 1.
+  // The elapsed time of the end message counts from here.
   auto start = std::chrono::steady_clock::now();
   AbortRequested = false;
 
-  // 2.
+  // The reporter shows every box until the settings say otherwise.
   Msg = std::make_unique<CMsg>(&ui_);
   Ini = std::make_unique<CIni>(Msg.get());
 
-  // 3. Settings path.
+  // The settings file: the first argument, which must name an .ini file, or Xamo.ini
+  // beside the program. A wrong argument ends the run before anything is read.
   const std::string program_folder = sysinfo::ProgramFolder();
   if (!args_.empty()) {
     IniPath = path::FullPath(cp932::FromUtf8(args_[0]));
@@ -98,7 +99,7 @@ int TXamoMain::FormCreate() {
     IniPath = program_folder + "Xamo.ini";
   }
 
-  // 4.
+  // The readers and the writer serve every file of the run.
   try {
     InReader = std::make_unique<CFileIn>(Ini.get(), Msg.get());
     DictReader = std::make_unique<CFileIn>(Ini.get(), Msg.get());
@@ -108,7 +109,8 @@ int TXamoMain::FormCreate() {
     return Tag;
   }
 
-  // 5. Multi-file detection.
+  // A folder Multi beside the program means many files; Multi/autoexec.lst in it means
+  // they come from that list without the dialog.
   MultiMode = fs::DirectoryExists(program_folder + "Multi");
   BatchMode = false;
   BatchListPath.clear();
@@ -121,7 +123,7 @@ int TXamoMain::FormCreate() {
   }
   Ini->MultiMode = MultiMode;
 
-  // 6. The missing-settings question bypasses the reporter: it is always asked.
+  // The missing-settings question bypasses the reporter: it is always asked.
   if (!fs::FileExists(IniPath)) {
     std::string question = cp932::ToUtf8(IniPath) + " が見つかりません。\n\n説明を表示しますか？";
     if (ui_.Ask(MsgKind::Confirmation, question) == kAnswerYes) ui_.ShowHelp(*this);
@@ -129,14 +131,15 @@ int TXamoMain::FormCreate() {
     return Tag;
   }
 
-  // 7. and 8.
+  // Errors of the settings file itself are always shown; from here on ERROR decides.
   if (!Ini->Load(IniPath)) {
     Ending(1, start);
     return Tag;
   }
   Msg->Enabled = Ini->ShowErrors;
 
-  // 9.
+  // The dialog assembles a multi-file run unless the batch list does; the time spent in it
+  // is not counted.
   if (MultiMode) {
     InFiles = std::make_unique<std::vector<std::string>>();
     OutFiles = std::make_unique<std::vector<std::string>>();
@@ -150,14 +153,13 @@ int TXamoMain::FormCreate() {
     }
   }
 
-  // 10. and 11.
+  // One engine for the run, chosen by MODE; the first pass loads its dictionaries.
   if (!CreateEngine()) {
     Ending(1, start);
     return Tag;
   }
   FirstPass = true;
 
-  // 12. and 13.
   Ending(RunPasses() ? 0 : 1, start);
   return Tag;
 }
@@ -219,20 +221,17 @@ bool TXamoMain::WriteEngineCountList() {
 }
 
 void TXamoMain::Ending(int code, std::chrono::steady_clock::time_point start) {
-  // 14.1
+  // After a successful run the count list and the new dictionary, when asked for.
   if (code == 0 && Ini->CountList && !WriteEngineCountList()) code = 1;
-  // 14.2
   if (Ini->ShowProgress) ui_.Progress().Hide();
-  // 14.3
   InFiles.reset();
   OutFiles.reset();
   DictFiles.reset();
-  // 14.4
+  // The end message goes through the reporter, so ERROR=OFF silences it too.
   if (code == 0 && Ini->ShowEnd) {
     Msg->Report(MsgKind::Information, "処理が終了しました\n\n（process time " +
                                           FormatElapsed(std::chrono::steady_clock::now() - start) +
                                           "）");
   }
-  // 14.5
   Tag = code;
 }

@@ -27,7 +27,7 @@ class Ui;
 class TXamoMain : public LineProgress {
  public:
   /// ui is not owned and must outlive the form. args are the command-line arguments
-  /// after the program name, as the system gives them (UTF-8).
+  /// after the program name (UTF-8).
   TXamoMain(Ui& ui, std::vector<std::string> args);
   ~TXamoMain() override;
   TXamoMain(const TXamoMain&) = delete;

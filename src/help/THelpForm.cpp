@@ -37,8 +37,8 @@ QFont FixedPitchFont(int pixel_size) {
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
   font.setPixelSize(pixel_size);
-  // Drawn without smoothing, like the bitmap faces of the system font at this size; smoothed,
-  // a one-pixel stroke such as "_" between two pixel rows fades to grey.
+  // Drawn without smoothing, so that the sample reads crisp at this small size; smoothed, a
+  // one-pixel stroke such as "_" between two pixel rows fades to grey.
   font.setStyleStrategy(QFont::NoAntialias);
   return font;
 }

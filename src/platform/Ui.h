@@ -9,10 +9,10 @@
 
 class TXamoMain;
 
-/// Message kinds, numbered as the platform's standard kinds.
+/// Message kinds, with their fixed numbers.
 enum class MsgKind { Warning = 0, Error = 1, Information = 2, Confirmation = 3 };
 
-/// Answers and modal results, numbered as the platform's.
+/// Answers and modal results, with their fixed numbers.
 constexpr int kModalOk = 1;
 constexpr int kModalCancel = 2;
 constexpr int kAnswerYes = 6;

@@ -569,7 +569,7 @@ void TMultiFormTest::openFailures() {
   form.OpenSelected(list);
   QVERIFY(run.ui.boxes.empty());
 
-  // The desktop's own opener refuses a file that does not exist, as the system's does.
+  // The desktop's own opener refuses a file that does not exist.
   TempDir dir;
   QVERIFY(!DesktopShell::Desktop().OpenWithAssociatedProgram(dir / "missing.txt"));
 }
