@@ -19,6 +19,7 @@
 #include "platform/Path.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
+#include "settings/RunFileRules.h"
 
 namespace {
 
@@ -180,17 +181,16 @@ bool TXamoMain::CheckBatchList() {
     Msg->Report(MsgKind::Error, kNoDict);
     return false;
   }
-  if (Ini->CountList) {
-    for (const DictFile& dict : *DictFiles) {
-      std::string ext = path::UpperAscii(path::Extension(dict.Name));
-      if (ext == ".CNT") {
+  for (const DictFile& dict : *DictFiles) {
+    switch (RunFileRules::CheckDictionary(dict.Name, *Ini)) {
+      case RunFileRules::Dictionary::kCountListName:
         Msg->Report(MsgKind::Error, kCntDict);
         return false;
-      }
-      if (Ini->NoZeroDictOut && ext == ".NEW") {
+      case RunFileRules::Dictionary::kNewName:
         Msg->Report(MsgKind::Error, kNewDict);
         return false;
-      }
+      case RunFileRules::Dictionary::kAllowed:
+        break;
     }
   }
   if (InOut) {

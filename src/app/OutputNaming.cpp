@@ -14,6 +14,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/Path.h"
+#include "settings/RunFileRules.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ OutputNaming::Result OutputNaming::FindCommonFolder(const std::vector<std::strin
   if (!in_place_with_backup && !Reorg) return Result::Ok;
   for (const std::string& input : inputs) {
     std::string full = path::FullPath(input);
-    if (in_place_with_backup && path::UpperAscii(path::Extension(full)) == ".BAK") {
+    if (in_place_with_backup && RunFileRules::IsBackupName(full)) {
       return Result::BackupInput;
     }
     AddToCommonFolder(full);

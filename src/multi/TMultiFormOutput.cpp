@@ -21,6 +21,7 @@
 #include "platform/Path.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
+#include "settings/RunFileRules.h"
 
 namespace {
 
@@ -127,8 +128,7 @@ bool TMultiForm::CollectInputs() {
   common.StartCommonFolder();
   for (const std::string& entry : ListBoxD1->Entries()) {
     std::string full = path::FullPath(entry);
-    if (main_.MultiInPlace && main_.MultiKeepBackup &&
-        path::UpperAscii(path::Extension(full)) == ".BAK") {
+    if (main_.MultiInPlace && main_.MultiKeepBackup && RunFileRules::IsBackupName(full)) {
       ReportDialogError(DialogError::kBackupInput, "");
       return false;
     }
@@ -146,16 +146,15 @@ bool TMultiForm::CollectDictionaries() {
   const CIni& ini = *main_.Ini;
   for (const std::string& entry : ListBoxD2->Entries()) {
     std::string full = path::FullPath(entry);
-    if (ini.CountList) {
-      std::string ext = path::UpperAscii(path::Extension(full));
-      if (ext == ".CNT") {
+    switch (RunFileRules::CheckDictionary(full, ini)) {
+      case RunFileRules::Dictionary::kCountListName:
         ReportDialogError(DialogError::kCountListDictionary, "");
         return false;
-      }
-      if (ini.NoZeroDictOut && ext == ".NEW") {
+      case RunFileRules::Dictionary::kNewName:
         ReportDialogError(DialogError::kNewDictionary, "");
         return false;
-      }
+      case RunFileRules::Dictionary::kAllowed:
+        break;
     }
     main_.DictFiles->push_back(DictFile{full, 0});
   }

@@ -14,6 +14,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/SystemInfo.h"
 #include "settings/CMsg.h"
+#include "settings/RunFileRules.h"
 
 namespace {
 
@@ -50,8 +51,11 @@ bool CIni::Load(const std::string& ini_path) {
     ReportIniError(IniError::kCannotOpen, ini_path);
     return false;
   }
+  return ReadFileSection(ini, ini_path) && CheckRequiredPaths() && CheckRunFiles() &&
+         ReadFormatSection(ini, ini_path) && ReadMessageSection(ini, ini_path);
+}
 
-  // [File]
+bool CIni::ReadFileSection(ProfileFile& ini, const std::string& ini_path) {
   InPath = ini.Get("File", "IN", "");
   DictPath = ini.Get("File", "DICT", "");
   OutPath = ini.Get("File", "OUT", "");
@@ -75,7 +79,10 @@ bool CIni::Load(const std::string& ini_path) {
   CountList = path::UpperAscii(ini.Get("File", "COUNTLIST", "")) == "YES";
   NoZeroDictOut = path::UpperAscii(ini.Get("File", "NOZERO_DICTOUT", "")) == "YES";
   ini.Reload(ini_path);
+  return true;
+}
 
+bool CIni::CheckRequiredPaths() {
   struct Required {
     std::string* field;
     const char* key;
@@ -88,17 +95,19 @@ bool CIni::Load(const std::string& ini_path) {
     }
     *r.field = path::FullPath(*r.field);
   }
+  return true;
+}
 
-  if (CountList) {
-    std::string ext = path::UpperAscii(path::Extension(DictPath));
-    if (ext == ".CNT") {
+bool CIni::CheckRunFiles() {
+  switch (RunFileRules::CheckDictionary(DictPath, *this)) {
+    case RunFileRules::Dictionary::kCountListName:
       ReportIniError(IniError::kCountListDictionary, "");
       return false;
-    }
-    if (NoZeroDictOut && ext == ".NEW") {
+    case RunFileRules::Dictionary::kNewName:
       ReportIniError(IniError::kNewDictionary, "");
       return false;
-    }
+    case RunFileRules::Dictionary::kAllowed:
+      break;
   }
 
   // Linux names are case-sensitive: the same file is the same full path, or a name that
@@ -106,12 +115,14 @@ bool CIni::Load(const std::string& ini_path) {
   InPlace = fs::SameFile(OutPath, InPath);
   if (InPlace) MakeTempOutputName();
 
-  if (KeepBackup && InPlace && path::UpperAscii(path::Extension(InPath)) == ".BAK") {
+  if (KeepBackup && InPlace && RunFileRules::IsBackupName(InPath)) {
     ReportIniError(IniError::kBackupInput, "");
     return false;
   }
+  return true;
+}
 
-  // [Format]
+bool CIni::ReadFormatSection(ProfileFile& ini, const std::string& ini_path) {
   ini.Reload(ini_path);
   if (!ParseLineEnd(ini.Get("Format", "IN_LF", ""), &InLineEnd)) {
     ReportIniError(IniError::kBadLineEnd, "IN_LF=");
@@ -121,8 +132,19 @@ bool CIni::Load(const std::string& ini_path) {
     ReportIniError(IniError::kBadLineEnd, "DICT_LF=");
     return false;
   }
+  if (!ReadDictComment(ini.Get("Format", "DICT_CMNT", "")) ||
+      !ReadDictDelimiter(ini.Get("Format", "DICT_DLMT", "")) ||
+      !ReadInComment(ini.Get("Format", "IN_CMNT", ""))) {
+    return false;
+  }
+  DictAllowDelete = path::UpperAscii(ini.Get("Format", "DICT_ALLOW_DEL", "")) == "YES";
+  IgnoreCase = path::UpperAscii(ini.Get("Format", "IGNORE_CASE", "FALSE")) == "TRUE";
+  CutEmptyLine = path::UpperAscii(ini.Get("Format", "CUT_EMPTYLINE", "NO")) == "YES";
+  ini.Reload(ini_path);
+  return true;
+}
 
-  std::string value = ini.Get("Format", "DICT_CMNT", "");
+bool CIni::ReadDictComment(const std::string& value) {
   if (value.empty()) {
     NoDictComment = false;
     SetMarker("//", DictComment, &DictCommentLength);
@@ -135,8 +157,10 @@ bool CIni::Load(const std::string& ini_path) {
     NoDictComment = false;
     SetMarker(value, DictComment, &DictCommentLength);
   }
+  return true;
+}
 
-  value = ini.Get("Format", "DICT_DLMT", "");
+bool CIni::ReadDictDelimiter(const std::string& value) {
   if (path::UpperAscii(value) == "\\T") {
     DictDelimiter = '\t';
   } else if (value.empty()) {
@@ -150,8 +174,10 @@ bool CIni::Load(const std::string& ini_path) {
   } else {
     DictDelimiter = value[0];
   }
+  return true;
+}
 
-  value = ini.Get("Format", "IN_CMNT", "");
+bool CIni::ReadInComment(const std::string& value) {
   if (value.empty() || path::UpperAscii(value) == "NONE") {
     InCommentKind = NoMarker;
   } else if (value[0] == '^') {
@@ -169,13 +195,10 @@ bool CIni::Load(const std::string& ini_path) {
     InCommentKind = SkipMarked;
     SetMarker(value, InComment, &InCommentLength);
   }
+  return true;
+}
 
-  DictAllowDelete = path::UpperAscii(ini.Get("Format", "DICT_ALLOW_DEL", "")) == "YES";
-  IgnoreCase = path::UpperAscii(ini.Get("Format", "IGNORE_CASE", "FALSE")) == "TRUE";
-  CutEmptyLine = path::UpperAscii(ini.Get("Format", "CUT_EMPTYLINE", "NO")) == "YES";
-  ini.Reload(ini_path);
-
-  // [Message]
+bool CIni::ReadMessageSection(ProfileFile& ini, const std::string& ini_path) {
   ini.Reload(ini_path);
   ShowErrors = path::UpperAscii(ini.Get("Message", "ERROR", "")) != "OFF";
   ShowEnd = path::UpperAscii(ini.Get("Message", "END", "")) != "OFF";

@@ -9,6 +9,7 @@
 #include <string>
 
 class CMsg;
+class ProfileFile;
 
 /// Line ends, numbered as the settings store them.
 enum LineEnd : int { CRLF = 0, LF = 1, CR = 2, CRCRLF = 3 };
@@ -88,5 +89,21 @@ class CIni {
   std::uint32_t ShowCountBytes = 2048;
 
  private:
+  // The steps of Load, in their order. Each reads or checks its part, sets each field as
+  // soon as its key is read, and shows its one message before returning false. Every
+  // section is read from a fresh snapshot of the file, taken before its keys are read and
+  // once more after them.
+  bool ReadFileSection(ProfileFile& ini, const std::string& ini_path);
+  /// IN, DICT and OUT must be given; each is made a full path.
+  bool CheckRequiredPaths();
+  /// The dictionary's name under COUNTLIST and NOZERO_DICTOUT, whether the output is the
+  /// input (InPlace), and an in-place input's name when it keeps a backup.
+  bool CheckRunFiles();
+  bool ReadFormatSection(ProfileFile& ini, const std::string& ini_path);
+  bool ReadDictComment(const std::string& value);
+  bool ReadDictDelimiter(const std::string& value);
+  bool ReadInComment(const std::string& value);
+  bool ReadMessageSection(ProfileFile& ini, const std::string& ini_path);
+
   CMsg* msg_;
 };
