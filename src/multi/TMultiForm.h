@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ListFile.h"
 #include "multi/DesktopShell.h"
 
 class QAction;
@@ -189,6 +190,9 @@ class TMultiForm : public QDialog {
   void PageShown(int index);
   /// The list a list button acts on.
   TListBoxD* ListOf(QObject* button) const;
+  /// Replaces a list box's entries by the names of a list file, and refreshes the counters;
+  /// false when the section cannot be read.
+  bool LoadNames(const ListFile& file, ListFile::Names names, TListBoxD* list);
   /// True when the key was the list's Delete or Enter and has been handled.
   bool ListBoxKeyDown(TListBoxD* list, int key);
   /// Steps of the run check; each shows its message before false.

@@ -1,5 +1,6 @@
-// LoadBatchList on its own: what a list file puts into the run lists and choices. The runs
-// themselves are covered end to end by e2e/BatchList_test.cpp.
+// LoadBatchList on its own: what a list file puts into the run lists and choices. How a
+// section's names are read is ListFile_test.cpp's; the runs themselves are covered end to
+// end by e2e/BatchList_test.cpp.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -55,43 +56,6 @@ Loaded Load(const std::string& list_text, bool settings_keep_backup = true) {
 
 const std::string kDict = "[Dict]\r\nCOUNT=1\r\nD_0=/d/d.txt\r\n";
 const std::string kOut = "[Out]\r\nFOLDER=/out\r\n";
-
-// Entries are taken in index order; a missing index is an empty name. The run ends at the
-// first empty name, so the empty names after it are not kept (they could change nothing),
-// which keeps a huge COUNT cheap.
-TEST(LoadBatchListTest, EntriesInIndexOrder) {
-  struct Row {
-    const char* name;
-    std::string in;
-    Names inputs;
-  };
-  const Row rows[] = {
-      {"in order, whatever the line order", "COUNT=2\r\nI_1=/b\r\nI_0=/a\r\n", {"/a", "/b"}},
-      {"missing last key", "COUNT=2\r\nI_0=/a\r\n", {"/a", ""}},
-      {"missing middle key", "COUNT=3\r\nI_0=/a\r\nI_2=/c\r\n", {"/a", "", "/c"}},
-      {"present empty value", "COUNT=3\r\nI_0=/a\r\nI_1=\r\nI_2=/c\r\n", {"/a", "", "/c"}},
-      {"keys beyond COUNT are ignored", "COUNT=1\r\nI_0=/a\r\nI_1=/b\r\n", {"/a"}},
-      {"first of two keys wins, letter case ignored", "COUNT=1\r\ni_0=/a\r\nI_0=/b\r\n", {"/a"}},
-      {"values verbatim", "COUNT=1\r\nI_0= /a b \r\n", {" /a b "}},
-      {"hexadecimal COUNT", "COUNT=0x2\r\nI_0=/a\r\nI_1=/b\r\n", {"/a", "/b"}},
-      {"keys not written as the index",
-       "COUNT=2\r\nI_00=/a\r\nI_+1=/b\r\nI_-0=/c\r\nI_1 =/d\r\n",
-       {""}},
-      {"huge COUNT without keys", "COUNT=2000000000\r\n", {""}},
-      {"huge COUNT keeps the names after the first empty one",
-       "COUNT=2147483647\r\nI_0=/a\r\nI_5=/f\r\nI_2147483646=/z\r\n",
-       {"/a", "", "/f", "/z"}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    Loaded l = Load("[In]\r\n" + row.in + kDict + kOut);
-    EXPECT_TRUE(l.ok);
-    EXPECT_EQ(row.inputs, l.inputs);
-    EXPECT_EQ(Names{"/d/d.txt"}, l.dicts);
-    EXPECT_EQ(row.inputs.size(), l.outputs.size());
-    EXPECT_TRUE(l.boxes.empty());
-  }
-}
 
 TEST(LoadBatchListTest, DictionariesAndChoices) {
   Loaded l =
