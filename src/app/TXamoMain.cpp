@@ -1,5 +1,5 @@
-// Start-up and ending of a run. The file pass, the progress rule and the batch list live
-// in their own sources (RunPass.cpp, ProgressRule.cpp, BatchList.cpp).
+// Start-up and ending of a run, and the dispatch to the engine of the run's MODE. The
+// batch list lives in BatchList.cpp.
 #include "app/TXamoMain.h"
 
 #include <cstdio>
@@ -25,6 +25,10 @@ constexpr const char* kExtensionError =
     "[Xamo] 引数で指定するファイルの拡張子は\".ini\"でなければいけません\n\n"
     "（あるいはショートカットに\".ini\"以外のファイルがドロップされました）";
 
+std::uint64_t KbToBytes(std::int32_t kb) {
+  return std::uint64_t{static_cast<std::uint32_t>(kb)} * 1024;
+}
+
 // Elapsed time as H:mm:ss; hours do not wrap at 24.
 std::string FormatElapsed(std::chrono::steady_clock::duration d) {
   long long total = std::chrono::duration_cast<std::chrono::seconds>(d).count();
@@ -36,16 +40,12 @@ std::string FormatElapsed(std::chrono::steady_clock::duration d) {
 
 }  // namespace
 
-TXamoMain::TXamoMain(Ui& ui, std::vector<std::string> args) : ui_(ui), args_(std::move(args)) {
-  ui_.Progress().SetAbortHandler([this] { Button1Click(); });
-}
+TXamoMain::TXamoMain(Ui& ui, std::vector<std::string> args) : ui_(ui), args_(std::move(args)) {}
 
-TXamoMain::~TXamoMain() {
-  ui_.Progress().SetAbortHandler(nullptr);
-  FormDestroy();
-}
+TXamoMain::~TXamoMain() { FormDestroy(); }
 
 void TXamoMain::FormDestroy() {
+  pass_.reset();
   Msg.reset();
   Ini.reset();
   InReader.reset();
@@ -55,35 +55,22 @@ void TXamoMain::FormDestroy() {
   Engine2.reset();
   Engine3.reset();
   RegExpWrapper.reset();
+  progress_.reset();
 }
 
 void TXamoMain::Button1Click() {
-  AbortRequested = true;
-  ui_.Progress().Hide();
-}
-
-void TXamoMain::ProcessMessages() {
-  last_pump_ = std::chrono::steady_clock::now();
-  ui_.ProcessMessages();
-}
-
-void TXamoMain::ProcessMessagesForLine() {
-  // Once per line is too often on files of short lines: there the toolkit is asked at
-  // most every few milliseconds, which keeps the window responsive and the abort prompt.
-  auto now = std::chrono::steady_clock::now();
-  if (now - last_pump_ < std::chrono::milliseconds(4)) return;
-  last_pump_ = now;
-  ui_.ProcessMessages();
+  if (progress_) progress_->Button1Click();
 }
 
 int TXamoMain::FormCreate() {
   // The elapsed time of the end message counts from here.
   auto start = std::chrono::steady_clock::now();
-  AbortRequested = false;
 
   // The reporter shows every box until the settings say otherwise.
   Msg = std::make_unique<CMsg>(&ui_);
   Ini = std::make_unique<CIni>(Msg.get());
+  // The abort request starts cleared.
+  progress_ = std::make_unique<ProgressRule>(ui_, *Ini);
 
   // The settings file: the first argument, which must name an .ini file, or Xamo.ini
   // beside the program. A wrong argument ends the run before anything is read.
@@ -121,7 +108,6 @@ int TXamoMain::FormCreate() {
       BatchListPath = list;
     }
   }
-  Ini->MultiMode = MultiMode;
 
   // The missing-settings question bypasses the reporter: it is always asked.
   if (!fs::FileExists(IniPath)) {
@@ -158,7 +144,8 @@ int TXamoMain::FormCreate() {
     Ending(1, start);
     return Tag;
   }
-  FirstPass = true;
+  PassEngine& engine = *this;
+  pass_ = std::make_unique<FilePass>(*Ini, *InReader, *OutWriter, *Msg, *progress_, engine);
 
   Ending(RunPasses() ? 0 : 1, start);
   return Tag;
@@ -168,16 +155,17 @@ bool TXamoMain::CreateEngine() {
   try {
     switch (Ini->Mode) {
       case 2:
-        Engine2 =
-            std::make_unique<CMem2>(*InReader, *DictReader, *OutWriter, *Ini, Msg.get(), this);
+        Engine2 = std::make_unique<CMem2>(*InReader, *DictReader, *OutWriter, *Ini, Msg.get(),
+                                          progress_.get());
         break;
       case 3:
         if (!CreateRegExp()) return false;
         Engine3 = std::make_unique<CMem3>(*InReader, *DictReader, *OutWriter, *RegExpWrapper, *Ini,
-                                          Msg.get(), this);
+                                          Msg.get(), progress_.get());
         break;
       default:
-        Engine1 = std::make_unique<CMem>(*InReader, *DictReader, *OutWriter, *Ini, Msg.get(), this);
+        Engine1 = std::make_unique<CMem>(*InReader, *DictReader, *OutWriter, *Ini, Msg.get(),
+                                         progress_.get());
         break;
     }
   } catch (const std::bad_alloc&) {
@@ -187,16 +175,15 @@ bool TXamoMain::CreateEngine() {
 }
 
 bool TXamoMain::RunPasses() {
-  if (!MultiMode) return RunPass();
-
+  if (!MultiMode) {
+    return pass_->Run(PassFiles{Ini->InPath, Ini->OutPath, Ini->InPlace, Ini->KeepBackup});
+  }
   if (BatchMode && !LoadBatchList()) return false;
-  Ini->KeepBackup = MultiKeepBackup;
   for (std::size_t i = 0; i < InFiles->size(); ++i) {
-    Ini->InPath = (*InFiles)[i];
-    Ini->OutPath = (*OutFiles)[i];
-    Ini->InPlace = MultiInPlace || fs::SameFile(Ini->OutPath, Ini->InPath);
-    if (Ini->InPlace) Ini->MakeTempOutputName();
-    if (!RunPass()) return false;
+    PassFiles files{(*InFiles)[i], (*OutFiles)[i], MultiInPlace, MultiKeepBackup};
+    // An output that is its input (by the same-file rule) is worked in place.
+    files.InPlace = files.InPlace || fs::SameFile(files.OutPath, files.InPath);
+    if (!pass_->Run(files)) return false;
   }
   return true;
 }
@@ -212,6 +199,18 @@ bool TXamoMain::LoadEngineDictionaries() {
   return Engine1->LoadDictionary();
 }
 
+bool TXamoMain::ReplaceEngineLine(bool input_grew) {
+  if (Engine2) return Engine2->ReplaceLine();
+  if (Engine3) return Engine3->ReplaceLine();
+  if (!Engine1) return false;
+  // The work block keeps pace with the input buffer and always exceeds the line.
+  const std::uint64_t step = KbToBytes(Ini->OutBufKB);
+  if (input_grew && !Engine1->GrowWork(InReader->GetCapacity() + step)) return false;
+  const std::uint32_t length = InReader->LineLength;
+  if (length >= Engine1->WorkBlockSize() && !Engine1->GrowWork(length + step)) return false;
+  return Engine1->ReplaceLine();
+}
+
 bool TXamoMain::WriteEngineCountList() {
   DictList* list = MultiMode ? DictFiles.get() : nullptr;
   if (Engine2) return Engine2->WriteCountList(list);
@@ -223,7 +222,7 @@ bool TXamoMain::WriteEngineCountList() {
 void TXamoMain::Ending(int code, std::chrono::steady_clock::time_point start) {
   // After a successful run the count list and the new dictionary, when asked for.
   if (code == 0 && Ini->CountList && !WriteEngineCountList()) code = 1;
-  if (Ini->ShowProgress) ui_.Progress().Hide();
+  if (Ini->ShowProgress) progress_->Hide();
   InFiles.reset();
   OutFiles.reset();
   DictFiles.reset();

@@ -1,8 +1,9 @@
-// The run's context: start-up, the file passes, the ending, and the progress rule.
+// The run's context: start-up, the sequence of file passes, and the ending.
 //
 // FormCreate performs the whole run and returns the exit code (0 success, 1 otherwise).
 // The main form owns the reporter, the settings reader, the readers, the writer, the one
-// engine chosen by MODE and, in mode 3, the regular-expression wrapper.
+// engine chosen by MODE and, in mode 3, the regular-expression wrapper; the progress
+// window's rule (ProgressRule) and the file pass (FilePass) work with them.
 #pragma once
 
 #include <chrono>
@@ -11,8 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/FilePass.h"
+#include "app/ProgressRule.h"
 #include "engines/DictList.h"
-#include "engines/LineProgress.h"
 
 class CFileIn;
 class CFileOut;
@@ -24,7 +26,7 @@ class CMsg;
 class TRegExp;
 class Ui;
 
-class TXamoMain : public LineProgress {
+class TXamoMain : private PassEngine {
  public:
   /// ui is not owned and must outlive the form. args are the command-line arguments
   /// after the program name (UTF-8).
@@ -38,29 +40,12 @@ class TXamoMain : public LineProgress {
   /// Releases the run's objects in the order reporter, settings reader, readers, writer,
   /// engine, wrapper.
   void FormDestroy();
-  /// The abort button: sets AbortRequested and hides the progress window.
+  /// The abort button: requests the abort and hides the progress window.
   void Button1Click();
   /// Creates and sets up the regular-expression wrapper for mode 3.
   bool CreateRegExp();
-  /// Replaces one input file (InPath) into its output (OutPath); false ends the run.
-  bool RunPass();
   /// Fills the run lists from Multi/autoexec.lst; false after a message.
   bool LoadBatchList();
-
-  // LineProgress: the label rule for long lines, called by the engines.
-  bool BeginLine(std::uint32_t line_length, std::int32_t line_number, std::uint32_t entry_count,
-                 bool positions) override;
-  bool ShowEntry(std::uint32_t index) override;
-  bool ShowPosition(std::uint64_t position) override;
-  void EndLine(std::uint32_t entry_count) override;
-
-  /// Lets the front-end process pending events (the abort button among them).
-  void ProcessMessages();
-  /// The same, for the once-per-line point of the file pass: at most every few
-  /// milliseconds, so that files of short lines do not pay for the toolkit on each line.
-  void ProcessMessagesForLine();
-
-  Ui& GetUi() { return ui_; }
 
   int Tag = 0;
 
@@ -84,14 +69,12 @@ class TXamoMain : public LineProgress {
   std::unique_ptr<CMsg> Msg;
   std::unique_ptr<CIni> Ini;
   std::string IniPath;
-  bool AbortRequested = false;
   std::unique_ptr<std::vector<std::string>> InFiles;
   std::unique_ptr<std::vector<std::string>> OutFiles;
   std::unique_ptr<DictList> DictFiles;
   bool MultiMode = false;
   bool MultiInPlace = false;
   bool MultiKeepBackup = false;
-  bool FirstPass = false;
 
  private:
   bool CreateEngine();
@@ -104,13 +87,13 @@ class TXamoMain : public LineProgress {
   bool CheckBatchList();
   bool FindCommonFolder();
   bool MakeOutNames();
-  // The steps of RunPass (RunPass.cpp).
-  bool RunLines();
   bool ReplaceEngineLine(bool input_grew);
-  bool ExchangeFiles();
+  // PassEngine: the file pass reaches the one engine through these.
+  bool LoadDictionaries() override { return LoadEngineDictionaries(); }
+  bool ReplaceLine(bool input_grew) override { return ReplaceEngineLine(input_grew); }
 
   Ui& ui_;
   std::vector<std::string> args_;
-  bool long_line_ = false;
-  std::chrono::steady_clock::time_point last_pump_{};
+  std::unique_ptr<ProgressRule> progress_;
+  std::unique_ptr<FilePass> pass_;
 };

@@ -292,11 +292,12 @@ void TMultiForm::FormCreate() {
   RefreshCounters();
 
   // The output page: the in-place choice from the settings, the folder "Out" beside the
-  // output (below the input's folder when the settings work in place).
+  // output, or in the input's folder when the settings work in place (where the temporary
+  // output goes).
   CheckBox1->setChecked(ini.InPlace);
   CheckBox2->setChecked(ini.InPlace && !ini.KeepBackup);
   ApplyInPlaceState();
-  SetEditText(Edit1, path::FolderPart(ini.OutPath) + "Out");
+  SetEditText(Edit1, path::FolderPart(ini.InPlace ? ini.InPath : ini.OutPath) + "Out");
 }
 
 void TMultiForm::SetEditText(QLineEdit* edit, const std::string& text) {

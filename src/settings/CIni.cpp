@@ -113,7 +113,6 @@ bool CIni::CheckRunFiles() {
   // Linux names are case-sensitive: the same file is the same full path, or a name that
   // reaches the very same file (a link to the input counts as the input).
   InPlace = fs::SameFile(OutPath, InPath);
-  if (InPlace) MakeTempOutputName();
 
   if (KeepBackup && InPlace && RunFileRules::IsBackupName(InPath)) {
     ReportIniError(IniError::kBackupInput, "");
@@ -217,13 +216,6 @@ bool CIni::ReadMessageSection(ProfileFile& ini, const std::string& ini_path) {
 
   if (!ShowProgress) ShowCount = false;
   return true;
-}
-
-void CIni::MakeTempOutputName() {
-  std::string::size_type slash = InPath.rfind(path::kDelimiter);
-  InFolder = slash == std::string::npos ? std::string() : InPath.substr(0, slash);
-  if (InFolder.empty() || InFolder.back() != path::kDelimiter) InFolder += path::kDelimiter;
-  OutPath = InFolder + "_tmp" + std::to_string(sysinfo::ProcessId()) + ".txt";
 }
 
 void CIni::ReportIniError(IniError code, const std::string& text) {

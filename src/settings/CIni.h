@@ -1,5 +1,6 @@
 // The settings reader: reads Xamo.ini (or the file named on the command line), checks
-// every value and keeps the result as the Settings every part reads.
+// every value and keeps the result as the Settings every part reads. It holds the settings
+// only; which files each pass of a run works on is the run's plan (RunPlan, FilePass).
 //
 // Load stops at the first failing check with exactly one error message through the
 // reporter and returns false; each field is set as soon as its key is read.
@@ -45,28 +46,26 @@ class CIni {
   /// the fields read before the failing check keep their new values. A file that cannot
   /// be read at all is IniError::kCannotOpen.
   bool Load(const std::string& ini_path);
-  /// InFolder = folder of InPath with '/'; OutPath = InFolder + "_tmp" + pid + ".txt".
-  void MakeTempOutputName();
   /// Shows the message of code with its text (CP932) through the reporter.
   void ReportIniError(IniError code, const std::string& text);
 
   /// Largest INBUF, OUTBUF and SHOWCOUNT accepted: the value times 1024 must fit in 32
-  /// bits unsigned. A larger value is refused like a non-positive one (message 12 or 13).
+  /// bits unsigned. A larger value is refused like a non-positive one (kBadBufferSize or
+  /// kBadShowCount).
   static constexpr std::int32_t kMaxKB = 4194303;
 
   std::uint32_t OsMajorVersion = 0;
 
-  // The Settings. Paths are CP932 full paths.
+  // The Settings. Paths are CP932 full paths: IN, DICT and OUT, the single run's files.
   std::string InPath;
   std::string DictPath;
   std::string OutPath;
-  std::string InFolder;
   std::int32_t InBufKB = 4;
   std::int32_t OutBufKB = 4;
   std::int32_t DictEntries = 1000;
   std::int32_t Mode = 1;
-  bool InPlace = false;
-  bool KeepBackup = true;
+  bool InPlace = false;    // OUT is IN (the same full path, or a link to the same file)
+  bool KeepBackup = true;  // IFSAME: a file worked in place keeps a .bak backup
   bool CountList = false;
   bool NoZeroDictOut = false;
   LineEnd InLineEnd = CRLF;
@@ -76,7 +75,6 @@ class CIni {
   char InComment[3] = {0, 0, 0};
   std::int32_t DictCommentLength = 2;
   std::int32_t InCommentLength = 0;
-  bool MultiMode = false;
   bool NoDictComment = false;
   InCommentKindValue InCommentKind = NoMarker;
   bool DictAllowDelete = false;

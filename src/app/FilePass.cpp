@@ -1,20 +1,16 @@
-// The file pass: one input file replaced into one output file, and in place the exchange
-// of the temporary output with the input. Tested by RunPass_test.cpp and the end-to-end
-// suites.
+// Tested by FilePass_test.cpp and the end-to-end suites.
+#include "app/FilePass.h"
+
 #include <cstring>
 #include <string>
 
-#include "app/TXamoMain.h"
-#include "engines/CMem.h"
-#include "engines/CMem2.h"
-#include "engines/CMem3.h"
+#include "app/ProgressRule.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/SystemInfo.h"
-#include "platform/Ui.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 
@@ -38,41 +34,49 @@ std::string OutputFolder(const std::string& out_path) {
 
 }  // namespace
 
-bool TXamoMain::RunPass() {
-  CIni& ini = *Ini;
+FilePass::FilePass(const CIni& settings, CFileIn& in, CFileOut& out, CMsg& msg,
+                   ProgressRule& progress, PassEngine& engine)
+    : settings_(settings), in_(in), out_(out), msg_(msg), progress_(progress), engine_(engine) {}
+
+std::string FilePass::InFolderOf(const std::string& in_path) {
+  std::string::size_type slash = in_path.rfind(path::kDelimiter);
+  std::string folder = slash == std::string::npos ? std::string() : in_path.substr(0, slash);
+  if (folder.empty() || folder.back() != path::kDelimiter) folder += path::kDelimiter;
+  return folder;
+}
+
+std::string FilePass::TempOutputName(const std::string& in_path) {
+  return InFolderOf(in_path) + "_tmp" + std::to_string(sysinfo::ProcessId()) + ".txt";
+}
+
+bool FilePass::Run(const PassFiles& files) {
+  const CIni& ini = settings_;
+  const std::string out_path = files.InPlace ? TempOutputName(files.InPath) : files.OutPath;
   // An input that cannot be opened ends the pass at once: nothing was made yet.
-  if (!InReader->Open(ini.InPath)) return false;
+  if (!in_.Open(files.InPath)) return false;
   bool result = true;
 
   // The progress window names the file and starts its bar.
-  if (ini.ShowProgress) {
-    ProgressView& view = ui_.Progress();
-    view.SetCaption("[Xamo M" + std::to_string(ini.Mode) + "] " +
-                    cp932::ToUtf8(path::FileNamePart(InReader->FileName)) + "を置換中...");
-    view.SetBarMaximum(InReader->FileSize);
-    view.SetBarPosition(0);
-    if (!view.IsVisible()) view.Show();
-    ProcessMessages();
-  }
+  if (ini.ShowProgress) progress_.BeginFile(path::FileNamePart(in_.FileName), in_.FileSize);
 
   // The first pass of a run loads the dictionaries; later passes reuse them.
-  if (FirstPass) {
-    FirstPass = false;
-    if (!LoadEngineDictionaries()) result = false;
+  if (first_pass_) {
+    first_pass_ = false;
+    if (!engine_.LoadDictionaries()) result = false;
   }
 
   // An abort pressed while the dictionaries loaded ends the pass before any output exists.
   if (result) {
-    ProcessMessages();
-    if (AbortRequested) result = false;
+    progress_.ProcessMessages();
+    if (progress_.AbortRequested()) result = false;
   }
 
   // The output's folder and its missing parents are created.
   if (result) {
-    const std::string folder = OutputFolder(ini.OutPath);
+    const std::string folder = OutputFolder(out_path);
     if (!folder.empty() && folder.back() != path::kDelimiter && !fs::DirectoryExists(folder) &&
         !fs::ForceDirectories(folder)) {
-      Msg->Report(MsgKind::Error,
+      msg_.Report(MsgKind::Error,
                   "出力先のフォルダ " + cp932::ToUtf8(folder) + " が作成できません");
       result = false;
     }
@@ -82,9 +86,8 @@ bool TXamoMain::RunPass() {
   // is someone else's and is left alone.
   bool temporary_made = false;
   if (result) {
-    const bool opened =
-        ini.InPlace ? OutWriter->OpenNew(ini.OutPath) : OutWriter->Open(ini.OutPath);
-    temporary_made = ini.InPlace && (opened || OutWriter->IsOpen());
+    const bool opened = files.InPlace ? out_.OpenNew(out_path) : out_.Open(out_path);
+    temporary_made = files.InPlace && (opened || out_.IsOpen());
     if (!opened) result = false;
   }
 
@@ -95,34 +98,33 @@ bool TXamoMain::RunPass() {
   // the file is only closed: writing again would repeat the message.
   bool refused = false;
   if (result) {
-    if (ini.InPlace) {
-      refused = !OutWriter->Sync();
-    } else if (OutWriter->LineMark != nullptr) {
-      refused = !OutWriter->Flush();
+    if (files.InPlace) {
+      refused = !out_.Sync();
+    } else if (out_.LineMark != nullptr) {
+      refused = !out_.Flush();
     }
     result = !refused;
   }
   if (refused) {
-    OutWriter->Close();
+    out_.Close();
   } else {
-    OutWriter->FlushAndClose();
+    out_.FlushAndClose();
   }
-  InReader->Close();
+  in_.Close();
 
   // A failed pass leaves no temporary output behind.
   if (!result) {
-    if (temporary_made) fs::DeleteFile(ini.OutPath);
+    if (temporary_made) fs::DeleteFile(out_path);
     return false;
   }
-  if (ini.InPlace) return ExchangeFiles();
+  if (files.InPlace) return ExchangeFiles(files, out_path);
   return true;
 }
 
-bool TXamoMain::RunLines() {
-  CIni& ini = *Ini;
-  CFileIn& in = *InReader;
-  CFileOut& out = *OutWriter;
-  ProgressView& view = ui_.Progress();
+bool FilePass::RunLines() {
+  const CIni& ini = settings_;
+  CFileIn& in = in_;
+  CFileOut& out = out_;
   const auto marker_length = static_cast<std::uint32_t>(ini.InCommentLength);
   for (;;) {
     // The reader's buffer grew for this line when its capacity went up while reading it.
@@ -134,10 +136,10 @@ bool TXamoMain::RunLines() {
 
     // The window gets its turn, the bar moves on by the line's length (line ends are not
     // counted), and an abort pressed meanwhile ends the pass.
-    ProcessMessagesForLine();
+    progress_.ProcessMessagesForLine();
     if (ini.ShowProgress) {
-      view.SetBarPosition(view.BarPosition() + length);
-      if (AbortRequested) return false;
+      progress_.AdvanceBar(length);
+      if (progress_.AbortRequested()) return false;
     }
 
     // The output buffer keeps pace with the input buffer.
@@ -163,48 +165,36 @@ bool TXamoMain::RunLines() {
     }
 
     // Every other line goes to the engine.
-    if (!ReplaceEngineLine(grew)) return false;
+    if (!engine_.ReplaceLine(grew)) return false;
   }
-}
-
-bool TXamoMain::ReplaceEngineLine(bool input_grew) {
-  if (Engine2) return Engine2->ReplaceLine();
-  if (Engine3) return Engine3->ReplaceLine();
-  if (!Engine1) return false;
-  // The work block keeps pace with the input buffer and always exceeds the line.
-  const std::uint64_t step = KbToBytes(Ini->OutBufKB);
-  if (input_grew && !Engine1->GrowWork(InReader->GetCapacity() + step)) return false;
-  const std::uint32_t length = InReader->LineLength;
-  if (length >= Engine1->WorkBlockSize() && !Engine1->GrowWork(length + step)) return false;
-  return Engine1->ReplaceLine();
 }
 
 // The temporary output takes the input's place; the input becomes the backup or goes.
 // Renames never replace an existing file. When the temporary output cannot take the
 // input's name, the input is given its own name back, so no run leaves it missing.
-bool TXamoMain::ExchangeFiles() {
-  CIni& ini = *Ini;
-  const std::string moved = ini.InFolder + "_org" + std::to_string(sysinfo::ProcessId()) + ".txt";
+bool FilePass::ExchangeFiles(const PassFiles& files, const std::string& temp_path) {
+  const std::string moved =
+      InFolderOf(files.InPath) + "_org" + std::to_string(sysinfo::ProcessId()) + ".txt";
   // A moved-away file left by an earlier run of this process number goes first.
   bool ok = !fs::FileExists(moved) || fs::DeleteFile(moved);
   // The input moves away, and the temporary output takes its name.
-  if (ok) ok = fs::RenameNoReplace(ini.InPath, moved);
-  if (ok && !fs::RenameNoReplace(ini.OutPath, ini.InPath)) {
-    fs::RenameNoReplace(moved, ini.InPath);
+  if (ok) ok = fs::RenameNoReplace(files.InPath, moved);
+  if (ok && !fs::RenameNoReplace(temp_path, files.InPath)) {
+    fs::RenameNoReplace(moved, files.InPath);
     ok = false;
   }
   // The former content becomes the backup, or goes.
   if (ok) {
-    if (ini.KeepBackup) {
-      const std::string backup = path::ChangeExtension(ini.InPath, ".bak");
+    if (files.KeepBackup) {
+      const std::string backup = path::ChangeExtension(files.InPath, ".bak");
       // An input that already has the backup's name would see the backup replace the
       // result: the former content then stays under the moved-away name instead.
-      ok = backup != ini.InPath && (!fs::FileExists(backup) || fs::DeleteFile(backup)) &&
+      ok = backup != files.InPath && (!fs::FileExists(backup) || fs::DeleteFile(backup)) &&
            fs::RenameNoReplace(moved, backup);
     } else {
       ok = fs::DeleteFile(moved);
     }
   }
-  if (!ok) Msg->Report(MsgKind::Error, kExchangeError);
+  if (!ok) msg_.Report(MsgKind::Error, kExchangeError);
   return ok;
 }
