@@ -1,20 +1,13 @@
-// The batch list Multi/autoexec.lst: reading it into the run lists, checking it, and
-// naming the outputs (the naming rules are OutputNaming's, shared with the multi-file
-// dialog). Tested end to end by BatchList_test.cpp.
-//
-// Layout: [In] COUNT and I_0 ... I_<COUNT-1>; [Dict] COUNT and D_0 ...; [Out] FOLDER,
-// PREFIX, SUFFIX, REORG, IN_OUT, NOBACKUP. Names are taken as the list gives them; an
-// index whose key is missing stands for an empty name.
+// Tested by BatchList_test.cpp and end to end by tests/e2e/BatchList_test.cpp.
+#include "app/BatchList.h"
+
 #include <string>
 #include <vector>
 
-#include "app/ListFile.h"
-#include "app/OutputNaming.h"
-#include "app/TXamoMain.h"
-#include "platform/Path.h"
+#include "app/RunPlan.h"
+#include "platform/Ui.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
-#include "settings/RunFileRules.h"
 
 namespace {
 
@@ -37,113 +30,90 @@ constexpr const char* kBackupInput =
 constexpr const char* kForbiddenInName =
     "[autoexec.lst] フォルダ名・ファイル名に\\/:,;*?\"<>|は使えません";
 
-// The naming rules with this run's values.
-OutputNaming NamingOf(const TXamoMain& main) {
-  OutputNaming naming;
-  naming.OutFolder = main.OutFolder;
-  naming.OutPrefix = main.OutPrefix;
-  naming.OutSuffix = main.OutSuffix;
-  naming.Reorg = main.Reorg;
-  naming.InPlace = main.MultiInPlace;
-  naming.CommonFolder = main.CommonFolder;
-  return naming;
+// The batch list's message for a refusal of the plan.
+const char* MessageOf(RunPlan::Refusal refusal) {
+  switch (refusal) {
+    case RunPlan::Refusal::kNoInput:
+      return kNoInput;
+    case RunPlan::Refusal::kNoDictionary:
+      return kNoDict;
+    case RunPlan::Refusal::kCountListDictionary:
+      return kCntDict;
+    case RunPlan::Refusal::kNewDictionary:
+      return kNewDict;
+    case RunPlan::Refusal::kNoOutputFolder:
+      return kNoFolder;
+    case RunPlan::Refusal::kForbiddenInFolder:
+      return kForbiddenInFolder;
+    case RunPlan::Refusal::kBackupInput:
+      return kBackupInput;
+    case RunPlan::Refusal::kForbiddenInName:
+      return kForbiddenInName;
+    case RunPlan::Refusal::kNone:
+      break;
+  }
+  return "";
 }
 
 }  // namespace
 
-bool TXamoMain::LoadBatchList() {
-  if (!InFiles) InFiles = std::make_unique<std::vector<std::string>>();
-  if (!OutFiles) OutFiles = std::make_unique<std::vector<std::string>>();
-  if (!DictFiles) DictFiles = std::make_unique<DictList>();
-  return ReadBatchList() && CheckBatchList() && FindCommonFolder() && MakeOutNames();
+BatchList::BatchList(const CIni& settings, CMsg& msg) : settings_(settings), msg_(msg) {}
+
+bool BatchList::LoadBatchList(const std::string& path, RunPlan* plan) {
+  return ReadBatchList(path, plan) && CheckBatchList(plan) && FindCommonFolder(plan) &&
+         MakeOutNames(plan);
 }
 
-bool TXamoMain::ReadBatchList() {
+void BatchList::Report(const char* message) { msg_.Report(MsgKind::Error, message); }
+
+bool BatchList::ReadBatchList(const std::string& path, RunPlan* plan) {
   ListFile list;
-  if (!list.Open(BatchListPath)) {
-    Msg->Report(MsgKind::Error, kCannotOpen);
-    return false;
-  }
-  if (!list.ReadNamesForRun(ListFile::Names::kInputs, InFiles.get())) {
-    Msg->Report(MsgKind::Error, kCannotReadIn);
+  if (!list.Open(path)) {
+    Report(kCannotOpen);
     return false;
   }
   std::vector<std::string> names;
+  if (!list.ReadNamesForRun(ListFile::Names::kInputs, &names)) {
+    Report(kCannotReadIn);
+    return false;
+  }
+  plan->SetInputs(std::move(names));
   if (!list.ReadNamesForRun(ListFile::Names::kDictionaries, &names)) {
-    Msg->Report(MsgKind::Error, kCannotReadDict);
+    Report(kCannotReadDict);
     return false;
   }
-  DictFiles->clear();
-  for (std::string& name : names) DictFiles->push_back(DictFile{std::move(name), 0});
-  ListFile::Output output;
-  if (!list.ReadOutput(&output)) {
-    Msg->Report(MsgKind::Error, kCannotReadOut);
-    return false;
-  }
-  OutFolder = output.Folder;
-  OutPrefix = output.Prefix;
-  OutSuffix = output.Suffix;
-  Reorg = output.Reorg;
-  InOut = output.InOut;
-  NoBackup = output.NoBackup;
-  return true;
-}
-
-bool TXamoMain::CheckBatchList() {
-  if (InFiles->empty()) {
-    Msg->Report(MsgKind::Error, kNoInput);
-    return false;
-  }
-  if (DictFiles->empty()) {
-    Msg->Report(MsgKind::Error, kNoDict);
-    return false;
-  }
-  for (const DictFile& dict : *DictFiles) {
-    switch (RunFileRules::CheckDictionary(dict.Name, *Ini)) {
-      case RunFileRules::Dictionary::kCountListName:
-        Msg->Report(MsgKind::Error, kCntDict);
-        return false;
-      case RunFileRules::Dictionary::kNewName:
-        Msg->Report(MsgKind::Error, kNewDict);
-        return false;
-      case RunFileRules::Dictionary::kAllowed:
-        break;
-    }
-  }
-  if (InOut) {
-    OutFolder.clear();
-  } else {
-    if (OutFolder.empty()) {
-      Msg->Report(MsgKind::Error, kNoFolder);
-      return false;
-    }
-    if (OutputNaming::FolderHasForbiddenCharacter(OutFolder)) {
-      Msg->Report(MsgKind::Error, kForbiddenInFolder);
-      return false;
-    }
-    OutFolder = path::WithTrailingDelimiter(OutFolder);
-  }
-  MultiInPlace = InOut;
-  MultiKeepBackup = InOut ? !NoBackup : Ini->KeepBackup;
-  return true;
-}
-
-bool TXamoMain::FindCommonFolder() {
-  OutputNaming naming = NamingOf(*this);
-  OutputNaming::Result result = naming.FindCommonFolder(*InFiles, MultiInPlace && MultiKeepBackup);
-  CommonFolder = naming.CommonFolder;
-  Reorg = naming.Reorg;
-  if (result == OutputNaming::Result::BackupInput) {
-    Msg->Report(MsgKind::Error, kBackupInput);
+  plan->SetDictionaries(names);
+  if (!list.ReadOutput(&output_)) {
+    Report(kCannotReadOut);
     return false;
   }
   return true;
 }
 
-bool TXamoMain::MakeOutNames() {
-  OutputNaming naming = NamingOf(*this);
-  if (naming.MakeOutNames(*InFiles, OutFiles.get()) == OutputNaming::Result::ForbiddenName) {
-    Msg->Report(MsgKind::Error, kForbiddenInName);
+bool BatchList::CheckBatchList(RunPlan* plan) {
+  RunPlan::Refusal refusal = plan->CheckLists();
+  if (refusal == RunPlan::Refusal::kNone) refusal = plan->CheckDictionaries(settings_);
+  if (refusal == RunPlan::Refusal::kNone) {
+    plan->ChooseInPlace(output_.InOut, output_.NoBackup, settings_.KeepBackup);
+    refusal = plan->SetOutput(output_.Folder, output_.Prefix, output_.Suffix, output_.Reorg);
+  }
+  if (refusal == RunPlan::Refusal::kNone) return true;
+  Report(MessageOf(refusal));
+  return false;
+}
+
+bool BatchList::FindCommonFolder(RunPlan* plan) {
+  if (plan->CheckBackupInputs() != RunPlan::Refusal::kNone) {
+    Report(kBackupInput);
+    return false;
+  }
+  plan->FindCommonFolder();
+  return true;
+}
+
+bool BatchList::MakeOutNames(RunPlan* plan) {
+  if (plan->MakeOutNames() != RunPlan::Refusal::kNone) {
+    Report(kForbiddenInName);
     return false;
   }
   return true;

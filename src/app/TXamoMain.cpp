@@ -1,10 +1,11 @@
-// Start-up and ending of a run, and the dispatch to the engine of the run's MODE. The
-// batch list lives in BatchList.cpp.
+// Start-up and ending of a run, and the dispatch to the engine of the run's MODE.
+// Tested end to end by tests/e2e, and by TXamoMain_test.cpp and tests/gui.
 #include "app/TXamoMain.h"
 
 #include <cstdio>
 #include <new>
 
+#include "app/BatchList.h"
 #include "engines/CMem.h"
 #include "engines/CMem2.h"
 #include "engines/CMem3.h"
@@ -66,89 +67,80 @@ int TXamoMain::FormCreate() {
   // The elapsed time of the end message counts from here.
   auto start = std::chrono::steady_clock::now();
 
-  // The reporter shows every box until the settings say otherwise.
+  // The reporter shows every box until the settings say otherwise; the abort request
+  // starts cleared.
   Msg = std::make_unique<CMsg>(&ui_);
   Ini = std::make_unique<CIni>(Msg.get());
-  // The abort request starts cleared.
   progress_ = std::make_unique<ProgressRule>(ui_, *Ini);
 
-  // The settings file: the first argument, which must name an .ini file, or Xamo.ini
-  // beside the program. A wrong argument ends the run before anything is read.
+  // A wrong argument ends the run before anything is read: no ending follows.
   const std::string program_folder = sysinfo::ProgramFolder();
-  if (!args_.empty()) {
-    IniPath = path::FullPath(cp932::FromUtf8(args_[0]));
-    if (path::UpperAscii(path::Extension(IniPath)) != ".INI") {
-      Msg->Report(MsgKind::Error, kExtensionError);
-      Tag = 1;
-      return Tag;
-    }
-  } else {
-    IniPath = program_folder + "Xamo.ini";
+  if (!FindSettingsPath(program_folder)) {
+    tag_ = 1;
+    return tag_;
   }
+  const bool done = StartUp(program_folder, &start) && RunPasses();
+  Ending(done ? 0 : 1, start);
+  return tag_;
+}
 
+bool TXamoMain::FindSettingsPath(const std::string& program_folder) {
+  if (args_.empty()) {
+    ini_path_ = program_folder + "Xamo.ini";
+    return true;
+  }
+  ini_path_ = path::FullPath(cp932::FromUtf8(args_[0]));
+  if (path::UpperAscii(path::Extension(ini_path_)) == ".INI") return true;
+  Msg->Report(MsgKind::Error, kExtensionError);
+  return false;
+}
+
+bool TXamoMain::StartUp(const std::string& program_folder,
+                        std::chrono::steady_clock::time_point* start) {
   // The readers and the writer serve every file of the run.
   try {
     InReader = std::make_unique<CFileIn>(Ini.get(), Msg.get());
     DictReader = std::make_unique<CFileIn>(Ini.get(), Msg.get());
     OutWriter = std::make_unique<CFileOut>(Ini.get(), Msg.get());
   } catch (const std::bad_alloc&) {
-    Ending(1, start);
-    return Tag;
+    return false;
   }
 
   // A folder Multi beside the program means many files; Multi/autoexec.lst in it means
   // they come from that list without the dialog.
   MultiMode = fs::DirectoryExists(program_folder + "Multi");
-  BatchMode = false;
-  BatchListPath.clear();
+  batch_list_path_.clear();
   if (MultiMode) {
     std::string list = program_folder + "Multi/autoexec.lst";
-    if (fs::FileExists(list)) {
-      BatchMode = true;
-      BatchListPath = list;
-    }
+    if (fs::FileExists(list)) batch_list_path_ = list;
   }
 
   // The missing-settings question bypasses the reporter: it is always asked.
-  if (!fs::FileExists(IniPath)) {
-    std::string question = cp932::ToUtf8(IniPath) + " が見つかりません。\n\n説明を表示しますか？";
-    if (ui_.Ask(MsgKind::Confirmation, question) == kAnswerYes) ui_.ShowHelp(*this);
-    Ending(1, start);
-    return Tag;
+  if (!fs::FileExists(ini_path_)) {
+    std::string question = cp932::ToUtf8(ini_path_) + " が見つかりません。\n\n説明を表示しますか？";
+    if (ui_.Ask(MsgKind::Confirmation, question) == kAnswerYes) ui_.ShowHelp(ini_path_);
+    return false;
   }
 
   // Errors of the settings file itself are always shown; from here on ERROR decides.
-  if (!Ini->Load(IniPath)) {
-    Ending(1, start);
-    return Tag;
-  }
+  if (!Ini->Load(ini_path_)) return false;
   Msg->Enabled = Ini->ShowErrors;
 
-  // The dialog assembles a multi-file run unless the batch list does; the time spent in it
-  // is not counted.
-  if (MultiMode) {
-    InFiles = std::make_unique<std::vector<std::string>>();
-    OutFiles = std::make_unique<std::vector<std::string>>();
-    DictFiles = std::make_unique<DictList>();
-    if (!BatchMode) {
-      if (ui_.ShowMultiDialog(*this) != kModalOk) {
-        Ending(1, start);
-        return Tag;
-      }
-      start = std::chrono::steady_clock::now();
-    }
+  // The dialog fills the plan of a multi-file run unless the batch list does (just before
+  // the passes); the time spent in the dialog is not counted. A single run's plan is the
+  // settings file's.
+  if (!MultiMode) {
+    plan_ = RunPlan::FromSettings(*Ini);
+  } else if (batch_list_path_.empty()) {
+    if (ui_.ShowMultiDialog(plan_, *Ini, *Msg, ini_path_) != kModalOk) return false;
+    *start = std::chrono::steady_clock::now();
   }
 
   // One engine for the run, chosen by MODE; the first pass loads its dictionaries.
-  if (!CreateEngine()) {
-    Ending(1, start);
-    return Tag;
-  }
+  if (!CreateEngine()) return false;
   PassEngine& engine = *this;
   pass_ = std::make_unique<FilePass>(*Ini, *InReader, *OutWriter, *Msg, *progress_, engine);
-
-  Ending(RunPasses() ? 0 : 1, start);
-  return Tag;
+  return true;
 }
 
 bool TXamoMain::CreateEngine() {
@@ -175,12 +167,11 @@ bool TXamoMain::CreateEngine() {
 }
 
 bool TXamoMain::RunPasses() {
-  if (!MultiMode) {
-    return pass_->Run(PassFiles{Ini->InPath, Ini->OutPath, Ini->InPlace, Ini->KeepBackup});
+  if (!batch_list_path_.empty() && !BatchList(*Ini, *Msg).LoadBatchList(batch_list_path_, &plan_)) {
+    return false;
   }
-  if (BatchMode && !LoadBatchList()) return false;
-  for (std::size_t i = 0; i < InFiles->size(); ++i) {
-    PassFiles files{(*InFiles)[i], (*OutFiles)[i], MultiInPlace, MultiKeepBackup};
+  for (std::size_t i = 0; i < plan_.Inputs().size(); ++i) {
+    PassFiles files{plan_.Inputs()[i], plan_.Outputs()[i], plan_.InPlace(), plan_.KeepBackup()};
     // An output that is its input (by the same-file rule) is worked in place.
     files.InPlace = files.InPlace || fs::SameFile(files.OutPath, files.InPath);
     if (!pass_->Run(files)) return false;
@@ -190,9 +181,9 @@ bool TXamoMain::RunPasses() {
 
 bool TXamoMain::LoadEngineDictionaries() {
   if (MultiMode) {
-    if (Engine2) return Engine2->LoadDictionaries(*DictFiles);
-    if (Engine3) return Engine3->LoadDictionaries(*DictFiles);
-    return Engine1->LoadDictionaries(*DictFiles);
+    if (Engine2) return Engine2->LoadDictionaries(plan_.Dictionaries());
+    if (Engine3) return Engine3->LoadDictionaries(plan_.Dictionaries());
+    return Engine1->LoadDictionaries(plan_.Dictionaries());
   }
   if (Engine2) return Engine2->LoadDictionary();
   if (Engine3) return Engine3->LoadDictionary();
@@ -212,7 +203,7 @@ bool TXamoMain::ReplaceEngineLine(bool input_grew) {
 }
 
 bool TXamoMain::WriteEngineCountList() {
-  DictList* list = MultiMode ? DictFiles.get() : nullptr;
+  DictList* list = MultiMode ? &plan_.Dictionaries() : nullptr;
   if (Engine2) return Engine2->WriteCountList(list);
   if (Engine3) return Engine3->WriteCountList(list);
   if (Engine1) return Engine1->WriteCountList(list);
@@ -223,14 +214,11 @@ void TXamoMain::Ending(int code, std::chrono::steady_clock::time_point start) {
   // After a successful run the count list and the new dictionary, when asked for.
   if (code == 0 && Ini->CountList && !WriteEngineCountList()) code = 1;
   if (Ini->ShowProgress) progress_->Hide();
-  InFiles.reset();
-  OutFiles.reset();
-  DictFiles.reset();
   // The end message goes through the reporter, so ERROR=OFF silences it too.
   if (code == 0 && Ini->ShowEnd) {
     Msg->Report(MsgKind::Information, "処理が終了しました\n\n（process time " +
                                           FormatElapsed(std::chrono::steady_clock::now() - start) +
                                           "）");
   }
-  Tag = code;
+  tag_ = code;
 }

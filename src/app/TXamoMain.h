@@ -1,20 +1,26 @@
-// The run's context: start-up, the sequence of file passes, and the ending.
+// The run's context (the main form): start-up, one file pass per input of the run's plan,
+// and the ending.
 //
-// FormCreate performs the whole run and returns the exit code (0 success, 1 otherwise).
-// The main form owns the reporter, the settings reader, the readers, the writer, the one
-// engine chosen by MODE and, in mode 3, the regular-expression wrapper; the progress
-// window's rule (ProgressRule) and the file pass (FilePass) work with them.
+// FormCreate performs the whole run and returns the exit code (0 success, 1 otherwise):
+// it finds and loads the settings file, lets the multi-file dialog or the batch list fill
+// the plan when the folder Multi exists beside the program (otherwise the settings file
+// does), creates the one engine that MODE chooses, runs the passes, writes the count list
+// when asked, and shows the end message.
+//
+// The main form owns the reporter, the settings reader, the readers, the writer, the engine
+// and, in mode 3, the regular-expression wrapper; the progress window's rule (ProgressRule)
+// and the file pass (FilePass) work with them. The fields the engine dispatch uses keep
+// the names the system gives them.
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/FilePass.h"
 #include "app/ProgressRule.h"
-#include "engines/DictList.h"
+#include "app/RunPlan.h"
 
 class CFileIn;
 class CFileOut;
@@ -35,58 +41,33 @@ class TXamoMain : private PassEngine {
   TXamoMain(const TXamoMain&) = delete;
   TXamoMain& operator=(const TXamoMain&) = delete;
 
-  /// The whole run; returns the exit code, also kept in Tag.
+  /// The whole run; returns the exit code, also kept as Tag.
   int FormCreate();
   /// Releases the run's objects in the order reporter, settings reader, readers, writer,
   /// engine, wrapper.
   void FormDestroy();
   /// The abort button: requests the abort and hides the progress window.
   void Button1Click();
-  /// Creates and sets up the regular-expression wrapper for mode 3.
-  bool CreateRegExp();
-  /// Fills the run lists from Multi/autoexec.lst; false after a message.
-  bool LoadBatchList();
-
-  int Tag = 0;
-
-  std::unique_ptr<CFileIn> InReader;
-  std::unique_ptr<CFileIn> DictReader;
-  std::unique_ptr<CFileOut> OutWriter;
-  std::unique_ptr<CMem> Engine1;
-  std::unique_ptr<CMem2> Engine2;
-  std::unique_ptr<CMem3> Engine3;
-  std::string MessageText;
-  bool BatchMode = false;
-  std::string BatchListPath;
-  std::string OutFolder;
-  std::string OutPrefix;
-  std::string OutSuffix;
-  std::string CommonFolder;
-  bool Reorg = false;
-  bool InOut = false;
-  bool NoBackup = false;
-  std::unique_ptr<TRegExp> RegExpWrapper;
-  std::unique_ptr<CMsg> Msg;
-  std::unique_ptr<CIni> Ini;
-  std::string IniPath;
-  std::unique_ptr<std::vector<std::string>> InFiles;
-  std::unique_ptr<std::vector<std::string>> OutFiles;
-  std::unique_ptr<DictList> DictFiles;
-  bool MultiMode = false;
-  bool MultiInPlace = false;
-  bool MultiKeepBackup = false;
+  /// The exit code of the run, once FormCreate has returned.
+  int Tag() const { return tag_; }
 
  private:
+  /// The settings path from the argument or the program's folder; false after the error
+  /// of an argument that names no .ini file.
+  bool FindSettingsPath(const std::string& program_folder);
+  /// Start-up from the readers to the file pass; false stops the run (with exit code 1).
+  /// *start moves on when the dialog was shown, so that its time is not counted.
+  bool StartUp(const std::string& program_folder, std::chrono::steady_clock::time_point* start);
+  /// The passes of the plan; the batch list fills it first.
+  bool RunPasses();
+  /// The count list, the progress window, the end message; sets Tag.
+  void Ending(int code, std::chrono::steady_clock::time_point start);
+
+  // The engine of the run's MODE.
+  bool CreateRegExp();
   bool CreateEngine();
   bool LoadEngineDictionaries();
   bool WriteEngineCountList();
-  bool RunPasses();
-  void Ending(int code, std::chrono::steady_clock::time_point start);
-  // The steps of LoadBatchList (BatchList.cpp); each shows its message before false.
-  bool ReadBatchList();
-  bool CheckBatchList();
-  bool FindCommonFolder();
-  bool MakeOutNames();
   bool ReplaceEngineLine(bool input_grew);
   // PassEngine: the file pass reaches the one engine through these.
   bool LoadDictionaries() override { return LoadEngineDictionaries(); }
@@ -94,6 +75,21 @@ class TXamoMain : private PassEngine {
 
   Ui& ui_;
   std::vector<std::string> args_;
+  int tag_ = 0;
+  std::string ini_path_;
+  std::string batch_list_path_;  // Multi/autoexec.lst when it exists, else empty
+  RunPlan plan_;
   std::unique_ptr<ProgressRule> progress_;
   std::unique_ptr<FilePass> pass_;
+
+  std::unique_ptr<CMsg> Msg;
+  std::unique_ptr<CIni> Ini;
+  std::unique_ptr<CFileIn> InReader;
+  std::unique_ptr<CFileIn> DictReader;
+  std::unique_ptr<CFileOut> OutWriter;
+  std::unique_ptr<CMem> Engine1;
+  std::unique_ptr<CMem2> Engine2;
+  std::unique_ptr<CMem3> Engine3;
+  std::unique_ptr<TRegExp> RegExpWrapper;
+  bool MultiMode = false;  // the folder Multi exists beside the program
 };

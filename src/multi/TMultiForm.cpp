@@ -19,7 +19,6 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/TXamoMain.h"
 #include "multi/TListBoxD.h"
 #include "platform/Cp932.h"
 #include "platform/Path.h"
@@ -107,8 +106,14 @@ QPlainTextEdit* MakeMemo(const char* name, QWidget* parent, const QRect& geometr
 
 }  // namespace
 
-TMultiForm::TMultiForm(TXamoMain& main, QWidget* parent, DesktopShell* shell)
-    : QDialog(parent), main_(main), shell_(shell != nullptr ? *shell : DesktopShell::Desktop()) {
+TMultiForm::TMultiForm(RunPlan& plan, CIni& settings, CMsg& msg, std::string ini_path,
+                       QWidget* parent, DesktopShell* shell)
+    : QDialog(parent),
+      plan_(plan),
+      settings_(settings),
+      msg_(msg),
+      ini_path_(std::move(ini_path)),
+      shell_(shell != nullptr ? *shell : DesktopShell::Desktop()) {
   setObjectName("MultiForm");
   // A fixed dialog frame with a title and no title-bar buttons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -286,7 +291,7 @@ void TMultiForm::BuildBottomRow() {
 }
 
 void TMultiForm::FormCreate() {
-  const CIni& ini = *main_.Ini;
+  const CIni& ini = settings_;
   ListBoxD1->SetEntries({ini.InPath});
   ListBoxD2->SetEntries({ini.DictPath});
   RefreshCounters();
@@ -354,11 +359,11 @@ void TMultiForm::ReportDialogError(DialogError code, const std::string& text) {
       message = "フォルダ名・ファイル名に \\ / : , ; * ? \" < > | は使えません";
       break;
   }
-  if (main_.Msg) main_.Msg->Report(MsgKind::Error, message);
+  msg_.Report(MsgKind::Error, message);
 }
 
 void TMultiForm::UpdateCaption() {
-  setWindowTitle(QString::fromUtf8("[Xamo M%1]  複数ファイル指定").arg(main_.Ini->Mode));
+  setWindowTitle(QString::fromUtf8("[Xamo M%1]  複数ファイル指定").arg(settings_.Mode));
 }
 
 void TMultiForm::showEvent(QShowEvent* event) {

@@ -1,13 +1,14 @@
 // LoadBatchList on its own: what a list file puts into the run lists and choices. How a
 // section's names are read is ListFile_test.cpp's; the runs themselves are covered end to
 // end by e2e/BatchList_test.cpp.
+#include "app/BatchList.h"
+
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/TXamoMain.h"
+#include "app/RunPlan.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 #include "support/FakeUi.h"
@@ -33,23 +34,22 @@ struct Loaded {
 Loaded Load(const std::string& list_text, bool settings_keep_backup = true) {
   TempDir dir;
   FakeUi ui;
-  TXamoMain main(ui, {});
-  main.Msg = std::make_unique<CMsg>(&ui);
-  main.Ini = std::make_unique<CIni>(main.Msg.get());
-  main.Ini->KeepBackup = settings_keep_backup;
-  main.BatchListPath = dir / "autoexec.lst";
-  WriteBytes(main.BatchListPath, list_text);
+  CMsg msg(&ui);
+  CIni settings(&msg);
+  settings.KeepBackup = settings_keep_backup;
+  WriteBytes(dir / "autoexec.lst", list_text);
 
+  RunPlan plan;
   Loaded l;
-  l.ok = main.LoadBatchList();
-  l.inputs = *main.InFiles;
-  for (const DictFile& d : *main.DictFiles) l.dicts.push_back(d.Name);
-  l.outputs = *main.OutFiles;
-  l.outFolder = main.OutFolder;
-  l.commonFolder = main.CommonFolder;
-  l.reorg = main.Reorg;
-  l.inPlace = main.MultiInPlace;
-  l.keepBackup = main.MultiKeepBackup;
+  l.ok = BatchList(settings, msg).LoadBatchList(dir / "autoexec.lst", &plan);
+  l.inputs = plan.Inputs();
+  for (const DictFile& d : plan.Dictionaries()) l.dicts.push_back(d.Name);
+  l.outputs = plan.Outputs();
+  l.outFolder = plan.Naming().OutFolder();
+  l.commonFolder = plan.Naming().CommonFolder();
+  l.reorg = plan.Naming().Reorg();
+  l.inPlace = plan.InPlace();
+  l.keepBackup = plan.KeepBackup();
   l.boxes = ui.Texts();
   return l;
 }

@@ -59,8 +59,11 @@ class FakeUi : public Ui {
     ++pumps;
     if (onPump) onPump();
   }
-  int ShowMultiDialog(TXamoMain&) override { return multiResult; }
-  void ShowHelp(TXamoMain&) override { ++helpShown; }
+  int ShowMultiDialog(RunPlan&, CIni&, CMsg&, const std::string&) override { return multiResult; }
+  void ShowHelp(const std::string& ini_path) override {
+    ++helpShown;
+    helpPath = ini_path;
+  }
 
   /// Texts of all boxes, in order.
   std::vector<std::string> Texts() const {
@@ -76,4 +79,5 @@ class FakeUi : public Ui {
   std::function<void()> onPump;
   int multiResult = kModalCancel;
   int helpShown = 0;
+  std::string helpPath;
 };
