@@ -9,8 +9,8 @@
 //
 // The main form owns the reporter, the settings reader, the readers, the writer, the engine
 // and, in mode 3, the regular-expression wrapper; the progress window's rule (ProgressRule)
-// and the file pass (FilePass) work with them. The fields the engine dispatch uses keep
-// the names the system gives them.
+// and the file pass (FilePass) work with them. The fields that the engine dispatch uses
+// keep the names these objects have everywhere (Msg, Ini, InReader, Engine1 ...).
 #pragma once
 
 #include <chrono>

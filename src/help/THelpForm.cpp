@@ -20,8 +20,8 @@ namespace {
 constexpr int kMemoMargin = 2;
 constexpr int kSmallestPixelSize = 9;
 
-// The window's faces are the Japanese system fonts; where they are missing, the nearest
-// Japanese font of the same kind (proportional or fixed pitch) stands in.
+// The window's faces are "ＭＳ Ｐゴシック" and "ＭＳ ゴシック"; where they are missing, the
+// nearest Japanese font of the same kind (proportional or fixed pitch) stands in.
 QFont ProportionalFont(int pixel_size) {
   QFont font;
   font.setFamilies({QString::fromUtf8("ＭＳ Ｐゴシック"), "MS PGothic", "IPAPGothic", "VL PGothic",

@@ -28,7 +28,7 @@
 
 namespace {
 
-// The dialog's face is the Japanese system font; where it is missing, the nearest Japanese
+// The dialog's face is "ＭＳ Ｐゴシック"; where it is missing, the nearest Japanese
 // proportional font stands in.
 QFont ProportionalFont(int pixel_size) {
   QFont font;
