@@ -60,10 +60,7 @@ class FakeUi : public Ui {
     if (onPump) onPump();
   }
   int ShowMultiDialog(RunPlan&, CIni&, CMsg&, const std::string&) override { return multiResult; }
-  void ShowHelp(const std::string& ini_path) override {
-    ++helpShown;
-    helpPath = ini_path;
-  }
+  void ShowHelp(const std::string&) override { ++helpShown; }
 
   /// Texts of all boxes, in order.
   std::vector<std::string> Texts() const {
@@ -79,5 +76,4 @@ class FakeUi : public Ui {
   std::function<void()> onPump;
   int multiResult = kModalCancel;
   int helpShown = 0;
-  std::string helpPath;
 };
