@@ -26,7 +26,7 @@ bool WantsQt() {
 }
 
 // Runs the main form. An error that no step of the run catches is shown in an error box
-// (the standard exception box of the platform) and the run ends with exit code 1.
+// with its text, and the run ends with exit code 1.
 int RunForm(Ui& ui, const std::vector<std::string>& args) {
   try {
     TXamoMain form(ui, args);

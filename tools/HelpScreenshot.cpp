@@ -15,8 +15,8 @@ class SilentUi : public Ui {
   int Ask(MsgKind, const std::string&) override { return kAnswerNo; }
   ProgressView& Progress() override { std::abort(); }
   void ProcessMessages() override {}
-  int ShowMultiDialog(TXamoMain&) override { return kModalCancel; }
-  void ShowHelp(TXamoMain&) override {}
+  int ShowMultiDialog(RunPlan&, CIni&, CMsg&, const std::string&) override { return kModalCancel; }
+  void ShowHelp(const std::string&) override {}
 };
 
 }  // namespace

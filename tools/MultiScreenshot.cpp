@@ -4,10 +4,9 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <cstdio>
-#include <memory>
 #include <string>
 
-#include "app/TXamoMain.h"
+#include "app/RunPlan.h"
 #include "multi/TListBoxD.h"
 #include "multi/TMultiForm.h"
 #include "settings/CIni.h"
@@ -21,15 +20,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   ConsoleUi ui;
-  TXamoMain main(ui, {});
-  main.Msg = std::make_unique<CMsg>(&ui);
-  main.Ini = std::make_unique<CIni>(main.Msg.get());
-  main.IniPath = "/home/user/xamo/Xamo.ini";
-  main.Ini->InPath = "/home/user/xamo/data/sample.txt";
-  main.Ini->DictPath = "/home/user/xamo/data/sample_dict.txt";
-  main.Ini->OutPath = "/home/user/xamo/data/sample_out.txt";
+  CMsg msg(&ui);
+  CIni settings(&msg);
+  settings.InPath = "/home/user/xamo/data/sample.txt";
+  settings.DictPath = "/home/user/xamo/data/sample_dict.txt";
+  settings.OutPath = "/home/user/xamo/data/sample_out.txt";
+  RunPlan plan;
 
-  TMultiForm form(main);
+  TMultiForm form(plan, settings, msg, "/home/user/xamo/Xamo.ini");
   for (int i = 1; i <= 14; ++i) {
     form.ListBoxD1->AddEntry("/home/user/xamo/data/input file number " + std::to_string(i) +
                              " with a rather long name that needs scrolling sideways.txt");

@@ -1,4 +1,5 @@
-// Start-up step of mode 3: the run's one regular-expression object.
+// Start-up step of mode 3: the run's one regular-expression object. Tested end to end by
+// tests/e2e/Mode3_test.cpp.
 #include <exception>
 
 #include "app/TXamoMain.h"

@@ -36,6 +36,13 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 
 }  // namespace
 
+OutputNaming::OutputNaming(std::string out_folder, std::string out_prefix, std::string out_suffix,
+                           bool reorg)
+    : out_folder_(std::move(out_folder)),
+      out_prefix_(std::move(out_prefix)),
+      out_suffix_(std::move(out_suffix)),
+      reorg_(reorg) {}
+
 bool OutputNaming::FolderHasForbiddenCharacter(std::string_view folder) {
   return HasSingleByteOf(folder, ",;*?\"<>|");
 }
@@ -51,25 +58,25 @@ std::string OutputNaming::FolderOf(const std::string& full_name) {
 }
 
 void OutputNaming::StartCommonFolder() {
-  CommonFolder.clear();
+  common_folder_.clear();
   common_started_ = false;
 }
 
 void OutputNaming::AddToCommonFolder(const std::string& full_name) {
-  if (!Reorg) return;
+  if (!reorg_) return;
   std::string folder = FolderOf(full_name);
   if (!common_started_) {
-    CommonFolder = folder;
+    common_folder_ = folder;
     common_started_ = true;
     return;
   }
-  if (folder == CommonFolder) return;
+  if (folder == common_folder_) return;
 
-  const bool folder_shorter = folder.size() <= CommonFolder.size();
-  std::string candidate = folder_shorter ? folder : CommonFolder;
-  const std::string& reference = folder_shorter ? CommonFolder : folder;
+  const bool folder_shorter = folder.size() <= common_folder_.size();
+  std::string candidate = folder_shorter ? folder : common_folder_;
+  const std::string& reference = folder_shorter ? common_folder_ : folder;
   if (StartsWith(reference, candidate)) {
-    CommonFolder = candidate;
+    common_folder_ = candidate;
     return;
   }
   for (;;) {
@@ -77,38 +84,26 @@ void OutputNaming::AddToCommonFolder(const std::string& full_name) {
     candidate.pop_back();
     std::string::size_type slash = candidate.rfind(path::kDelimiter);
     if (candidate.empty() || slash == std::string::npos) {
-      Reorg = false;
+      reorg_ = false;
       return;
     }
     candidate.resize(slash + 1);
     if (StartsWith(reference, candidate)) {
-      CommonFolder = candidate;
+      common_folder_ = candidate;
       return;
     }
   }
 }
 
-OutputNaming::Result OutputNaming::FindCommonFolder(const std::vector<std::string>& inputs,
-                                                    bool in_place_with_backup) {
+void OutputNaming::FindCommonFolder(const std::vector<std::string>& inputs) {
   StartCommonFolder();
-  if (!in_place_with_backup && !Reorg) return Result::Ok;
-  for (const std::string& input : inputs) {
-    std::string full = path::FullPath(input);
-    if (in_place_with_backup && path::UpperAscii(path::Extension(full)) == ".BAK") {
-      return Result::BackupInput;
-    }
-    AddToCommonFolder(full);
-  }
-  return Result::Ok;
+  if (!reorg_) return;
+  for (const std::string& input : inputs) AddToCommonFolder(path::FullPath(input));
 }
 
-OutputNaming::Result OutputNaming::MakeOutNames(const std::vector<std::string>& inputs,
-                                                std::vector<std::string>* out_files) const {
+bool OutputNaming::MakeOutNames(const std::vector<std::string>& inputs,
+                                std::vector<std::string>* out_files) const {
   out_files->clear();
-  if (InPlace) {
-    *out_files = inputs;
-    return Result::Ok;
-  }
   // Repetitions per plain name, letter case folded. A numbered name may equal a later
   // input's plain name (a.txt, a.txt, a[1].txt): every name handed out is remembered, and
   // a name already taken is numbered on, so that no output overwrites another.
@@ -118,13 +113,13 @@ OutputNaming::Result OutputNaming::MakeOutNames(const std::vector<std::string>& 
     std::string file_name = path::FileNamePart(input);
     std::string ext = path::Extension(file_name);
     std::string base = file_name.substr(0, file_name.size() - ext.size());
-    std::string name = OutPrefix + base + OutSuffix + ext;
-    if (NameHasForbiddenCharacter(name)) return Result::ForbiddenName;
+    std::string name = out_prefix_ + base + out_suffix_ + ext;
+    if (NameHasForbiddenCharacter(name)) return false;
 
-    if (Reorg) {
+    if (reorg_) {
       std::string relative = FolderOf(path::FullPath(input)) + name;
-      relative.erase(0, std::min(relative.size(), CommonFolder.size()));
-      out_files->push_back(OutFolder + relative);
+      relative.erase(0, std::min(relative.size(), common_folder_.size()));
+      out_files->push_back(out_folder_ + relative);
       continue;
     }
     const std::string key = path::LowerAscii(name);
@@ -136,7 +131,7 @@ OutputNaming::Result OutputNaming::MakeOutNames(const std::vector<std::string>& 
                                : name.substr(0, name.size() - name_ext.size()) + "[" +
                                      std::to_string(repetition) + "]" + name_ext;
     } while (!taken.insert(path::LowerAscii(output)).second);
-    out_files->push_back(OutFolder + output);
+    out_files->push_back(out_folder_ + output);
   }
-  return Result::Ok;
+  return true;
 }

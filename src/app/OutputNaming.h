@@ -2,8 +2,8 @@
 // (Multi/autoexec.lst) and the multi-file dialog: the characters that folder and file names
 // must not hold, the common folder of the inputs, and one output path per input.
 //
-// The rules take plain values and report which rule failed; each caller shows its own
-// message for it. Texts are CP932.
+// The rules take plain values and report when a name is refused; the run's plan (RunPlan)
+// turns that into its refusal and each caller shows its own message. Texts are CP932.
 //
 // Example, with OutFolder "/out/", OutPrefix "new_", OutSuffix "_r" and the inputs
 // /x/data/a.txt, /x/data/sub/b.txt, /x/old/a.txt:
@@ -18,11 +18,10 @@
 
 class OutputNaming {
  public:
-  enum class Result {
-    Ok,
-    BackupInput,    // in place with backup, and an input's extension is .bak
-    ForbiddenName,  // a generated output name holds a character names must not hold
-  };
+  OutputNaming() = default;
+  /// out_folder ends with '/'; each output is named out_prefix + base + out_suffix +
+  /// extension; reorg recreates the inputs' folder tree below out_folder.
+  OutputNaming(std::string out_folder, std::string out_prefix, std::string out_suffix, bool reorg);
 
   /// True when the output folder holds one of , ; * ? " < > | as a single-byte character.
   /// The folder delimiter '/', the backslash and the colon are allowed.
@@ -33,36 +32,39 @@ class OutputNaming {
   /// The folder part of a full name with a '/' at its end ("/" for a name without one).
   static std::string FolderOf(const std::string& full_name);
 
+  const std::string& OutFolder() const { return out_folder_; }
+  const std::string& OutPrefix() const { return out_prefix_; }
+  const std::string& OutSuffix() const { return out_suffix_; }
+  /// Off from the start, or switched off when the inputs share no folder.
+  bool Reorg() const { return reorg_; }
+  /// The deepest folder holding every input fed so far, with '/' at its end.
+  const std::string& CommonFolder() const { return common_folder_; }
+
   /// Clears CommonFolder; the next input fed to AddToCommonFolder starts it afresh.
   void StartCommonFolder();
   /// Feeds one input's full name to the common-folder rule while Reorg is on: CommonFolder
   /// becomes the deepest folder holding every input fed so far. When no such folder
   /// exists, Reorg is switched off for the rest of the run, without a message.
   void AddToCommonFolder(const std::string& full_name);
+  /// The common-folder rule over a whole list, each input made a full name. Does nothing
+  /// unless Reorg is on.
+  void FindCommonFolder(const std::vector<std::string>& inputs);
 
-  /// The common-folder rule over a whole list. Does nothing unless Reorg is on or
-  /// in_place_with_backup is set. Each input is made a full name; with in_place_with_backup an
-  /// input whose extension is .bak (any case) gives BackupInput and stops the rule.
-  Result FindCommonFolder(const std::vector<std::string>& inputs, bool in_place_with_backup);
-
-  /// One output path per input, in order, into *out_files (emptied first). In place the
-  /// outputs are the inputs. Otherwise the name is OutPrefix + base + OutSuffix + extension,
-  /// placed in OutFolder (below it, in the input's folder relative to CommonFolder, while
-  /// Reorg is on); without Reorg the k-th repetition of a name (letter case ignored) gets
-  /// "[k]" before its extension. A name with a forbidden character gives ForbiddenName and
-  /// stops, leaving the outputs made so far.
-  /// REQUIRES: OutFolder ends with '/' unless InPlace; while Reorg is on, CommonFolder
-  /// was made by the common-folder rule from the same inputs.
-  Result MakeOutNames(const std::vector<std::string>& inputs,
-                      std::vector<std::string>* out_files) const;
-
-  std::string OutFolder;
-  std::string OutPrefix;
-  std::string OutSuffix;
-  bool Reorg = false;
-  bool InPlace = false;
-  std::string CommonFolder;
+  /// One output path per input, in order, into *out_files (emptied first): the name is
+  /// OutPrefix + base + OutSuffix + extension, placed in OutFolder (below it, in the input's
+  /// folder relative to CommonFolder, while Reorg is on); without Reorg the k-th repetition
+  /// of a name (letter case ignored) gets "[k]" before its extension. False when a name has
+  /// a forbidden character; the outputs made before it are kept.
+  /// REQUIRES: while Reorg is on, CommonFolder was made by the common-folder rule from the
+  /// same inputs.
+  bool MakeOutNames(const std::vector<std::string>& inputs,
+                    std::vector<std::string>* out_files) const;
 
  private:
+  std::string out_folder_;
+  std::string out_prefix_;
+  std::string out_suffix_;
+  bool reorg_ = false;
+  std::string common_folder_;
   bool common_started_ = false;
 };

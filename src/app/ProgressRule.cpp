@@ -1,15 +1,58 @@
-// The progress window's label rule for long lines, called by the engines, and the
-// pending-message pump.
+// Tested by ProgressRule_test.cpp, FilePass_test.cpp and tests/gui/XamoMainTest.cpp.
+#include "app/ProgressRule.h"
+
 #include <string>
 
-#include "app/TXamoMain.h"
+#include "platform/Cp932.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 
-bool TXamoMain::BeginLine(std::uint32_t line_length, std::int32_t line_number,
-                          std::uint32_t entry_count, bool positions) {
+ProgressRule::ProgressRule(Ui& ui, const CIni& settings) : ui_(ui), settings_(settings) {
+  ui_.Progress().SetAbortHandler([this] { Button1Click(); });
+}
+
+ProgressRule::~ProgressRule() { ui_.Progress().SetAbortHandler(nullptr); }
+
+void ProgressRule::BeginFile(const std::string& file_name, std::uint64_t file_size) {
   ProgressView& view = ui_.Progress();
-  if (!Ini->ShowCount || line_length <= Ini->ShowCountBytes) {
+  view.SetCaption("[Xamo M" + std::to_string(settings_.Mode) + "] " + cp932::ToUtf8(file_name) +
+                  "を置換中...");
+  view.SetBarMaximum(file_size);
+  view.SetBarPosition(0);
+  if (!view.IsVisible()) view.Show();
+  ProcessMessages();
+}
+
+void ProgressRule::AdvanceBar(std::uint64_t line_length) {
+  ProgressView& view = ui_.Progress();
+  view.SetBarPosition(view.BarPosition() + line_length);
+}
+
+void ProgressRule::Hide() { ui_.Progress().Hide(); }
+
+void ProgressRule::Button1Click() {
+  abort_requested_ = true;
+  ui_.Progress().Hide();
+}
+
+void ProgressRule::ProcessMessages() {
+  last_pump_ = std::chrono::steady_clock::now();
+  ui_.ProcessMessages();
+}
+
+void ProgressRule::ProcessMessagesForLine() {
+  // Once per line is too often on files of short lines: there the toolkit is asked at
+  // most every few milliseconds, which keeps the window responsive and the abort prompt.
+  auto now = std::chrono::steady_clock::now();
+  if (now - last_pump_ < std::chrono::milliseconds(4)) return;
+  last_pump_ = now;
+  ui_.ProcessMessages();
+}
+
+bool ProgressRule::BeginLine(std::uint32_t line_length, std::int32_t line_number,
+                             std::uint32_t entry_count, bool positions) {
+  ProgressView& view = ui_.Progress();
+  if (!settings_.ShowCount || line_length <= settings_.ShowCountBytes) {
     if (long_line_) {
       view.SetLabelVisible(1, false);
       view.SetLabelVisible(2, false);
@@ -37,19 +80,19 @@ bool TXamoMain::BeginLine(std::uint32_t line_length, std::int32_t line_number,
   return true;
 }
 
-bool TXamoMain::ShowEntry(std::uint32_t index) {
+bool ProgressRule::ShowEntry(std::uint32_t index) {
   ui_.Progress().SetLabelText(2, std::to_string(index));
   ProcessMessages();
-  return !AbortRequested;
+  return !abort_requested_;
 }
 
-bool TXamoMain::ShowPosition(std::uint64_t position) {
+bool ProgressRule::ShowPosition(std::uint64_t position) {
   ui_.Progress().SetLabelText(3, std::to_string(position));
   ProcessMessages();
-  return !AbortRequested;
+  return !abort_requested_;
 }
 
-void TXamoMain::EndLine(std::uint32_t entry_count) {
+void ProgressRule::EndLine(std::uint32_t entry_count) {
   ui_.Progress().SetLabelText(2, std::to_string(entry_count));
   ProcessMessages();
 }

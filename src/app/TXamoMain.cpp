@@ -1,10 +1,11 @@
-// Start-up and ending of a run. The file pass, the progress rule and the batch list live
-// in their own sources (RunPass.cpp, ProgressRule.cpp, BatchList.cpp).
+// Start-up and ending of a run, and the dispatch to the engine of the run's MODE.
+// Tested end to end by tests/e2e, and by TXamoMain_test.cpp and tests/gui.
 #include "app/TXamoMain.h"
 
 #include <cstdio>
 #include <new>
 
+#include "app/BatchList.h"
 #include "engines/CMem.h"
 #include "engines/CMem2.h"
 #include "engines/CMem3.h"
@@ -25,6 +26,10 @@ constexpr const char* kExtensionError =
     "[Xamo] 引数で指定するファイルの拡張子は\".ini\"でなければいけません\n\n"
     "（あるいはショートカットに\".ini\"以外のファイルがドロップされました）";
 
+std::uint64_t KbToBytes(std::int32_t kb) {
+  return std::uint64_t{static_cast<std::uint32_t>(kb)} * 1024;
+}
+
 // Elapsed time as H:mm:ss; hours do not wrap at 24.
 std::string FormatElapsed(std::chrono::steady_clock::duration d) {
   long long total = std::chrono::duration_cast<std::chrono::seconds>(d).count();
@@ -36,16 +41,12 @@ std::string FormatElapsed(std::chrono::steady_clock::duration d) {
 
 }  // namespace
 
-TXamoMain::TXamoMain(Ui& ui, std::vector<std::string> args) : ui_(ui), args_(std::move(args)) {
-  ui_.Progress().SetAbortHandler([this] { Button1Click(); });
-}
+TXamoMain::TXamoMain(Ui& ui, std::vector<std::string> args) : ui_(ui), args_(std::move(args)) {}
 
-TXamoMain::~TXamoMain() {
-  ui_.Progress().SetAbortHandler(nullptr);
-  FormDestroy();
-}
+TXamoMain::~TXamoMain() { FormDestroy(); }
 
 void TXamoMain::FormDestroy() {
+  pass_.reset();
   Msg.reset();
   Ini.reset();
   InReader.reset();
@@ -55,127 +56,108 @@ void TXamoMain::FormDestroy() {
   Engine2.reset();
   Engine3.reset();
   RegExpWrapper.reset();
+  progress_.reset();
 }
 
 void TXamoMain::Button1Click() {
-  AbortRequested = true;
-  ui_.Progress().Hide();
-}
-
-void TXamoMain::ProcessMessages() {
-  last_pump_ = std::chrono::steady_clock::now();
-  ui_.ProcessMessages();
-}
-
-void TXamoMain::ProcessMessagesForLine() {
-  // Once per line is too often on files of short lines: there the toolkit is asked at
-  // most every few milliseconds, which keeps the window responsive and the abort prompt.
-  auto now = std::chrono::steady_clock::now();
-  if (now - last_pump_ < std::chrono::milliseconds(4)) return;
-  last_pump_ = now;
-  ui_.ProcessMessages();
+  if (progress_) progress_->Button1Click();
 }
 
 int TXamoMain::FormCreate() {
-  // 1.
+  // The elapsed time of the end message counts from here.
   auto start = std::chrono::steady_clock::now();
-  AbortRequested = false;
 
-  // 2.
+  // The reporter shows every box until the settings say otherwise; the abort request
+  // starts cleared.
   Msg = std::make_unique<CMsg>(&ui_);
   Ini = std::make_unique<CIni>(Msg.get());
+  progress_ = std::make_unique<ProgressRule>(ui_, *Ini);
 
-  // 3. Settings path.
+  // A wrong argument ends the run before anything is read: no ending follows.
   const std::string program_folder = sysinfo::ProgramFolder();
-  if (!args_.empty()) {
-    IniPath = path::FullPath(cp932::FromUtf8(args_[0]));
-    if (path::UpperAscii(path::Extension(IniPath)) != ".INI") {
-      Msg->Report(MsgKind::Error, kExtensionError);
-      Tag = 1;
-      return Tag;
-    }
-  } else {
-    IniPath = program_folder + "Xamo.ini";
+  if (!FindSettingsPath(program_folder)) {
+    tag_ = 1;
+    return tag_;
   }
+  const bool done = StartUp(program_folder, &start) && RunPasses();
+  Ending(done ? 0 : 1, start);
+  return tag_;
+}
 
-  // 4.
+bool TXamoMain::FindSettingsPath(const std::string& program_folder) {
+  if (args_.empty()) {
+    ini_path_ = program_folder + "Xamo.ini";
+    return true;
+  }
+  ini_path_ = path::FullPath(cp932::FromUtf8(args_[0]));
+  if (path::UpperAscii(path::Extension(ini_path_)) == ".INI") return true;
+  Msg->Report(MsgKind::Error, kExtensionError);
+  return false;
+}
+
+bool TXamoMain::StartUp(const std::string& program_folder,
+                        std::chrono::steady_clock::time_point* start) {
+  // The readers and the writer serve every file of the run.
   try {
     InReader = std::make_unique<CFileIn>(Ini.get(), Msg.get());
     DictReader = std::make_unique<CFileIn>(Ini.get(), Msg.get());
     OutWriter = std::make_unique<CFileOut>(Ini.get(), Msg.get());
   } catch (const std::bad_alloc&) {
-    Ending(1, start);
-    return Tag;
+    return false;
   }
 
-  // 5. Multi-file detection.
+  // A folder Multi beside the program means many files; Multi/autoexec.lst in it means
+  // they come from that list without the dialog.
   MultiMode = fs::DirectoryExists(program_folder + "Multi");
-  BatchMode = false;
-  BatchListPath.clear();
+  batch_list_path_.clear();
   if (MultiMode) {
     std::string list = program_folder + "Multi/autoexec.lst";
-    if (fs::FileExists(list)) {
-      BatchMode = true;
-      BatchListPath = list;
-    }
-  }
-  Ini->MultiMode = MultiMode;
-
-  // 6. The missing-settings question bypasses the reporter: it is always asked.
-  if (!fs::FileExists(IniPath)) {
-    std::string question = cp932::ToUtf8(IniPath) + " が見つかりません。\n\n説明を表示しますか？";
-    if (ui_.Ask(MsgKind::Confirmation, question) == kAnswerYes) ui_.ShowHelp(*this);
-    Ending(1, start);
-    return Tag;
+    if (fs::FileExists(list)) batch_list_path_ = list;
   }
 
-  // 7. and 8.
-  if (!Ini->Load(IniPath)) {
-    Ending(1, start);
-    return Tag;
+  // The missing-settings question bypasses the reporter: it is always asked.
+  if (!fs::FileExists(ini_path_)) {
+    std::string question = cp932::ToUtf8(ini_path_) + " が見つかりません。\n\n説明を表示しますか？";
+    if (ui_.Ask(MsgKind::Confirmation, question) == kAnswerYes) ui_.ShowHelp(ini_path_);
+    return false;
   }
+
+  // Errors of the settings file itself are always shown; from here on ERROR decides.
+  if (!Ini->Load(ini_path_)) return false;
   Msg->Enabled = Ini->ShowErrors;
 
-  // 9.
-  if (MultiMode) {
-    InFiles = std::make_unique<std::vector<std::string>>();
-    OutFiles = std::make_unique<std::vector<std::string>>();
-    DictFiles = std::make_unique<DictList>();
-    if (!BatchMode) {
-      if (ui_.ShowMultiDialog(*this) != kModalOk) {
-        Ending(1, start);
-        return Tag;
-      }
-      start = std::chrono::steady_clock::now();
-    }
+  // The dialog fills the plan of a multi-file run unless the batch list does (just before
+  // the passes); the time spent in the dialog is not counted. A single run's plan is the
+  // settings file's.
+  if (!MultiMode) {
+    plan_ = RunPlan::FromSettings(*Ini);
+  } else if (batch_list_path_.empty()) {
+    if (ui_.ShowMultiDialog(plan_, *Ini, *Msg, ini_path_) != kModalOk) return false;
+    *start = std::chrono::steady_clock::now();
   }
 
-  // 10. and 11.
-  if (!CreateEngine()) {
-    Ending(1, start);
-    return Tag;
-  }
-  FirstPass = true;
-
-  // 12. and 13.
-  Ending(RunPasses() ? 0 : 1, start);
-  return Tag;
+  // One engine for the run, chosen by MODE; the first pass loads its dictionaries.
+  if (!CreateEngine()) return false;
+  PassEngine& engine = *this;
+  pass_ = std::make_unique<FilePass>(*Ini, *InReader, *OutWriter, *Msg, *progress_, engine);
+  return true;
 }
 
 bool TXamoMain::CreateEngine() {
   try {
     switch (Ini->Mode) {
       case 2:
-        Engine2 =
-            std::make_unique<CMem2>(*InReader, *DictReader, *OutWriter, *Ini, Msg.get(), this);
+        Engine2 = std::make_unique<CMem2>(*InReader, *DictReader, *OutWriter, *Ini, Msg.get(),
+                                          progress_.get());
         break;
       case 3:
         if (!CreateRegExp()) return false;
         Engine3 = std::make_unique<CMem3>(*InReader, *DictReader, *OutWriter, *RegExpWrapper, *Ini,
-                                          Msg.get(), this);
+                                          Msg.get(), progress_.get());
         break;
       default:
-        Engine1 = std::make_unique<CMem>(*InReader, *DictReader, *OutWriter, *Ini, Msg.get(), this);
+        Engine1 = std::make_unique<CMem>(*InReader, *DictReader, *OutWriter, *Ini, Msg.get(),
+                                         progress_.get());
         break;
     }
   } catch (const std::bad_alloc&) {
@@ -185,33 +167,43 @@ bool TXamoMain::CreateEngine() {
 }
 
 bool TXamoMain::RunPasses() {
-  if (!MultiMode) return RunPass();
-
-  if (BatchMode && !LoadBatchList()) return false;
-  Ini->KeepBackup = MultiKeepBackup;
-  for (std::size_t i = 0; i < InFiles->size(); ++i) {
-    Ini->InPath = (*InFiles)[i];
-    Ini->OutPath = (*OutFiles)[i];
-    Ini->InPlace = MultiInPlace || fs::SameFile(Ini->OutPath, Ini->InPath);
-    if (Ini->InPlace) Ini->MakeTempOutputName();
-    if (!RunPass()) return false;
+  if (!batch_list_path_.empty() && !BatchList(*Ini, *Msg).LoadBatchList(batch_list_path_, &plan_)) {
+    return false;
+  }
+  for (std::size_t i = 0; i < plan_.Inputs().size(); ++i) {
+    PassFiles files{plan_.Inputs()[i], plan_.Outputs()[i], plan_.InPlace(), plan_.KeepBackup()};
+    // An output that is its input (by the same-file rule) is worked in place.
+    files.InPlace = files.InPlace || fs::SameFile(files.OutPath, files.InPath);
+    if (!pass_->Run(files)) return false;
   }
   return true;
 }
 
 bool TXamoMain::LoadEngineDictionaries() {
   if (MultiMode) {
-    if (Engine2) return Engine2->LoadDictionaries(*DictFiles);
-    if (Engine3) return Engine3->LoadDictionaries(*DictFiles);
-    return Engine1->LoadDictionaries(*DictFiles);
+    if (Engine2) return Engine2->LoadDictionaries(plan_.Dictionaries());
+    if (Engine3) return Engine3->LoadDictionaries(plan_.Dictionaries());
+    return Engine1->LoadDictionaries(plan_.Dictionaries());
   }
   if (Engine2) return Engine2->LoadDictionary();
   if (Engine3) return Engine3->LoadDictionary();
   return Engine1->LoadDictionary();
 }
 
+bool TXamoMain::ReplaceEngineLine(bool input_grew) {
+  if (Engine2) return Engine2->ReplaceLine();
+  if (Engine3) return Engine3->ReplaceLine();
+  if (!Engine1) return false;
+  // The work block keeps pace with the input buffer and always exceeds the line.
+  const std::uint64_t step = KbToBytes(Ini->OutBufKB);
+  if (input_grew && !Engine1->GrowWork(InReader->GetCapacity() + step)) return false;
+  const std::uint32_t length = InReader->LineLength;
+  if (length >= Engine1->WorkBlockSize() && !Engine1->GrowWork(length + step)) return false;
+  return Engine1->ReplaceLine();
+}
+
 bool TXamoMain::WriteEngineCountList() {
-  DictList* list = MultiMode ? DictFiles.get() : nullptr;
+  DictList* list = MultiMode ? &plan_.Dictionaries() : nullptr;
   if (Engine2) return Engine2->WriteCountList(list);
   if (Engine3) return Engine3->WriteCountList(list);
   if (Engine1) return Engine1->WriteCountList(list);
@@ -219,20 +211,14 @@ bool TXamoMain::WriteEngineCountList() {
 }
 
 void TXamoMain::Ending(int code, std::chrono::steady_clock::time_point start) {
-  // 14.1
+  // After a successful run the count list and the new dictionary, when asked for.
   if (code == 0 && Ini->CountList && !WriteEngineCountList()) code = 1;
-  // 14.2
-  if (Ini->ShowProgress) ui_.Progress().Hide();
-  // 14.3
-  InFiles.reset();
-  OutFiles.reset();
-  DictFiles.reset();
-  // 14.4
+  if (Ini->ShowProgress) progress_->Hide();
+  // The end message goes through the reporter, so ERROR=OFF silences it too.
   if (code == 0 && Ini->ShowEnd) {
     Msg->Report(MsgKind::Information, "処理が終了しました\n\n（process time " +
                                           FormatElapsed(std::chrono::steady_clock::now() - start) +
                                           "）");
   }
-  // 14.5
-  Tag = code;
+  tag_ = code;
 }

@@ -1,18 +1,26 @@
-// The run's context: start-up, the file passes, the ending, and the progress rule.
+// The run's context (the main form): start-up, one file pass per input of the run's plan,
+// and the ending.
 //
-// FormCreate performs the whole run and returns the exit code (0 success, 1 otherwise).
-// The main form owns the reporter, the settings reader, the readers, the writer, the one
-// engine chosen by MODE and, in mode 3, the regular-expression wrapper.
+// FormCreate performs the whole run and returns the exit code (0 success, 1 otherwise):
+// it finds and loads the settings file, lets the multi-file dialog or the batch list fill
+// the plan when the folder Multi exists beside the program (otherwise the settings file
+// does), creates the one engine that MODE chooses, runs the passes, writes the count list
+// when asked, and shows the end message.
+//
+// The main form owns the reporter, the settings reader, the readers, the writer, the engine
+// and, in mode 3, the regular-expression wrapper; the progress window's rule (ProgressRule)
+// and the file pass (FilePass) work with them. The fields that the engine dispatch uses
+// keep the names these objects have everywhere (Msg, Ini, InReader, Engine1 ...).
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engines/DictList.h"
-#include "engines/LineProgress.h"
+#include "app/FilePass.h"
+#include "app/ProgressRule.h"
+#include "app/RunPlan.h"
 
 class CFileIn;
 class CFileOut;
@@ -24,93 +32,64 @@ class CMsg;
 class TRegExp;
 class Ui;
 
-class TXamoMain : public LineProgress {
+class TXamoMain : private PassEngine {
  public:
   /// ui is not owned and must outlive the form. args are the command-line arguments
-  /// after the program name, as the system gives them (UTF-8).
+  /// after the program name (UTF-8).
   TXamoMain(Ui& ui, std::vector<std::string> args);
   ~TXamoMain() override;
   TXamoMain(const TXamoMain&) = delete;
   TXamoMain& operator=(const TXamoMain&) = delete;
 
-  /// The whole run; returns the exit code, also kept in Tag.
+  /// The whole run; returns the exit code, also kept as Tag.
   int FormCreate();
   /// Releases the run's objects in the order reporter, settings reader, readers, writer,
   /// engine, wrapper.
   void FormDestroy();
-  /// The abort button: sets AbortRequested and hides the progress window.
+  /// The abort button: requests the abort and hides the progress window.
   void Button1Click();
-  /// Creates and sets up the regular-expression wrapper for mode 3.
+  /// The exit code of the run, once FormCreate has returned.
+  int Tag() const { return tag_; }
+
+ private:
+  /// The settings path from the argument or the program's folder; false after the error
+  /// of an argument that names no .ini file.
+  bool FindSettingsPath(const std::string& program_folder);
+  /// Start-up from the readers to the file pass; false stops the run (with exit code 1).
+  /// *start moves on when the dialog was shown, so that its time is not counted.
+  bool StartUp(const std::string& program_folder, std::chrono::steady_clock::time_point* start);
+  /// The passes of the plan; the batch list fills it first.
+  bool RunPasses();
+  /// The count list, the progress window, the end message; sets Tag.
+  void Ending(int code, std::chrono::steady_clock::time_point start);
+
+  // The engine of the run's MODE.
   bool CreateRegExp();
-  /// Replaces one input file (InPath) into its output (OutPath); false ends the run.
-  bool RunPass();
-  /// Fills the run lists from Multi/autoexec.lst; false after a message.
-  bool LoadBatchList();
+  bool CreateEngine();
+  bool LoadEngineDictionaries();
+  bool WriteEngineCountList();
+  bool ReplaceEngineLine(bool input_grew);
+  // PassEngine: the file pass reaches the one engine through these.
+  bool LoadDictionaries() override { return LoadEngineDictionaries(); }
+  bool ReplaceLine(bool input_grew) override { return ReplaceEngineLine(input_grew); }
 
-  // LineProgress: the label rule for long lines, called by the engines.
-  bool BeginLine(std::uint32_t line_length, std::int32_t line_number, std::uint32_t entry_count,
-                 bool positions) override;
-  bool ShowEntry(std::uint32_t index) override;
-  bool ShowPosition(std::uint64_t position) override;
-  void EndLine(std::uint32_t entry_count) override;
+  Ui& ui_;
+  std::vector<std::string> args_;
+  int tag_ = 0;
+  std::string ini_path_;
+  std::string batch_list_path_;  // Multi/autoexec.lst when it exists, else empty
+  RunPlan plan_;
+  std::unique_ptr<ProgressRule> progress_;
+  std::unique_ptr<FilePass> pass_;
 
-  /// Lets the front-end process pending events (the abort button among them).
-  void ProcessMessages();
-  /// The same, for the once-per-line point of the file pass: at most every few
-  /// milliseconds, so that files of short lines do not pay for the toolkit on each line.
-  void ProcessMessagesForLine();
-
-  Ui& GetUi() { return ui_; }
-
-  int Tag = 0;
-
+  std::unique_ptr<CMsg> Msg;
+  std::unique_ptr<CIni> Ini;
   std::unique_ptr<CFileIn> InReader;
   std::unique_ptr<CFileIn> DictReader;
   std::unique_ptr<CFileOut> OutWriter;
   std::unique_ptr<CMem> Engine1;
   std::unique_ptr<CMem2> Engine2;
   std::unique_ptr<CMem3> Engine3;
-  std::string MessageText;
-  bool BatchMode = false;
-  std::string BatchListPath;
-  std::string OutFolder;
-  std::string OutPrefix;
-  std::string OutSuffix;
-  std::string CommonFolder;
-  bool Reorg = false;
-  bool InOut = false;
-  bool NoBackup = false;
   std::unique_ptr<TRegExp> RegExpWrapper;
-  std::unique_ptr<CMsg> Msg;
-  std::unique_ptr<CIni> Ini;
-  std::string IniPath;
-  bool AbortRequested = false;
-  std::unique_ptr<std::vector<std::string>> InFiles;
-  std::unique_ptr<std::vector<std::string>> OutFiles;
-  std::unique_ptr<DictList> DictFiles;
-  bool MultiMode = false;
-  bool MultiInPlace = false;
-  bool MultiKeepBackup = false;
-  bool FirstPass = false;
-
- private:
-  bool CreateEngine();
-  bool LoadEngineDictionaries();
-  bool WriteEngineCountList();
-  bool RunPasses();
-  void Ending(int code, std::chrono::steady_clock::time_point start);
-  // The steps of LoadBatchList (BatchList.cpp); each shows its message before false.
-  bool ReadBatchList();
-  bool CheckBatchList();
-  bool FindCommonFolder();
-  bool MakeOutNames();
-  // The steps of RunPass (RunPass.cpp).
-  bool RunLines();
-  bool ReplaceEngineLine(bool input_grew);
-  bool ExchangeFiles();
-
-  Ui& ui_;
-  std::vector<std::string> args_;
-  bool long_line_ = false;
-  std::chrono::steady_clock::time_point last_pump_{};
+  bool MultiMode = false;  // the folder Multi exists beside the program
 };

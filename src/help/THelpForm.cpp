@@ -20,8 +20,8 @@ namespace {
 constexpr int kMemoMargin = 2;
 constexpr int kSmallestPixelSize = 9;
 
-// The window's faces are the Japanese system fonts; where they are missing, the nearest
-// Japanese font of the same kind (proportional or fixed pitch) stands in.
+// The window's faces are "ＭＳ Ｐゴシック" and "ＭＳ ゴシック"; where they are missing, the
+// nearest Japanese font of the same kind (proportional or fixed pitch) stands in.
 QFont ProportionalFont(int pixel_size) {
   QFont font;
   font.setFamilies({QString::fromUtf8("ＭＳ Ｐゴシック"), "MS PGothic", "IPAPGothic", "VL PGothic",
@@ -37,8 +37,8 @@ QFont FixedPitchFont(int pixel_size) {
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
   font.setPixelSize(pixel_size);
-  // Drawn without smoothing, like the bitmap faces of the system font at this size; smoothed,
-  // a one-pixel stroke such as "_" between two pixel rows fades to grey.
+  // Drawn without smoothing, so that the sample reads crisp at this small size; smoothed, a
+  // one-pixel stroke such as "_" between two pixel rows fades to grey.
   font.setStyleStrategy(QFont::NoAntialias);
   return font;
 }

@@ -17,8 +17,8 @@ QString ToQString(const std::string& cp932_text) {
 
 std::string FromQString(const QString& text) { return cp932::FromUtf8(text.toStdString()); }
 
-// Qt name filters from the dialog's pairs. "*.*" means every file, as it does on the
-// system the dialog was designed for; here a name need not hold a dot, so it becomes "*".
+// Qt name filters from the dialog's pairs. "*.*" means every file, and a file name need not
+// hold a dot, so it becomes "*".
 // The box shows only the captions, which already name their patterns.
 QStringList NameFilters(const std::vector<DesktopShell::Filter>& filters) {
   QStringList list;
@@ -68,7 +68,7 @@ class QtDesktopShell : public DesktopShell {
 
   bool OpenWithAssociatedProgram(const std::string& path) override {
     // The desktop's opener starts in the background and cannot tell whether the file
-    // exists; a name that is no file or folder fails here, as the system's "open" does.
+    // exists; a name that is no file or folder fails here, so that its message is shown.
     if (!fs::FileExists(path) && !fs::DirectoryExists(path)) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(path)));
   }

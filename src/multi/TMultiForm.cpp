@@ -19,7 +19,6 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/TXamoMain.h"
 #include "multi/TListBoxD.h"
 #include "platform/Cp932.h"
 #include "platform/Path.h"
@@ -29,7 +28,7 @@
 
 namespace {
 
-// The dialog's face is the Japanese system font; where it is missing, the nearest Japanese
+// The dialog's face is "ＭＳ Ｐゴシック"; where it is missing, the nearest Japanese
 // proportional font stands in.
 QFont ProportionalFont(int pixel_size) {
   QFont font;
@@ -107,8 +106,14 @@ QPlainTextEdit* MakeMemo(const char* name, QWidget* parent, const QRect& geometr
 
 }  // namespace
 
-TMultiForm::TMultiForm(TXamoMain& main, QWidget* parent, DesktopShell* shell)
-    : QDialog(parent), main_(main), shell_(shell != nullptr ? *shell : DesktopShell::Desktop()) {
+TMultiForm::TMultiForm(RunPlan& plan, CIni& settings, CMsg& msg, std::string ini_path,
+                       QWidget* parent, DesktopShell* shell)
+    : QDialog(parent),
+      plan_(plan),
+      settings_(settings),
+      msg_(msg),
+      ini_path_(std::move(ini_path)),
+      shell_(shell != nullptr ? *shell : DesktopShell::Desktop()) {
   setObjectName("MultiForm");
   // A fixed dialog frame with a title and no title-bar buttons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -286,17 +291,18 @@ void TMultiForm::BuildBottomRow() {
 }
 
 void TMultiForm::FormCreate() {
-  const CIni& ini = *main_.Ini;
+  const CIni& ini = settings_;
   ListBoxD1->SetEntries({ini.InPath});
   ListBoxD2->SetEntries({ini.DictPath});
   RefreshCounters();
 
   // The output page: the in-place choice from the settings, the folder "Out" beside the
-  // output (below the input's folder when the settings work in place).
+  // output, or in the input's folder when the settings work in place (where the temporary
+  // output goes).
   CheckBox1->setChecked(ini.InPlace);
   CheckBox2->setChecked(ini.InPlace && !ini.KeepBackup);
   ApplyInPlaceState();
-  SetEditText(Edit1, path::FolderPart(ini.OutPath) + "Out");
+  SetEditText(Edit1, path::FolderPart(ini.InPlace ? ini.InPath : ini.OutPath) + "Out");
 }
 
 void TMultiForm::SetEditText(QLineEdit* edit, const std::string& text) {
@@ -306,60 +312,58 @@ void TMultiForm::SetEditText(QLineEdit* edit, const std::string& text) {
   edit->setText(shown);
 }
 
-void TMultiForm::ReportDialogError(int code, const std::string& text) {
+void TMultiForm::ReportDialogError(DialogError code, const std::string& text) {
   std::string message;
   switch (code) {
-    case 1:
+    case DialogError::kCannotOpen:
       message = text + " が開けません";
       break;
-    case 2:
+    case DialogError::kCannotRead:
       message = text + " が読み込めません";
       break;
-    case 3:
+    case DialogError::kTooManyFiles:
       message = "一度に開くファイルの数が多すぎます";
       break;
-    case 4:
+    case DialogError::kInvalidFileName:
       message = "ファイル名が無効です";
       break;
-    case 5:
+    case DialogError::kCannotWrite:
       message = text + " が書き込めません";
       break;
-    case 6:
+    case DialogError::kSettingsInvalid:
       message =
           "このまま実行すると不具合が出る可能性があります。\n"
           "iniファイルを正しく修正して再読込を行うか、処理を中止してください";
       break;
-    case 7:
+    case DialogError::kNoInput:
       message = "少なくとも１つは入力ファイルを指定してください";
       break;
-    case 8:
+    case DialogError::kNoDictionary:
       message = "少なくとも１つは辞書ファイルを指定してください";
       break;
-    case 9:
+    case DialogError::kNoOutputFolder:
       message = "出力先の指定をしてください";
       break;
-    case 10:
+    case DialogError::kCountListDictionary:
       message = "COUNTLIST=YESの場合、辞書ファイルの拡張子は.cnt以外にしてください";
       break;
-    case 11:
+    case DialogError::kBackupInput:
       message =
           "入力ファイル名と出力ファイル名が同じでバックアップをとる場合は、"
           "入力ファイル名の拡張子は.bak以外にしてください";
       break;
-    case 12:
+    case DialogError::kNewDictionary:
       message = "NOZERO_DICTOUT=YESの場合、DICT=のファイルの拡張子は.new以外にしてください";
       break;
-    case 13:
+    case DialogError::kForbiddenCharacter:
       message = "フォルダ名・ファイル名に \\ / : , ; * ? \" < > | は使えません";
       break;
-    default:
-      return;
   }
-  if (main_.Msg) main_.Msg->Report(MsgKind::Error, message);
+  msg_.Report(MsgKind::Error, message);
 }
 
 void TMultiForm::UpdateCaption() {
-  setWindowTitle(QString::fromUtf8("[Xamo M%1]  複数ファイル指定").arg(main_.Ini->Mode));
+  setWindowTitle(QString::fromUtf8("[Xamo M%1]  複数ファイル指定").arg(settings_.Mode));
 }
 
 void TMultiForm::showEvent(QShowEvent* event) {

@@ -2,9 +2,9 @@
 // page with the run check, and the page of the settings in force. Start-up shows it modally
 // when the folder Multi exists beside the program and Multi/autoexec.lst does not.
 //
-// It closes with kModalOk only from Button3 "実行" after every check passed; the main
-// form's InFiles, OutFiles, DictFiles, MultiInPlace and MultiKeepBackup are then filled for
-// the run. Button4 "閉じる" and the window's close command give kModalCancel.
+// It closes with kModalOk only from Button3 "実行" after every check of the run's plan
+// (RunPlan) passed; the plan it was given then holds the run. Button4 "閉じる" and the
+// window's close command give kModalCancel.
 //
 // Messages go through the run's reporter (ReportDialogError), so they follow ERROR; file
 // boxes, the folder box and opening files go through a DesktopShell.
@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ListFile.h"
+#include "app/RunPlan.h"
 #include "multi/DesktopShell.h"
 
 class QAction;
@@ -30,21 +32,44 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class CIni;
+class CMsg;
 class TListBoxD;
-class TXamoMain;
+
+/// The dialog's messages, numbered by their codes. Codes 1, 2 and 5 put a text in front of
+/// their message (a file box, a list file, a list file's section, or "[ShellExecute] " and
+/// a path).
+enum class DialogError {
+  kCannotOpen = 1,            // text + " が開けません"
+  kCannotRead = 2,            // text + " が読み込めません"
+  kTooManyFiles = 3,          // the file box was given more files than it can return
+  kInvalidFileName = 4,       // the file box refused a name
+  kCannotWrite = 5,           // text + " が書き込めません"
+  kSettingsInvalid = 6,       // the reloaded settings file failed its checks
+  kNoInput = 7,               // the run: no input file
+  kNoDictionary = 8,          // the run: no dictionary file
+  kNoOutputFolder = 9,        // the run: no output folder
+  kCountListDictionary = 10,  // the run: COUNTLIST with a dictionary named .cnt
+  kBackupInput = 11,          // the run: in place with backup, and an input named .bak
+  kNewDictionary = 12,        // the run: NOZERO_DICTOUT with a dictionary named .new
+  kForbiddenCharacter = 13,   // the run: a character that folder and file names must not hold
+};
 
 class TMultiForm : public QDialog {
   Q_OBJECT
 
  public:
-  /// main is the run's context (settings, reporter, run lists); it is not owned and must
-  /// outlive the dialog. shell null means the desktop's own.
-  TMultiForm(TXamoMain& main, QWidget* parent = nullptr, DesktopShell* shell = nullptr);
+  /// plan is filled when the run starts; settings fill the lists and the output page at
+  /// creation, show on the settings page and are reloaded from ini_path (CP932) by its
+  /// button; messages go through msg. None is owned; all must outlive the dialog. shell
+  /// null means the desktop's own.
+  TMultiForm(RunPlan& plan, CIni& settings, CMsg& msg, std::string ini_path,
+             QWidget* parent = nullptr, DesktopShell* shell = nullptr);
   ~TMultiForm() override;
 
-  /// Shows the message of code (1 to 13) as an error through the reporter; text (UTF-8) is
-  /// the part that codes 1, 2 and 5 put in front of their message.
-  void ReportDialogError(int code, const std::string& text);
+  /// Shows the message of code as an error through the reporter; text (UTF-8) is the part
+  /// that kCannotOpen, kCannotRead and kCannotWrite put in front of their message.
+  void ReportDialogError(DialogError code, const std::string& text);
   /// Caption "[Xamo M<Mode>]  複数ファイル指定".
   void UpdateCaption();
   /// Puts a text (CP932) into an edit box whole, even beyond the box's typing limit.
@@ -81,7 +106,8 @@ class TMultiForm : public QDialog {
   // The output page.
   void ApplyInPlaceState();
   void BrowseOutputFolder();
-  /// The run check; closes the dialog with kModalOk when every check passed.
+  /// The run check: fills a plan from the dialog and checks it; when every check passed the
+  /// plan becomes the run's and the dialog closes with kModalOk.
   void Button3Click();
 
   // The settings page.
@@ -144,15 +170,6 @@ class TMultiForm : public QDialog {
   QAction* N1;
   QAction* X1;
 
-  // Set by the run check.
-  std::string CommonFolder;
-  std::string OutFolder;
-  std::string OutPrefix;
-  std::string OutSuffix;
-  bool Reorg = false;
-  /// The folder the folder box starts in.
-  std::string BrowseStart;
-
  protected:
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -170,13 +187,20 @@ class TMultiForm : public QDialog {
   void PageShown(int index);
   /// The list a list button acts on.
   TListBoxD* ListOf(QObject* button) const;
+  /// Replaces a list box's entries by the names of a list file, and refreshes the counters;
+  /// false when the section cannot be read.
+  bool LoadNames(const ListFile& file, ListFile::Names names, TListBoxD* list);
   /// True when the key was the list's Delete or Enter and has been handled.
   bool ListBoxKeyDown(TListBoxD* list, int key);
-  /// Steps of the run check; each shows its message before false.
-  bool CollectInputs();
-  bool CollectDictionaries();
+  /// Shows the dialog's message for a refusal of the run's plan.
+  void ReportRefusal(RunPlan::Refusal refusal);
 
-  TXamoMain& main_;
+  RunPlan& plan_;
+  CIni& settings_;
+  CMsg& msg_;
+  const std::string ini_path_;
+  /// The folder the folder box starts in.
+  std::string browse_start_;
   DesktopShell& shell_;
   int popup_tag_ = 0;  // which list opened PopupMenu1: 1, 2, or 0 for none
 };

@@ -48,13 +48,13 @@ void TMultiForm::AddFiles(TListBoxD* list) {
       case DesktopShell::FileBoxError::Cancelled:
         break;
       case DesktopShell::FileBoxError::InvalidFileName:
-        ReportDialogError(4, "");
+        ReportDialogError(DialogError::kInvalidFileName, "");
         break;
       case DesktopShell::FileBoxError::BufferTooSmall:
-        ReportDialogError(3, "");
+        ReportDialogError(DialogError::kTooManyFiles, "");
         break;
       case DesktopShell::FileBoxError::Other:
-        ReportDialogError(1, "ファイル");
+        ReportDialogError(DialogError::kCannotOpen, "ファイル");
         break;
     }
     return;
@@ -123,7 +123,7 @@ void TMultiForm::OpenSelected(TListBoxD* list) {
 
 void TMultiForm::ShellOpen(const std::string& path) {
   if (!shell_.OpenWithAssociatedProgram(path)) {
-    ReportDialogError(1, "[ShellExecute] " + cp932::ToUtf8(path));
+    ReportDialogError(DialogError::kCannotOpen, "[ShellExecute] " + cp932::ToUtf8(path));
   }
 }
 

@@ -1,20 +1,18 @@
 // The output page of the multi-file dialog and the run check of Button3 "実行", which turns
-// the lists and the page into the run lists of the main form.
+// the lists and the page into the run's plan.
 //
-// The checks run in this order, each failure showing one message and leaving the dialog
-// open: no input (7), no dictionary (8), no output folder (9), a forbidden character in the
-// folder (13), an input ending in .bak when working in place with backup (11), a dictionary
-// ending in .cnt with a count list (10) or in .new with a new dictionary too (12), a
-// forbidden character in a generated output name (13). Inputs and dictionaries are made
-// full paths before any of their checks.
+// The plan's checks run in this order, each failure showing one message and leaving the
+// dialog open: no input, no dictionary, no output folder, a forbidden character in the
+// folder, an input ending in .bak when working in place with backup, a dictionary ending in
+// .cnt with a count list or in .new with a new dictionary too, a forbidden character in a
+// generated output name. Inputs and dictionaries are made full paths before any check.
 // Tested by tests/gui/TMultiFormTest.cpp.
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/OutputNaming.h"
-#include "app/TXamoMain.h"
+#include "app/RunPlan.h"
 #include "multi/BusyCursor.h"
 #include "multi/TListBoxD.h"
 #include "multi/TMultiForm.h"
@@ -36,6 +34,18 @@ std::string Trimmed(const std::string& text) {
   while (begin < end && small(text[begin])) ++begin;
   while (end > begin && small(text[end - 1])) --end;
   return text.substr(begin, end - begin);
+}
+
+// The text, or nothing when it is made of blanks and control characters only.
+std::string UnlessBlank(const std::string& text) {
+  return Trimmed(text).empty() ? std::string() : text;
+}
+
+std::vector<std::string> FullPaths(const std::vector<std::string>& names) {
+  std::vector<std::string> full;
+  full.reserve(names.size());
+  for (const std::string& name : names) full.push_back(path::FullPath(name));
+  return full;
 }
 
 void SetEnabledEdit(QLineEdit* edit, bool enabled) {
@@ -62,103 +72,72 @@ void TMultiForm::ApplyInPlaceState() {
 }
 
 void TMultiForm::BrowseOutputFolder() {
-  BrowseStart = EditText(Edit1);
-  if (BrowseStart.empty()) BrowseStart = cp932::FromUtf8(QDir::currentPath().toStdString());
+  browse_start_ = EditText(Edit1);
+  if (browse_start_.empty()) browse_start_ = cp932::FromUtf8(QDir::currentPath().toStdString());
   std::string folder;
-  if (shell_.BrowseFolder(this, "出力先フォルダ選択", BrowseStart, &folder)) {
+  if (shell_.BrowseFolder(this, "出力先フォルダ選択", browse_start_, &folder)) {
     SetEditText(Edit1, folder);
   }
 }
 
 void TMultiForm::Button3Click() {
-  if (ListBoxD1->Count() == 0) {
-    ReportDialogError(7, "");
+  RunPlan plan;
+  plan.SetInputs(FullPaths(ListBoxD1->Entries()));
+  plan.SetDictionaries(FullPaths(ListBoxD2->Entries()));
+  plan.ChooseInPlace(CheckBox1->isChecked(), CheckBox2->isChecked(), settings_.KeepBackup);
+  RunPlan::Refusal refusal = plan.CheckLists();
+  if (refusal == RunPlan::Refusal::kNone) {
+    // The folder is trimmed; a prefix or suffix of blanks only is none. In place the folder,
+    // the prefix and the suffix are not used.
+    refusal = plan.SetOutput(Trimmed(EditText(Edit1)), UnlessBlank(EditText(Edit3)),
+                             UnlessBlank(EditText(Edit4)),
+                             CheckBox3->isEnabled() && CheckBox3->isChecked());
+  }
+  if (refusal != RunPlan::Refusal::kNone) {
+    ReportRefusal(refusal);
     return;
   }
-  if (ListBoxD2->Count() == 0) {
-    ReportDialogError(8, "");
-    return;
-  }
-  if (CheckBox1->isChecked()) {
-    OutFolder.clear();
-  } else {
-    OutFolder = Trimmed(EditText(Edit1));
-    if (OutFolder.empty()) {
-      ReportDialogError(9, "");
-      return;
-    }
-    if (OutputNaming::FolderHasForbiddenCharacter(OutFolder)) {
-      ReportDialogError(13, "");
-      return;
-    }
-    OutFolder = path::WithTrailingDelimiter(OutFolder);
-  }
-  OutPrefix = Trimmed(EditText(Edit3)).empty() ? std::string() : EditText(Edit3);
-  OutSuffix = Trimmed(EditText(Edit4)).empty() ? std::string() : EditText(Edit4);
-  CommonFolder.clear();
 
   BusyCursor busy;
-  // SetRunFlags.
-  Reorg = CheckBox3->isEnabled() && CheckBox3->isChecked();
-  main_.MultiInPlace = CheckBox1->isChecked();
-  main_.MultiKeepBackup = main_.MultiInPlace ? !CheckBox2->isChecked() : main_.Ini->KeepBackup;
-  if (!CollectInputs() || !CollectDictionaries()) return;
-
-  OutputNaming naming;
-  naming.OutFolder = OutFolder;
-  naming.OutPrefix = OutPrefix;
-  naming.OutSuffix = OutSuffix;
-  naming.Reorg = Reorg;
-  naming.InPlace = main_.MultiInPlace;
-  naming.CommonFolder = CommonFolder;
-  if (naming.MakeOutNames(*main_.InFiles, main_.OutFiles.get()) ==
-      OutputNaming::Result::ForbiddenName) {
-    ReportDialogError(13, "");
+  refusal = plan.CheckBackupInputs();
+  if (refusal == RunPlan::Refusal::kNone) {
+    plan.FindCommonFolder();
+    refusal = plan.CheckDictionaries(settings_);
+  }
+  if (refusal == RunPlan::Refusal::kNone) refusal = plan.MakeOutNames();
+  if (refusal != RunPlan::Refusal::kNone) {
+    ReportRefusal(refusal);
     return;
   }
+  plan_ = std::move(plan);
   done(kModalOk);
 }
 
-bool TMultiForm::CollectInputs() {
-  if (!main_.InFiles) main_.InFiles = std::make_unique<std::vector<std::string>>();
-  if (!main_.OutFiles) main_.OutFiles = std::make_unique<std::vector<std::string>>();
-  main_.InFiles->clear();
-  OutputNaming common;
-  common.Reorg = Reorg;
-  common.StartCommonFolder();
-  for (const std::string& entry : ListBoxD1->Entries()) {
-    std::string full = path::FullPath(entry);
-    if (main_.MultiInPlace && main_.MultiKeepBackup &&
-        path::UpperAscii(path::Extension(full)) == ".BAK") {
-      ReportDialogError(11, "");
-      return false;
-    }
-    main_.InFiles->push_back(full);
-    common.AddToCommonFolder(full);
+void TMultiForm::ReportRefusal(RunPlan::Refusal refusal) {
+  switch (refusal) {
+    case RunPlan::Refusal::kNoInput:
+      ReportDialogError(DialogError::kNoInput, "");
+      break;
+    case RunPlan::Refusal::kNoDictionary:
+      ReportDialogError(DialogError::kNoDictionary, "");
+      break;
+    case RunPlan::Refusal::kNoOutputFolder:
+      ReportDialogError(DialogError::kNoOutputFolder, "");
+      break;
+    case RunPlan::Refusal::kForbiddenInFolder:
+    case RunPlan::Refusal::kForbiddenInName:
+      ReportDialogError(DialogError::kForbiddenCharacter, "");
+      break;
+    case RunPlan::Refusal::kBackupInput:
+      ReportDialogError(DialogError::kBackupInput, "");
+      break;
+    case RunPlan::Refusal::kCountListDictionary:
+      ReportDialogError(DialogError::kCountListDictionary, "");
+      break;
+    case RunPlan::Refusal::kNewDictionary:
+      ReportDialogError(DialogError::kNewDictionary, "");
+      break;
+    case RunPlan::Refusal::kNone:
+      break;
   }
-  Reorg = common.Reorg;
-  CommonFolder = common.CommonFolder;
-  return true;
-}
-
-bool TMultiForm::CollectDictionaries() {
-  if (!main_.DictFiles) main_.DictFiles = std::make_unique<DictList>();
-  main_.DictFiles->clear();
-  const CIni& ini = *main_.Ini;
-  for (const std::string& entry : ListBoxD2->Entries()) {
-    std::string full = path::FullPath(entry);
-    if (ini.CountList) {
-      std::string ext = path::UpperAscii(path::Extension(full));
-      if (ext == ".CNT") {
-        ReportDialogError(10, "");
-        return false;
-      }
-      if (ini.NoZeroDictOut && ext == ".NEW") {
-        ReportDialogError(12, "");
-        return false;
-      }
-    }
-    main_.DictFiles->push_back(DictFile{full, 0});
-  }
-  return true;
 }

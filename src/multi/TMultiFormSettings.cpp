@@ -7,7 +7,6 @@
 #include <QTabWidget>
 #include <QTextCursor>
 
-#include "app/TXamoMain.h"
 #include "multi/TMultiForm.h"
 #include "platform/Cp932.h"
 #include "platform/Path.h"
@@ -42,13 +41,13 @@ void Fill(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
 }  // namespace
 
 void TMultiForm::TabSheet4Show() {
-  Edit2->setText(QString::fromStdString(cp932::ToUtf8(main_.IniPath)));
+  Edit2->setText(QString::fromStdString(cp932::ToUtf8(ini_path_)));
   FillSettingsView();
   PageControl1->setFocus();
 }
 
 void TMultiForm::FillSettingsView() {
-  const CIni& ini = *main_.Ini;
+  const CIni& ini = settings_;
   Memo1->clear();
   Memo2->clear();
   Memo3->clear();
@@ -98,11 +97,11 @@ void TMultiForm::FillSettingsView() {
 }
 
 void TMultiForm::Button16Click() {
-  if (main_.Ini->Load(main_.IniPath)) {
+  if (settings_.Load(ini_path_)) {
     FillSettingsView();
     UpdateCaption();
   } else {
-    ReportDialogError(6, "");
+    ReportDialogError(DialogError::kSettingsInvalid, "");
   }
 }
 

@@ -1,18 +1,23 @@
 // The one interface through which the core reaches the screen: message boxes, questions,
 // the progress view and the pending-message pump, and the two dialogs. The console and Qt
 // front-ends implement it; tests use a scripted fake. Texts are UTF-8.
+//
+// The dialogs are handed what they work on (the plan to fill, the settings, the reporter,
+// the settings file's path); this header names those classes but includes none of them.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-class TXamoMain;
+class CIni;
+class CMsg;
+class RunPlan;
 
-/// Message kinds, numbered as the platform's standard kinds.
+/// Message kinds, with their fixed numbers.
 enum class MsgKind { Warning = 0, Error = 1, Information = 2, Confirmation = 3 };
 
-/// Answers and modal results, numbered as the platform's.
+/// Answers and modal results, with their fixed numbers.
 constexpr int kModalOk = 1;
 constexpr int kModalCancel = 2;
 constexpr int kAnswerYes = 6;
@@ -48,9 +53,12 @@ class Ui {
   virtual ProgressView& Progress() = 0;
   /// Lets the toolkit process pending events (the abort button among them).
   virtual void ProcessMessages() = 0;
-  /// The multi-file dialog, modal; returns its modal result (kModalOk when a run starts,
-  /// having filled the main form's run lists).
-  virtual int ShowMultiDialog(TXamoMain& main) = 0;
-  /// The help window with the sample settings, modal.
-  virtual void ShowHelp(TXamoMain& main) = 0;
+  /// The multi-file dialog, modal; returns its modal result: kModalOk when a run starts,
+  /// having filled *plan. settings are shown on its settings page and reloaded from
+  /// ini_path (CP932) by its reload button; its messages go through msg.
+  virtual int ShowMultiDialog(RunPlan& plan, CIni& settings, CMsg& msg,
+                              const std::string& ini_path) = 0;
+  /// The help window with the sample settings, modal; ini_path (CP932) is where the
+  /// settings file was looked for, and where the sample goes.
+  virtual void ShowHelp(const std::string& ini_path) = 0;
 };

@@ -14,6 +14,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/SystemInfo.h"
 #include "settings/CMsg.h"
+#include "settings/RunFileRules.h"
 
 namespace {
 
@@ -47,27 +48,30 @@ CIni::CIni(CMsg* msg) : OsMajorVersion(sysinfo::OsMajorVersion()), msg_(msg) {}
 bool CIni::Load(const std::string& ini_path) {
   ProfileFile ini;
   if (!ini.Reload(ini_path)) {
-    ReportIniError(1, ini_path);
+    ReportIniError(IniError::kCannotOpen, ini_path);
     return false;
   }
+  return ReadFileSection(ini, ini_path) && CheckRequiredPaths() && CheckRunFiles() &&
+         ReadFormatSection(ini, ini_path) && ReadMessageSection(ini, ini_path);
+}
 
-  // [File]
+bool CIni::ReadFileSection(ProfileFile& ini, const std::string& ini_path) {
   InPath = ini.Get("File", "IN", "");
   DictPath = ini.Get("File", "DICT", "");
   OutPath = ini.Get("File", "OUT", "");
   InBufKB = IniIntegerOr(ini.Get("File", "INBUF", ""), 4);
   if (InBufKB <= 0 || InBufKB > kMaxKB) {
-    ReportIniError(12, "");
+    ReportIniError(IniError::kBadBufferSize, "");
     return false;
   }
   OutBufKB = IniIntegerOr(ini.Get("File", "OUTBUF", ""), 4);
   if (OutBufKB <= 0 || OutBufKB > kMaxKB) {
-    ReportIniError(12, "");
+    ReportIniError(IniError::kBadBufferSize, "");
     return false;
   }
   DictEntries = IniIntegerOr(ini.Get("File", "DICT_ENTRY", ""), 1000);
   if (DictEntries <= 0) {
-    ReportIniError(14, "");
+    ReportIniError(IniError::kBadDictEntry, "");
     return false;
   }
   Mode = IniIntegerOr(ini.Get("File", "MODE", ""), 1);
@@ -75,7 +79,10 @@ bool CIni::Load(const std::string& ini_path) {
   CountList = path::UpperAscii(ini.Get("File", "COUNTLIST", "")) == "YES";
   NoZeroDictOut = path::UpperAscii(ini.Get("File", "NOZERO_DICTOUT", "")) == "YES";
   ini.Reload(ini_path);
+  return true;
+}
 
+bool CIni::CheckRequiredPaths() {
   struct Required {
     std::string* field;
     const char* key;
@@ -83,99 +90,114 @@ bool CIni::Load(const std::string& ini_path) {
   for (const Required& r :
        {Required{&InPath, "IN="}, Required{&DictPath, "DICT="}, Required{&OutPath, "OUT="}}) {
     if (r.field->empty()) {
-      ReportIniError(7, r.key);
+      ReportIniError(IniError::kRequired, r.key);
       return false;
     }
     *r.field = path::FullPath(*r.field);
   }
+  return true;
+}
 
-  if (CountList) {
-    std::string ext = path::UpperAscii(path::Extension(DictPath));
-    if (ext == ".CNT") {
-      ReportIniError(8, "");
+bool CIni::CheckRunFiles() {
+  switch (RunFileRules::CheckDictionary(DictPath, *this)) {
+    case RunFileRules::Dictionary::kCountListName:
+      ReportIniError(IniError::kCountListDictionary, "");
       return false;
-    }
-    if (NoZeroDictOut && ext == ".NEW") {
-      ReportIniError(9, "");
+    case RunFileRules::Dictionary::kNewName:
+      ReportIniError(IniError::kNewDictionary, "");
       return false;
-    }
+    case RunFileRules::Dictionary::kAllowed:
+      break;
   }
 
   // Linux names are case-sensitive: the same file is the same full path, or a name that
   // reaches the very same file (a link to the input counts as the input).
   InPlace = fs::SameFile(OutPath, InPath);
-  if (InPlace) MakeTempOutputName();
 
-  if (KeepBackup && InPlace && path::UpperAscii(path::Extension(InPath)) == ".BAK") {
-    ReportIniError(10, "");
+  if (KeepBackup && InPlace && RunFileRules::IsBackupName(InPath)) {
+    ReportIniError(IniError::kBackupInput, "");
     return false;
   }
+  return true;
+}
 
-  // [Format]
+bool CIni::ReadFormatSection(ProfileFile& ini, const std::string& ini_path) {
   ini.Reload(ini_path);
   if (!ParseLineEnd(ini.Get("Format", "IN_LF", ""), &InLineEnd)) {
-    ReportIniError(3, "IN_LF=");
+    ReportIniError(IniError::kBadLineEnd, "IN_LF=");
     return false;
   }
   if (!ParseLineEnd(ini.Get("Format", "DICT_LF", ""), &DictLineEnd)) {
-    ReportIniError(3, "DICT_LF=");
+    ReportIniError(IniError::kBadLineEnd, "DICT_LF=");
     return false;
   }
+  if (!ReadDictComment(ini.Get("Format", "DICT_CMNT", "")) ||
+      !ReadDictDelimiter(ini.Get("Format", "DICT_DLMT", "")) ||
+      !ReadInComment(ini.Get("Format", "IN_CMNT", ""))) {
+    return false;
+  }
+  DictAllowDelete = path::UpperAscii(ini.Get("Format", "DICT_ALLOW_DEL", "")) == "YES";
+  IgnoreCase = path::UpperAscii(ini.Get("Format", "IGNORE_CASE", "FALSE")) == "TRUE";
+  CutEmptyLine = path::UpperAscii(ini.Get("Format", "CUT_EMPTYLINE", "NO")) == "YES";
+  ini.Reload(ini_path);
+  return true;
+}
 
-  std::string value = ini.Get("Format", "DICT_CMNT", "");
+bool CIni::ReadDictComment(const std::string& value) {
   if (value.empty()) {
     NoDictComment = false;
     SetMarker("//", DictComment, &DictCommentLength);
   } else if (path::UpperAscii(value) == "NONE") {
     NoDictComment = true;
   } else if (value.size() > 3) {
-    ReportIniError(4, "");
+    ReportIniError(IniError::kMarkerTooLong, "");
     return false;
   } else {
     NoDictComment = false;
     SetMarker(value, DictComment, &DictCommentLength);
   }
+  return true;
+}
 
-  value = ini.Get("Format", "DICT_DLMT", "");
+bool CIni::ReadDictDelimiter(const std::string& value) {
   if (path::UpperAscii(value) == "\\T") {
     DictDelimiter = '\t';
   } else if (value.empty()) {
     DictDelimiter = ' ';
   } else if (value.size() != 1) {
-    ReportIniError(5, "");
+    ReportIniError(IniError::kDelimiterNotOneByte, "");
     return false;
   } else if (value[0] == '\\') {
-    ReportIniError(11, "");
+    ReportIniError(IniError::kBackslashDelimiter, "");
     return false;
   } else {
     DictDelimiter = value[0];
   }
+  return true;
+}
 
-  value = ini.Get("Format", "IN_CMNT", "");
+bool CIni::ReadInComment(const std::string& value) {
   if (value.empty() || path::UpperAscii(value) == "NONE") {
     InCommentKind = NoMarker;
   } else if (value[0] == '^') {
     std::string marker = value.substr(1);
     if (marker.empty() || marker.size() > 3) {
-      ReportIniError(4, "");
+      ReportIniError(IniError::kMarkerTooLong, "");
       return false;
     }
     InCommentKind = OnlyMarked;
     SetMarker(marker, InComment, &InCommentLength);
   } else if (value.size() > 3) {
-    ReportIniError(4, "");
+    ReportIniError(IniError::kMarkerTooLong, "");
     return false;
   } else {
     InCommentKind = SkipMarked;
     SetMarker(value, InComment, &InCommentLength);
   }
+  return true;
+}
 
-  DictAllowDelete = path::UpperAscii(ini.Get("Format", "DICT_ALLOW_DEL", "")) == "YES";
-  IgnoreCase = path::UpperAscii(ini.Get("Format", "IGNORE_CASE", "FALSE")) == "TRUE";
-  CutEmptyLine = path::UpperAscii(ini.Get("Format", "CUT_EMPTYLINE", "NO")) == "YES";
-  ini.Reload(ini_path);
-
-  // [Message]
+bool CIni::ReadMessageSection(ProfileFile& ini, const std::string& ini_path) {
   ini.Reload(ini_path);
   ShowErrors = path::UpperAscii(ini.Get("Message", "ERROR", "")) != "OFF";
   ShowEnd = path::UpperAscii(ini.Get("Message", "END", "")) != "OFF";
@@ -187,7 +209,7 @@ bool CIni::Load(const std::string& ini_path) {
     ShowCount = true;
     ShowCountBytes = static_cast<std::uint32_t>(show_count) * 1024u;
   } else {
-    ReportIniError(13, "");
+    ReportIniError(IniError::kBadShowCount, "");
     return false;
   }
   ini.Reload(ini_path);
@@ -196,61 +218,52 @@ bool CIni::Load(const std::string& ini_path) {
   return true;
 }
 
-void CIni::MakeTempOutputName() {
-  std::string::size_type slash = InPath.rfind(path::kDelimiter);
-  InFolder = slash == std::string::npos ? std::string() : InPath.substr(0, slash);
-  if (InFolder.empty() || InFolder.back() != path::kDelimiter) InFolder += path::kDelimiter;
-  OutPath = InFolder + "_tmp" + std::to_string(sysinfo::ProcessId()) + ".txt";
-}
-
-void CIni::ReportIniError(int code, const std::string& text) {
+void CIni::ReportIniError(IniError code, const std::string& text) {
   if (msg_ == nullptr) return;
   const std::string t = cp932::ToUtf8(text);
   std::string message;
   switch (code) {
-    case 1:
+    case IniError::kCannotOpen:
       message = t + " が開けません";
       break;
-    case 2:
+    case IniError::kCannotRead:
       message = t + " が読み込めません";
       break;
-    case 3:
+    case IniError::kBadLineEnd:
       message = "iniファイルの" + t + "にはCRLF/CR/LF/CRCRLFのいずれかを指定してください";
       break;
-    case 4:
+    case IniError::kMarkerTooLong:
       message = "iniファイルのDICT_CMNT=/IN_CMNT=は長さ3バイト以下で指定してください";
       break;
-    case 5:
+    case IniError::kDelimiterNotOneByte:
       message = "iniファイルのDICT_DLMT=は長さ1バイトで指定してください";
       break;
-    case 7:
+    case IniError::kRequired:
       message = "iniファイルの" + t + "は必須パラメータです";
       break;
-    case 8:
+    case IniError::kCountListDictionary:
       message = "COUNTLIST=YESの場合、DICT=のファイルの拡張子は.cnt以外にしてください";
       break;
-    case 9:
+    case IniError::kNewDictionary:
       message = "NOZERO_DICTOUT=YESの場合、DICT=のファイルの拡張子は.new以外にしてください";
       break;
-    case 10:
+    case IniError::kBackupInput:
       message =
           "入力ファイル名と出力ファイル名が同じでIFSAME=BACKUPの場合は、"
           "入力ファイル名の拡張子は.bak以外にしてください";
       break;
-    case 11:
+    case IniError::kBackslashDelimiter:
       message = "iniファイルのDICT_DLMT=に \\ は指定できません";
       break;
-    case 12:
+    case IniError::kBadBufferSize:
       message = "iniファイルのIN_BUF=/OUT_BUF=は正の整数で指定してください";
       break;
-    case 13:
+    case IniError::kBadShowCount:
       message = "iniファイルのSHOWCOUNT=は-1か0か正の整数で指定してください";
       break;
-    case 14:
+    case IniError::kBadDictEntry:
       message = "iniファイルのDICT_ENTRY=は正の整数で指定してください";
       break;
-    default:
-      return;
   }
   msg_->Report(MsgKind::Error, message);
 }

@@ -1,5 +1,6 @@
 // The settings reader: reads Xamo.ini (or the file named on the command line), checks
-// every value and keeps the result as the Settings every part reads.
+// every value and keeps the result as the Settings every part reads. It holds the settings
+// only; which files each pass of a run works on is the run's plan (RunPlan, FilePass).
 //
 // Load stops at the first failing check with exactly one error message through the
 // reporter and returns false; each field is set as soon as its key is read.
@@ -9,12 +10,31 @@
 #include <string>
 
 class CMsg;
+class ProfileFile;
 
 /// Line ends, numbered as the settings store them.
 enum LineEnd : int { CRLF = 0, LF = 1, CR = 2, CRCRLF = 3 };
 
 /// How IN_CMNT applies to input lines.
 enum InCommentKindValue : int { SkipMarked = 0, NoMarker = 1, OnlyMarked = 2 };
+
+/// The messages of the settings file, numbered by their codes. The message's text argument
+/// is named where one is used.
+enum class IniError {
+  kCannotOpen = 1,           // the settings path: the file cannot be opened
+  kCannotRead = 2,           // the settings path: the file cannot be read
+  kBadLineEnd = 3,           // the key ("IN_LF=", "DICT_LF="): not one of the line ends
+  kMarkerTooLong = 4,        // DICT_CMNT or IN_CMNT longer than 3 bytes
+  kDelimiterNotOneByte = 5,  // DICT_DLMT not exactly one byte
+  kRequired = 7,             // the key ("IN=", "DICT=", "OUT="): missing or empty
+  kCountListDictionary = 8,  // COUNTLIST with a dictionary named .cnt
+  kNewDictionary = 9,        // NOZERO_DICTOUT with a dictionary named .new
+  kBackupInput = 10,         // in place with backup, and the input is named .bak
+  kBackslashDelimiter = 11,  // DICT_DLMT is the backslash
+  kBadBufferSize = 12,       // INBUF or OUTBUF not a positive number in range
+  kBadShowCount = 13,        // SHOWCOUNT below -1 or out of range
+  kBadDictEntry = 14,        // DICT_ENTRY not positive
+};
 
 class CIni {
  public:
@@ -24,30 +44,28 @@ class CIni {
 
   /// Reads and checks the settings file (CP932 path). False after the error was shown;
   /// the fields read before the failing check keep their new values. A file that cannot
-  /// be read at all is message 1.
+  /// be read at all is IniError::kCannotOpen.
   bool Load(const std::string& ini_path);
-  /// InFolder = folder of InPath with '/'; OutPath = InFolder + "_tmp" + pid + ".txt".
-  void MakeTempOutputName();
-  /// Shows the message of a code (1 to 14) with its text through the reporter.
-  void ReportIniError(int code, const std::string& text);
+  /// Shows the message of code with its text (CP932) through the reporter.
+  void ReportIniError(IniError code, const std::string& text);
 
   /// Largest INBUF, OUTBUF and SHOWCOUNT accepted: the value times 1024 must fit in 32
-  /// bits unsigned. A larger value is refused like a non-positive one (message 12 or 13).
+  /// bits unsigned. A larger value is refused like a non-positive one (kBadBufferSize or
+  /// kBadShowCount).
   static constexpr std::int32_t kMaxKB = 4194303;
 
   std::uint32_t OsMajorVersion = 0;
 
-  // The Settings. Paths are CP932 full paths.
+  // The Settings. Paths are CP932 full paths: IN, DICT and OUT, the single run's files.
   std::string InPath;
   std::string DictPath;
   std::string OutPath;
-  std::string InFolder;
   std::int32_t InBufKB = 4;
   std::int32_t OutBufKB = 4;
   std::int32_t DictEntries = 1000;
   std::int32_t Mode = 1;
-  bool InPlace = false;
-  bool KeepBackup = true;
+  bool InPlace = false;    // OUT is IN (the same full path, or a link to the same file)
+  bool KeepBackup = true;  // IFSAME: a file worked in place keeps a .bak backup
   bool CountList = false;
   bool NoZeroDictOut = false;
   LineEnd InLineEnd = CRLF;
@@ -57,7 +75,6 @@ class CIni {
   char InComment[3] = {0, 0, 0};
   std::int32_t DictCommentLength = 2;
   std::int32_t InCommentLength = 0;
-  bool MultiMode = false;
   bool NoDictComment = false;
   InCommentKindValue InCommentKind = NoMarker;
   bool DictAllowDelete = false;
@@ -70,5 +87,21 @@ class CIni {
   std::uint32_t ShowCountBytes = 2048;
 
  private:
+  // The steps of Load, in their order. Each reads or checks its part, sets each field as
+  // soon as its key is read, and shows its one message before returning false. Every
+  // section is read from a fresh snapshot of the file, taken before its keys are read and
+  // once more after them.
+  bool ReadFileSection(ProfileFile& ini, const std::string& ini_path);
+  /// IN, DICT and OUT must be given; each is made a full path.
+  bool CheckRequiredPaths();
+  /// The dictionary's name under COUNTLIST and NOZERO_DICTOUT, whether the output is the
+  /// input (InPlace), and an in-place input's name when it keeps a backup.
+  bool CheckRunFiles();
+  bool ReadFormatSection(ProfileFile& ini, const std::string& ini_path);
+  bool ReadDictComment(const std::string& value);
+  bool ReadDictDelimiter(const std::string& value);
+  bool ReadInComment(const std::string& value);
+  bool ReadMessageSection(ProfileFile& ini, const std::string& ini_path);
+
   CMsg* msg_;
 };

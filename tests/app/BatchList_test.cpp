@@ -1,12 +1,14 @@
-// LoadBatchList on its own: what a list file puts into the run lists and choices. The runs
-// themselves are covered end to end by e2e/BatchList_test.cpp.
+// LoadBatchList on its own: what a list file puts into the run lists and choices. How a
+// section's names are read is ListFile_test.cpp's; the runs themselves are covered end to
+// end by e2e/BatchList_test.cpp.
+#include "app/BatchList.h"
+
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/TXamoMain.h"
+#include "app/RunPlan.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 #include "support/FakeUi.h"
@@ -32,66 +34,28 @@ struct Loaded {
 Loaded Load(const std::string& list_text, bool settings_keep_backup = true) {
   TempDir dir;
   FakeUi ui;
-  TXamoMain main(ui, {});
-  main.Msg = std::make_unique<CMsg>(&ui);
-  main.Ini = std::make_unique<CIni>(main.Msg.get());
-  main.Ini->KeepBackup = settings_keep_backup;
-  main.BatchListPath = dir / "autoexec.lst";
-  WriteBytes(main.BatchListPath, list_text);
+  CMsg msg(&ui);
+  CIni settings(&msg);
+  settings.KeepBackup = settings_keep_backup;
+  WriteBytes(dir / "autoexec.lst", list_text);
 
+  RunPlan plan;
   Loaded l;
-  l.ok = main.LoadBatchList();
-  l.inputs = *main.InFiles;
-  for (const DictFile& d : *main.DictFiles) l.dicts.push_back(d.Name);
-  l.outputs = *main.OutFiles;
-  l.outFolder = main.OutFolder;
-  l.commonFolder = main.CommonFolder;
-  l.reorg = main.Reorg;
-  l.inPlace = main.MultiInPlace;
-  l.keepBackup = main.MultiKeepBackup;
+  l.ok = BatchList(settings, msg).LoadBatchList(dir / "autoexec.lst", &plan);
+  l.inputs = plan.Inputs();
+  for (const DictFile& d : plan.Dictionaries()) l.dicts.push_back(d.Name);
+  l.outputs = plan.Outputs();
+  l.outFolder = plan.Naming().OutFolder();
+  l.commonFolder = plan.Naming().CommonFolder();
+  l.reorg = plan.Naming().Reorg();
+  l.inPlace = plan.InPlace();
+  l.keepBackup = plan.KeepBackup();
   l.boxes = ui.Texts();
   return l;
 }
 
 const std::string kDict = "[Dict]\r\nCOUNT=1\r\nD_0=/d/d.txt\r\n";
 const std::string kOut = "[Out]\r\nFOLDER=/out\r\n";
-
-// Entries are taken in index order; a missing index is an empty name. The run ends at the
-// first empty name, so the empty names after it are not kept (they could change nothing),
-// which keeps a huge COUNT cheap.
-TEST(LoadBatchListTest, EntriesInIndexOrder) {
-  struct Row {
-    const char* name;
-    std::string in;
-    Names inputs;
-  };
-  const Row rows[] = {
-      {"in order, whatever the line order", "COUNT=2\r\nI_1=/b\r\nI_0=/a\r\n", {"/a", "/b"}},
-      {"missing last key", "COUNT=2\r\nI_0=/a\r\n", {"/a", ""}},
-      {"missing middle key", "COUNT=3\r\nI_0=/a\r\nI_2=/c\r\n", {"/a", "", "/c"}},
-      {"present empty value", "COUNT=3\r\nI_0=/a\r\nI_1=\r\nI_2=/c\r\n", {"/a", "", "/c"}},
-      {"keys beyond COUNT are ignored", "COUNT=1\r\nI_0=/a\r\nI_1=/b\r\n", {"/a"}},
-      {"first of two keys wins, letter case ignored", "COUNT=1\r\ni_0=/a\r\nI_0=/b\r\n", {"/a"}},
-      {"values verbatim", "COUNT=1\r\nI_0= /a b \r\n", {" /a b "}},
-      {"hexadecimal COUNT", "COUNT=0x2\r\nI_0=/a\r\nI_1=/b\r\n", {"/a", "/b"}},
-      {"keys not written as the index",
-       "COUNT=2\r\nI_00=/a\r\nI_+1=/b\r\nI_-0=/c\r\nI_1 =/d\r\n",
-       {""}},
-      {"huge COUNT without keys", "COUNT=2000000000\r\n", {""}},
-      {"huge COUNT keeps the names after the first empty one",
-       "COUNT=2147483647\r\nI_0=/a\r\nI_5=/f\r\nI_2147483646=/z\r\n",
-       {"/a", "", "/f", "/z"}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    Loaded l = Load("[In]\r\n" + row.in + kDict + kOut);
-    EXPECT_TRUE(l.ok);
-    EXPECT_EQ(row.inputs, l.inputs);
-    EXPECT_EQ(Names{"/d/d.txt"}, l.dicts);
-    EXPECT_EQ(row.inputs.size(), l.outputs.size());
-    EXPECT_TRUE(l.boxes.empty());
-  }
-}
 
 TEST(LoadBatchListTest, DictionariesAndChoices) {
   Loaded l =

@@ -73,51 +73,23 @@ TEST(OutputNamingTest, CommonFolderIsTheDeepestFolderHoldingEveryInput) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    OutputNaming naming;
-    naming.Reorg = true;
-    EXPECT_EQ(OutputNaming::Result::Ok, naming.FindCommonFolder(row.inputs, false));
-    EXPECT_EQ(row.common, naming.CommonFolder);
-    EXPECT_EQ(row.reorg, naming.Reorg);
+    OutputNaming naming("/out/", "", "", true);
+    naming.FindCommonFolder(row.inputs);
+    EXPECT_EQ(row.common, naming.CommonFolder());
+    EXPECT_EQ(row.reorg, naming.Reorg());
   }
 }
 
 // Names that stay relative (the process has no current folder) can share nothing.
 TEST(OutputNamingTest, NoCommonFolderSwitchesReorgOffForTheRestOfTheRun) {
-  OutputNaming naming;
-  naming.Reorg = true;
+  OutputNaming naming("/out/", "", "", true);
   naming.StartCommonFolder();
   naming.AddToCommonFolder("a/x.txt");
   naming.AddToCommonFolder("b/y.txt");
-  EXPECT_FALSE(naming.Reorg);
+  EXPECT_FALSE(naming.Reorg());
   naming.AddToCommonFolder("a/z.txt");  // no longer fed
-  EXPECT_FALSE(naming.Reorg);
-  EXPECT_EQ("a/", naming.CommonFolder);
-}
-
-TEST(OutputNamingTest, BackupInputsRefusedOnlyInPlaceWithBackup) {
-  struct Row {
-    const char* name;
-    bool inPlaceWithBackup;
-    bool reorg;
-    OutputNaming::Result result;
-    std::string common;
-  };
-  const Names inputs = {"/x/a.txt", "/x/y/old.Bak", "/x/y/z/b.txt"};
-  const Row rows[] = {
-      {"in place with backup", true, false, OutputNaming::Result::BackupInput, ""},
-      {"in place with backup and reorg stops at the .bak input", true, true,
-       OutputNaming::Result::BackupInput, "/x/"},
-      {"no backup: no check, nothing else to do", false, false, OutputNaming::Result::Ok, ""},
-      {"reorg only: no check", false, true, OutputNaming::Result::Ok, "/x/"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    OutputNaming naming;
-    naming.Reorg = row.reorg;
-    naming.CommonFolder = "stale";
-    EXPECT_EQ(row.result, naming.FindCommonFolder(inputs, row.inPlaceWithBackup));
-    EXPECT_EQ(row.common, naming.CommonFolder);
-  }
+  EXPECT_FALSE(naming.Reorg());
+  EXPECT_EQ("a/", naming.CommonFolder());
 }
 
 TEST(OutputNamingTest, OutputNames) {
@@ -127,11 +99,9 @@ TEST(OutputNamingTest, OutputNames) {
     std::string prefix;
     std::string suffix;
     bool reorg;
-    bool inPlace;
-    OutputNaming::Result result;
+    bool named;  // false: a name is refused
     Names outputs;
   };
-  using R = OutputNaming::Result;
   const Names example = {"/x/data/a.txt", "/x/data/sub/b.txt", "/x/old/a.txt"};
   const Row rows[] = {
       {"the example without reorg",
@@ -139,127 +109,89 @@ TEST(OutputNamingTest, OutputNames) {
        "new_",
        "_r",
        false,
-       false,
-       R::Ok,
+       true,
        {"/out/new_a_r.txt", "/out/new_b_r.txt", "/out/new_a_r[1].txt"}},
       {"the example with reorg",
        example,
        "new_",
        "_r",
        true,
-       false,
-       R::Ok,
+       true,
        {"/out/data/new_a_r.txt", "/out/data/sub/new_b_r.txt", "/out/old/new_a_r.txt"}},
       {"repetitions ignore letter case and count up",
        {"/p/A.TXT", "/q/a.txt", "/r/a.Txt"},
        "",
        "",
        false,
-       false,
-       R::Ok,
+       true,
        {"/out/A.TXT", "/out/a[1].txt", "/out/a[2].Txt"}},
       {"a numbered name is never handed out twice",
        {"/p/a.txt", "/q/a.txt", "/r/a[1].txt"},
        "",
        "",
        false,
-       false,
-       R::Ok,
+       true,
        {"/out/a.txt", "/out/a[1].txt", "/out/a[1][1].txt"}},
       {"a plain name taken by numbering numbers the next repetition on",
        {"/p/a[1].txt", "/q/a.txt", "/r/a.txt"},
        "",
        "",
        false,
-       false,
-       R::Ok,
+       true,
        {"/out/a[1].txt", "/out/a.txt", "/out/a[2].txt"}},
       {"no extension",
        {"/p/README", "/q/README"},
        "",
        "_r",
        false,
-       false,
-       R::Ok,
+       true,
        {"/out/README_r", "/out/README_r[1]"}},
       {"the repetition goes before the last dot of the whole name",
        {"/p/x", "/q/x"},
        "v1.",
        "",
        false,
-       false,
-       R::Ok,
+       true,
        {"/out/v1.x", "/out/v1[1].x"}},
       {"only the last dot starts the extension",
        {"/p/a.tar.gz"},
        "",
        "_r",
        false,
-       false,
-       R::Ok,
+       true,
        {"/out/a.tar_r.gz"}},
-      {"a dot in a folder is no extension",
-       {"/p.d/a"},
-       "",
-       "_r",
-       false,
-       false,
-       R::Ok,
-       {"/out/a_r"}},
+      {"a dot in a folder is no extension", {"/p.d/a"}, "", "_r", false, true, {"/out/a_r"}},
       {"relative names keep their own file name",
        {"sub/a.txt"},
        "",
        "",
        false,
-       false,
-       R::Ok,
+       true,
        {"/out/a.txt"}},
-      {"prefix with a comma", example, "a,", "", false, false, R::ForbiddenName, {}},
-      {"suffix with a slash cannot leave the folder",
-       example,
-       "",
-       "/../x",
-       false,
-       false,
-       R::ForbiddenName,
-       {}},
-      {"suffix with a backslash", example, "", "\\", false, false, R::ForbiddenName, {}},
+      {"prefix with a comma", example, "a,", "", false, false, {}},
+      {"suffix with a slash cannot leave the folder", example, "", "/../x", false, false, {}},
+      {"suffix with a backslash", example, "", "\\", false, false, {}},
       {"stops at the first bad input name, keeping the earlier outputs",
        {"/p/a.txt", "/p/b;c.txt", "/p/d.txt"},
        "",
        "",
        false,
        false,
-       R::ForbiddenName,
        {"/out/a.txt"}},
       {"trail byte 0x5C in a name",
        {"/p/\x83\x5C.txt"},
        "",
        "",
        false,
-       false,
-       R::Ok,
-       {"/out/\x83\x5C.txt"}},
-      {"in place: outputs are the inputs, names unchecked",
-       {"/p/a,b.txt", "rel.txt"},
-       "*",
-       "",
-       false,
        true,
-       R::Ok,
-       {"/p/a,b.txt", "rel.txt"}},
+       {"/out/\x83\x5C.txt"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    OutputNaming naming;
-    naming.OutFolder = "/out/";
-    naming.OutPrefix = row.prefix;
-    naming.OutSuffix = row.suffix;
-    naming.Reorg = row.reorg;
-    naming.InPlace = row.inPlace;
-    naming.FindCommonFolder(row.inputs, false);
+    OutputNaming naming("/out/", row.prefix, row.suffix, row.reorg);
+    naming.FindCommonFolder(row.inputs);
     Names outputs = {"stale"};
-    EXPECT_EQ(row.result, naming.MakeOutNames(row.inputs, &outputs));
+    EXPECT_EQ(row.named, naming.MakeOutNames(row.inputs, &outputs));
     EXPECT_EQ(row.outputs, outputs);
   }
 }
@@ -267,14 +199,12 @@ TEST(OutputNamingTest, OutputNames) {
 // An empty entry (a list key that is missing) has the root as its folder, so under reorg
 // the common folder becomes "/" and the other outputs recreate their full folders.
 TEST(OutputNamingTest, EmptyInputUnderReorg) {
-  OutputNaming naming;
-  naming.OutFolder = "/out/";
-  naming.Reorg = true;
+  OutputNaming naming("/out/", "", "", true);
   const Names inputs = {"/x/data/a.txt", ""};
-  naming.FindCommonFolder(inputs, false);
-  EXPECT_EQ("/", naming.CommonFolder);
+  naming.FindCommonFolder(inputs);
+  EXPECT_EQ("/", naming.CommonFolder());
   Names outputs;
-  EXPECT_EQ(OutputNaming::Result::Ok, naming.MakeOutNames(inputs, &outputs));
+  EXPECT_TRUE(naming.MakeOutNames(inputs, &outputs));
   EXPECT_EQ((Names{"/out/x/data/a.txt", "/out/"}), outputs);
 }
 

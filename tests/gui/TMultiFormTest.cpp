@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunPlan.h"
 #include "app/TXamoMain.h"
 #include "multi/TListBoxD.h"
 #include "platform/FileSystem.h"
@@ -90,27 +91,24 @@ class FakeShell : public DesktopShell {
   Names opened;
 };
 
-// The run's context as start-up leaves it before the dialog: reporter, settings, lists.
+// What start-up hands the dialog: the plan to fill, the settings, the reporter.
 struct Run {
   Run() {
-    main.Msg = std::make_unique<CMsg>(&ui);
-    main.Ini = std::make_unique<CIni>(main.Msg.get());
-    main.IniPath = "/home/u/Xamo.ini";
-    main.Ini->InPath = "/home/u/in.txt";
-    main.Ini->DictPath = "/home/u/dict.txt";
-    main.Ini->OutPath = "/home/u/res/out.txt";
-    main.InFiles = std::make_unique<Names>();
-    main.OutFiles = std::make_unique<Names>();
-    main.DictFiles = std::make_unique<DictList>();
+    settings.InPath = "/home/u/in.txt";
+    settings.DictPath = "/home/u/dict.txt";
+    settings.OutPath = "/home/u/res/out.txt";
   }
   TMultiForm& Form() {
-    if (!form) form = std::make_unique<TMultiForm>(main, nullptr, &shell);
+    if (!form) form = std::make_unique<TMultiForm>(plan, settings, msg, iniPath, nullptr, &shell);
     return *form;
   }
   std::vector<std::string> Texts() const { return ui.Texts(); }
 
   FakeUi ui;
-  TXamoMain main{ui, {}};
+  CMsg msg{&ui};
+  CIni settings{&msg};
+  RunPlan plan;
+  std::string iniPath = "/home/u/Xamo.ini";
   FakeShell shell;
   std::unique_ptr<TMultiForm> form;
 };
@@ -281,7 +279,7 @@ void TMultiFormTest::controlsAndCaptions() {
   QCOMPARE(menu->actions()[2]->objectName(), QString("X1"));
   QCOMPARE(menu->actions()[2]->text(), QString("除外(&X)"));
 
-  run.main.Ini->Mode = 3;
+  run.settings.Mode = 3;
   form.show();
   QCOMPARE(form.windowTitle(), QString("[Xamo M3]  複数ファイル指定"));
   QVERIFY(!menu->isVisible());
@@ -304,9 +302,11 @@ void TMultiFormTest::creationFromSettings() {
   QFETCH(bool, check1);
   QFETCH(bool, check2);
   Run run;
-  run.main.Ini->InPlace = inPlace;
-  run.main.Ini->KeepBackup = keepBackup;
-  if (inPlace) run.main.Ini->OutPath = "/home/u/_tmp42.txt";  // as MakeTempOutputName
+  run.settings.InPlace = inPlace;
+  run.settings.KeepBackup = keepBackup;
+  // In place the folder "Out" is made in the input's folder, even when OUT reaches the
+  // input through a link in another folder.
+  if (inPlace) run.settings.OutPath = "/home/u/links/in.txt";
   TMultiForm& form = run.Form();
   QCOMPARE(form.CheckBox1->isChecked(), check1);
   QCOMPARE(form.CheckBox2->isChecked(), check2);
@@ -565,11 +565,11 @@ void TMultiFormTest::openFailures() {
                                "[ShellExecute] /x/表.txt が開けません"}));
 
   run.ui.boxes.clear();
-  run.main.Msg->Enabled = false;
+  run.msg.Enabled = false;
   form.OpenSelected(list);
   QVERIFY(run.ui.boxes.empty());
 
-  // The desktop's own opener refuses a file that does not exist, as the system's does.
+  // The desktop's own opener refuses a file that does not exist.
   TempDir dir;
   QVERIFY(!DesktopShell::Desktop().OpenWithAssociatedProgram(dir / "missing.txt"));
 }
@@ -612,13 +612,13 @@ void TMultiFormTest::browseFolder() {
   run.shell.nextFolder = "/chosen/\x95\x5C";  // "表" in CP932
   form.Button15->click();
   QCOMPARE(run.shell.browseStart, std::string("/start/here"));
-  QCOMPARE(form.BrowseStart, std::string("/start/here"));
   QCOMPARE(form.Edit1->text(), QString("/chosen/表"));
   QVERIFY(run.ui.boxes.empty());
 }
 
 // One press of "実行" with the row's dialog state; the message shown, or none and the OK
-// result.
+// result. One row per message and the rows where the order of the checks decides; the rules
+// themselves are tested in the core (RunPlan_test.cpp and the tests it names).
 void TMultiFormTest::runCheckMessages_data() {
   QTest::addColumn<QStringList>("inputs");
   QTest::addColumn<QStringList>("dicts");
@@ -650,8 +650,6 @@ void TMultiFormTest::runCheckMessages_data() {
                                             << "" << false << false << true << false << m9;
   QTest::newRow("asterisk in folder") << in << dict << "/o*"
                                       << "" << false << false << false << false << m13;
-  QTest::newRow("colon and backslash in folder") << in << dict << "/o:\\x"
-                                                 << "" << false << false << false << false << "";
   QTest::newRow("in place with backup, .BAK input")
       << QStringList{"/d/a.txt", "/d/b.BAK"} << dict << ""
       << "" << true << false << false << false << m11;
@@ -665,12 +663,6 @@ void TMultiFormTest::runCheckMessages_data() {
       << "" << false << false << true << false << m10;
   QTest::newRow("new dictionary, .new dictionary") << in << QStringList{"/d/x.new"} << "/o"
                                                    << "" << false << false << true << true << m12;
-  QTest::newRow(".new without count list") << in << QStringList{"/d/x.new"} << "/o"
-                                           << "" << false << false << false << true << "";
-  QTest::newRow(".cnt before .new") << in << QStringList{"/d/x.new", "/d/y.cnt"} << "/o"
-                                    << "" << false << false << true << false << m10;
-  QTest::newRow("comma in an input name") << QStringList{"/d/a,b.txt"} << dict << "/o"
-                                          << "" << false << false << false << false << m13;
   QTest::newRow("semicolon in the prefix") << in << dict << "/o"
                                            << "x;" << false << false << false << false << m13;
 }
@@ -687,9 +679,9 @@ void TMultiFormTest::runCheckMessages() {
   QFETCH(QString, message);
   for (bool enabled : {true, false}) {
     Run run;
-    run.main.Ini->CountList = countList;
-    run.main.Ini->NoZeroDictOut = noZero;
-    run.main.Msg->Enabled = enabled;
+    run.settings.CountList = countList;
+    run.settings.NoZeroDictOut = noZero;
+    run.msg.Enabled = enabled;
     TMultiForm& form = run.Form();
     form.show();
     form.ListBoxD1->SetEntries(ToNames(inputs));
@@ -707,6 +699,7 @@ void TMultiFormTest::runCheckMessages() {
       // With the reporter switched off a failed check shows nothing; the dialog stays open.
       QCOMPARE(run.Texts(), enabled ? Names{message.toStdString()} : Names{});
       QVERIFY(form.isVisible());
+      QVERIFY(run.plan.Inputs().empty());  // the run's plan is only filled on success
       QVERIFY(QApplication::overrideCursor() == nullptr);
     }
   }
@@ -746,11 +739,6 @@ void TMultiFormTest::runResult_data() {
   QTest::newRow("in place without backup") << inputs << ""
                                            << ""
                                            << "" << false << true << true << inputs << false;
-  QTest::newRow("names without extension")
-      << QStringList{"/x/README", "/y/readme"} << "/out"
-      << ""
-      << "_1" << false << false << false << QStringList{"/out/README_1", "/out/readme_1[1]"}
-      << false;
 }
 
 void TMultiFormTest::runResult() {
@@ -764,8 +752,8 @@ void TMultiFormTest::runResult() {
   QFETCH(QStringList, outputs);
   QFETCH(bool, keepBackup);
   Run run;
-  run.main.Ini->KeepBackup = false;  // used only when not working in place
-  run.main.MultiInPlace = !inPlace;  // set afresh by the check
+  run.settings.KeepBackup = false;                // used only when not working in place
+  run.plan.ChooseInPlace(!inPlace, false, true);  // set afresh by the check
   TMultiForm& form = run.Form();
   form.ListBoxD1->SetEntries(ToNames(inputs));
   form.ListBoxD2->SetEntries({"/d/one.txt", "/d/two.txt"});
@@ -779,15 +767,16 @@ void TMultiFormTest::runResult() {
   form.Button3Click();
   QVERIFY(run.ui.boxes.empty());
   QCOMPARE(form.result(), kModalOk);
-  QCOMPARE(*run.main.InFiles, ToNames(inputs));
-  QCOMPARE(*run.main.OutFiles, ToNames(outputs));
-  QCOMPARE(run.main.DictFiles->size(), std::size_t{2});
-  QCOMPARE((*run.main.DictFiles)[1].Name, std::string("/d/two.txt"));
-  QCOMPARE((*run.main.DictFiles)[1].FirstEntry, 0u);
-  QCOMPARE(run.main.MultiInPlace, inPlace);
-  QCOMPARE(run.main.MultiKeepBackup, keepBackup);
-  QCOMPARE(form.Reorg, reorg && !inPlace);
-  if (reorg && !inPlace) QCOMPARE(form.CommonFolder, std::string("/x/"));
+  const RunPlan& plan = run.plan;
+  QCOMPARE(plan.Inputs(), ToNames(inputs));
+  QCOMPARE(plan.Outputs(), ToNames(outputs));
+  QCOMPARE(plan.Dictionaries().size(), std::size_t{2});
+  QCOMPARE(plan.Dictionaries()[1].Name, std::string("/d/two.txt"));
+  QCOMPARE(plan.Dictionaries()[1].FirstEntry, 0u);
+  QCOMPARE(plan.InPlace(), inPlace);
+  QCOMPARE(plan.KeepBackup(), keepBackup);
+  QCOMPARE(plan.Naming().Reorg(), reorg && !inPlace);
+  if (reorg && !inPlace) QCOMPARE(plan.Naming().CommonFolder(), std::string("/x/"));
 }
 
 void TMultiFormTest::listFileRoundTrip() {
@@ -940,8 +929,8 @@ void TMultiFormTest::settingsPage() {
   const std::string ini = dir / "Xamo.ini";
   WriteBytes(ini, "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\n");
   Run run;
-  run.main.IniPath = ini;
-  QVERIFY(run.main.Ini->Load(ini));
+  run.iniPath = ini;
+  QVERIFY(run.settings.Load(ini));
   TMultiForm& form = run.Form();
   const Names inputs = form.ListBoxD1->Entries();
   form.show();
@@ -990,12 +979,14 @@ void TMultiFormTest::settingsPage() {
   // A double click on Label7 opens an .ini file, and nothing else.
   QTest::mouseDClick(form.Label7, Qt::LeftButton);
   QCOMPARE(run.shell.opened, Names{ini});
-  run.main.IniPath = dir / "settings.txt";
-  form.PageControl1->setCurrentIndex(0);
-  form.PageControl1->setCurrentIndex(3);
-  QCOMPARE(form.Edit2->text(), Q(dir / "settings.txt"));
-  QTest::mouseDClick(form.Label7, Qt::LeftButton);
-  QCOMPARE(run.shell.opened, Names{ini});
+  Run other;
+  other.iniPath = dir / "settings.txt";
+  TMultiForm& text_form = other.Form();
+  text_form.show();
+  text_form.PageControl1->setCurrentIndex(3);
+  QCOMPARE(text_form.Edit2->text(), Q(dir / "settings.txt"));
+  QTest::mouseDClick(text_form.Label7, Qt::LeftButton);
+  QVERIFY(other.shell.opened.empty());
 }
 
 // Start-up with a folder Multi beside the program and no Multi/autoexec.lst. The program's

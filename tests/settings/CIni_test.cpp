@@ -41,7 +41,6 @@ TEST_F(CIniTest, OnlyRequiredKeysGiveDefaults) {
   EXPECT_EQ(ini_.InPath, "/d/in.txt");
   EXPECT_EQ(ini_.DictPath, "/d/dict.txt");
   EXPECT_EQ(ini_.OutPath, "/d/out.txt");
-  EXPECT_EQ(ini_.InFolder, "");
   EXPECT_EQ(ini_.InBufKB, 4);
   EXPECT_EQ(ini_.OutBufKB, 4);
   EXPECT_EQ(ini_.DictEntries, 1000);
@@ -338,7 +337,6 @@ TEST_F(CIniTest, OutputReachingTheInputIsInPlace) {
   WriteBytes(dir_ / "Sub/a.txt", "y");
   ASSERT_EQ(symlink(in.c_str(), (dir_ / "link.txt").c_str()), 0);
   ASSERT_EQ(link(in.c_str(), (dir_ / "hard.txt").c_str()), 0);
-  const std::string tmp = dir_ / ("Sub/_tmp" + std::to_string(sysinfo::ProcessId()) + ".txt");
   struct Case {
     const char* name;
     std::string out;
@@ -357,17 +355,8 @@ TEST_F(CIniTest, OutputReachingTheInputIsInPlace) {
     EXPECT_EQ(ini_.InPlace, c.inPlace);
     EXPECT_TRUE(ini_.KeepBackup);
     EXPECT_EQ(ini_.InPath, in);
-    EXPECT_EQ(ini_.InFolder, c.inPlace ? dir_ / "Sub/" : "");
-    EXPECT_EQ(ini_.OutPath, c.inPlace ? tmp : path::FullPath(c.out));
-    ini_.InFolder.clear();
+    EXPECT_EQ(ini_.OutPath, path::FullPath(c.out));  // the temporary output is the pass's
   }
-}
-
-TEST_F(CIniTest, MakeTempOutputNameInTheRootFolder) {
-  ini_.InPath = "/a.txt";
-  ini_.MakeTempOutputName();
-  EXPECT_EQ(ini_.InFolder, "/");
-  EXPECT_EQ(ini_.OutPath, "/_tmp" + std::to_string(sysinfo::ProcessId()) + ".txt");
 }
 
 TEST_F(CIniTest, FailedLoadKeepsWhatItHadReadAndNothingAfter) {

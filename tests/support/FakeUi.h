@@ -59,8 +59,8 @@ class FakeUi : public Ui {
     ++pumps;
     if (onPump) onPump();
   }
-  int ShowMultiDialog(TXamoMain&) override { return multiResult; }
-  void ShowHelp(TXamoMain&) override { ++helpShown; }
+  int ShowMultiDialog(RunPlan&, CIni&, CMsg&, const std::string&) override { return multiResult; }
+  void ShowHelp(const std::string&) override { ++helpShown; }
 
   /// Texts of all boxes, in order.
   std::vector<std::string> Texts() const {

@@ -4,7 +4,6 @@
 #include <iostream>
 #include <string>
 
-#include "app/TXamoMain.h"
 #include "help/HelpText.h"
 
 namespace {
@@ -43,7 +42,7 @@ int ConsoleUi::Ask(MsgKind kind, const std::string& text) {
   return (!line.empty() && (line[0] == 'y' || line[0] == 'Y')) ? kAnswerYes : kAnswerNo;
 }
 
-int ConsoleUi::ShowMultiDialog(TXamoMain&) {
+int ConsoleUi::ShowMultiDialog(RunPlan&, CIni&, CMsg&, const std::string&) {
   ShowMessage(MsgKind::Error,
               "複数ファイル指定のダイアログは画面のない端末では表示できません\n"
               "（Multi/autoexec.lst を用意してください）");
@@ -52,7 +51,7 @@ int ConsoleUi::ShowMultiDialog(TXamoMain&) {
 
 // The help window in a terminal: the explanation and the sample, then the write button as a
 // question; Yes goes through the same steps as the window's button, with the same boxes.
-void ConsoleUi::ShowHelp(TXamoMain& main) {
+void ConsoleUi::ShowHelp(const std::string& ini_path) {
   std::fprintf(stderr, "%s\n%s [y/N] ", HelpText::TerminalText().c_str(),
                HelpText::kButton1Caption);
   std::fflush(stderr);
@@ -62,6 +61,6 @@ void ConsoleUi::ShowHelp(TXamoMain& main) {
     return;
   }
   if (!line.empty() && (line[0] == 'y' || line[0] == 'Y')) {
-    HelpText::WriteSample(*this, main.IniPath);
+    HelpText::WriteSample(*this, ini_path);
   }
 }

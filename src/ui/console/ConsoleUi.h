@@ -12,8 +12,9 @@ class ConsoleUi : public Ui {
   int Ask(MsgKind kind, const std::string& text) override;
   ProgressView& Progress() override { return progress_; }
   void ProcessMessages() override { progress_.Pump(); }
-  int ShowMultiDialog(TXamoMain& main) override;
-  void ShowHelp(TXamoMain& main) override;
+  int ShowMultiDialog(RunPlan& plan, CIni& settings, CMsg& msg,
+                      const std::string& ini_path) override;
+  void ShowHelp(const std::string& ini_path) override;
 
  private:
   ConsoleProgressView progress_;

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QTranslator>
 
-#include "app/TXamoMain.h"
 #include "help/THelpForm.h"
 #include "multi/TMultiForm.h"
 
@@ -72,13 +71,13 @@ int QtUi::Ask(MsgKind kind, const std::string& text) { return Box(kind, text, tr
 
 void QtUi::ProcessMessages() { QApplication::processEvents(); }
 
-int QtUi::ShowMultiDialog(TXamoMain& main) {
-  TMultiForm form(main, window_.isVisible() ? &window_ : nullptr);
+int QtUi::ShowMultiDialog(RunPlan& plan, CIni& settings, CMsg& msg, const std::string& ini_path) {
+  TMultiForm form(plan, settings, msg, ini_path, window_.isVisible() ? &window_ : nullptr);
   return form.exec();
 }
 
-void QtUi::ShowHelp(TXamoMain& main) {
-  THelpForm form(main.IniPath, *this, window_.isVisible() ? &window_ : nullptr);
+void QtUi::ShowHelp(const std::string& ini_path) {
+  THelpForm form(ini_path, *this, window_.isVisible() ? &window_ : nullptr);
   form.exec();
 }
 

@@ -12,8 +12,9 @@ class QtUi : public Ui {
   int Ask(MsgKind kind, const std::string& text) override;
   ProgressView& Progress() override { return window_; }
   void ProcessMessages() override;
-  int ShowMultiDialog(TXamoMain& main) override;
-  void ShowHelp(TXamoMain& main) override;
+  int ShowMultiDialog(RunPlan& plan, CIni& settings, CMsg& msg,
+                      const std::string& ini_path) override;
+  void ShowHelp(const std::string& ini_path) override;
 
   XamoMainWindow& Window() { return window_; }
 

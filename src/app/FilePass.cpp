@@ -1,0 +1,200 @@
+// Tested by FilePass_test.cpp and the end-to-end suites.
+#include "app/FilePass.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/ProgressRule.h"
+#include "fileio/CFileIn.h"
+#include "fileio/CFileOut.h"
+#include "platform/Cp932.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/SystemInfo.h"
+#include "settings/CIni.h"
+#include "settings/CMsg.h"
+
+namespace {
+
+constexpr const char* kExchangeError =
+    "ファイルの後処理に失敗しました\n"
+    "一時ファイル（_tmpxxx.txt/_orgxxx.txt）が残っている可能性があります";
+
+std::uint64_t KbToBytes(std::int32_t kb) {
+  return std::uint64_t{static_cast<std::uint32_t>(kb)} * 1024;
+}
+
+// The folder that must exist for OutPath: its folder part without the final delimiter,
+// except for the root, which keeps it.
+std::string OutputFolder(const std::string& out_path) {
+  std::string folder = path::FolderPart(out_path);
+  if (folder.size() > 1 && folder.back() == path::kDelimiter) folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
+FilePass::FilePass(const CIni& settings, CFileIn& in, CFileOut& out, CMsg& msg,
+                   ProgressRule& progress, PassEngine& engine)
+    : settings_(settings), in_(in), out_(out), msg_(msg), progress_(progress), engine_(engine) {}
+
+std::string FilePass::InFolderOf(const std::string& in_path) {
+  std::string::size_type slash = in_path.rfind(path::kDelimiter);
+  std::string folder = slash == std::string::npos ? std::string() : in_path.substr(0, slash);
+  if (folder.empty() || folder.back() != path::kDelimiter) folder += path::kDelimiter;
+  return folder;
+}
+
+std::string FilePass::TempOutputName(const std::string& in_path) {
+  return InFolderOf(in_path) + "_tmp" + std::to_string(sysinfo::ProcessId()) + ".txt";
+}
+
+bool FilePass::Run(const PassFiles& files) {
+  const CIni& ini = settings_;
+  const std::string out_path = files.InPlace ? TempOutputName(files.InPath) : files.OutPath;
+  // An input that cannot be opened ends the pass at once: nothing was made yet.
+  if (!in_.Open(files.InPath)) return false;
+  bool result = true;
+
+  // The progress window names the file and starts its bar.
+  if (ini.ShowProgress) progress_.BeginFile(path::FileNamePart(in_.FileName), in_.FileSize);
+
+  // The first pass of a run loads the dictionaries; later passes reuse them.
+  if (first_pass_) {
+    first_pass_ = false;
+    if (!engine_.LoadDictionaries()) result = false;
+  }
+
+  // An abort pressed while the dictionaries loaded ends the pass before any output exists.
+  if (result) {
+    progress_.ProcessMessages();
+    if (progress_.AbortRequested()) result = false;
+  }
+
+  // The output's folder and its missing parents are created.
+  if (result) {
+    const std::string folder = OutputFolder(out_path);
+    if (!folder.empty() && folder.back() != path::kDelimiter && !fs::DirectoryExists(folder) &&
+        !fs::ForceDirectories(folder)) {
+      msg_.Report(MsgKind::Error,
+                  "出力先のフォルダ " + cp932::ToUtf8(folder) + " が作成できません");
+      result = false;
+    }
+  }
+
+  // In place the temporary output must be a new file: a file that already has its name
+  // is someone else's and is left alone.
+  bool temporary_made = false;
+  if (result) {
+    const bool opened = files.InPlace ? out_.OpenNew(out_path) : out_.Open(out_path);
+    temporary_made = files.InPlace && (opened || out_.IsOpen());
+    if (!opened) result = false;
+  }
+
+  if (result) result = RunLines();
+
+  // The completed lines are written before closing, so that a refused write fails the
+  // pass; in place they are also made durable before the exchange. After such a refusal
+  // the file is only closed: writing again would repeat the message.
+  bool refused = false;
+  if (result) {
+    if (files.InPlace) {
+      refused = !out_.Sync();
+    } else if (out_.LineMark != nullptr) {
+      refused = !out_.Flush();
+    }
+    result = !refused;
+  }
+  if (refused) {
+    out_.Close();
+  } else {
+    out_.FlushAndClose();
+  }
+  in_.Close();
+
+  // A failed pass leaves no temporary output behind.
+  if (!result) {
+    if (temporary_made) fs::DeleteFile(out_path);
+    return false;
+  }
+  if (files.InPlace) return ExchangeFiles(files, out_path);
+  return true;
+}
+
+bool FilePass::RunLines() {
+  const CIni& ini = settings_;
+  CFileIn& in = in_;
+  CFileOut& out = out_;
+  const auto marker_length = static_cast<std::uint32_t>(ini.InCommentLength);
+  for (;;) {
+    // The reader's buffer grew for this line when its capacity went up while reading it.
+    const std::uint32_t capacity_before = in.GetCapacity();
+    if (!in.ReadLine(ini.InLineEnd)) return false;
+    if (in.AtEnd) return true;
+    const bool grew = in.GetCapacity() > capacity_before;
+    const std::uint32_t length = in.LineLength;
+
+    // The window gets its turn, the bar moves on by the line's length (line ends are not
+    // counted), and an abort pressed meanwhile ends the pass.
+    progress_.ProcessMessagesForLine();
+    if (ini.ShowProgress) {
+      progress_.AdvanceBar(length);
+      if (progress_.AbortRequested()) return false;
+    }
+
+    // The output buffer keeps pace with the input buffer.
+    if (grew && !out.Resize(std::uint64_t{out.Capacity} + KbToBytes(ini.InBufKB))) return false;
+
+    // Empty lines are written by the pass itself (or dropped with CUT_EMPTYLINE), except in
+    // mode 3, whose expressions may match an empty line.
+    if (length == 0 && ini.Mode != 3) {
+      if (!ini.CutEmptyLine && !out.WriteLineEnd(ini.InLineEnd)) return false;
+      continue;
+    }
+
+    // Comment lines by IN_CMNT are copied unchanged, always followed by a line end.
+    bool copy = false;
+    if (ini.InCommentKind == SkipMarked || ini.InCommentKind == OnlyMarked) {
+      const bool marked =
+          length >= marker_length && std::memcmp(in.LineStart, ini.InComment, marker_length) == 0;
+      copy = length >= 1 && (ini.InCommentKind == SkipMarked ? marked : !marked);
+    }
+    if (copy) {
+      if (!out.Write(in.LineStart, length) || !out.WriteLineEnd(ini.InLineEnd)) return false;
+      continue;
+    }
+
+    // Every other line goes to the engine.
+    if (!engine_.ReplaceLine(grew)) return false;
+  }
+}
+
+// The temporary output takes the input's place; the input becomes the backup or goes.
+// Renames never replace an existing file. When the temporary output cannot take the
+// input's name, the input is given its own name back, so no run leaves it missing.
+bool FilePass::ExchangeFiles(const PassFiles& files, const std::string& temp_path) {
+  const std::string moved =
+      InFolderOf(files.InPath) + "_org" + std::to_string(sysinfo::ProcessId()) + ".txt";
+  // A moved-away file left by an earlier run of this process number goes first.
+  bool ok = !fs::FileExists(moved) || fs::DeleteFile(moved);
+  // The input moves away, and the temporary output takes its name.
+  if (ok) ok = fs::RenameNoReplace(files.InPath, moved);
+  if (ok && !fs::RenameNoReplace(temp_path, files.InPath)) {
+    fs::RenameNoReplace(moved, files.InPath);
+    ok = false;
+  }
+  // The former content becomes the backup, or goes.
+  if (ok) {
+    if (files.KeepBackup) {
+      const std::string backup = path::ChangeExtension(files.InPath, ".bak");
+      // An input that already has the backup's name would see the backup replace the
+      // result: the former content then stays under the moved-away name instead.
+      ok = backup != files.InPath && (!fs::FileExists(backup) || fs::DeleteFile(backup)) &&
+           fs::RenameNoReplace(moved, backup);
+    } else {
+      ok = fs::DeleteFile(moved);
+    }
+  }
+  if (!ok) msg_.Report(MsgKind::Error, kExchangeError);
+  return ok;
+}

@@ -1,0 +1,74 @@
+// The file pass: one input file replaced into one output file, line by line through the
+// run's one engine. Empty lines and comment lines (IN_CMNT) are written by the pass itself;
+// every other line goes to the engine.
+//
+// In place, the output goes to "_tmp<pid>.txt" in the input's folder, which must be a new
+// file; when the pass succeeded it takes the input's place through "_org<pid>.txt" (the
+// exchange), and the former input becomes the input's name with ".bak" or is deleted.
+// Renames never replace an existing file. A pass that fails in place leaves the input as it
+// was and no temporary output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CFileIn;
+class CFileOut;
+class CIni;
+class CMsg;
+class ProgressRule;
+
+/// The files of one pass.
+struct PassFiles {
+  std::string InPath;   // CP932 full path
+  std::string OutPath;  // ignored in place, where the temporary output is written instead
+  bool InPlace = false;
+  bool KeepBackup = false;  // in place: the former input survives as the .bak file
+};
+
+/// What the pass asks of the run's one engine.
+class PassEngine {
+ public:
+  virtual ~PassEngine() = default;
+  /// Loads the run's dictionaries; false after a message.
+  virtual bool LoadDictionaries() = 0;
+  /// Replaces the line the input reader has just read and writes it with its line end;
+  /// input_grew tells that the reader's buffer grew for this line. False after a message, a
+  /// declined question or an abort.
+  virtual bool ReplaceLine(bool input_grew) = 0;
+};
+
+class FilePass {
+ public:
+  /// None of the arguments is owned; all must outlive the pass. The reader and the writer
+  /// serve every pass of the run.
+  FilePass(const CIni& settings, CFileIn& in, CFileOut& out, CMsg& msg, ProgressRule& progress,
+           PassEngine& engine);
+  FilePass(const FilePass&) = delete;
+  FilePass& operator=(const FilePass&) = delete;
+
+  /// Replaces files.InPath into its output; the first pass of the object also loads the
+  /// engine's dictionaries. True when the output was written completely and, in place, the
+  /// exchange finished. False ends the run; every message has been shown (an abort and a
+  /// declined question show none of their own).
+  bool Run(const PassFiles& files);
+
+  /// The input's folder with '/' at its end, where the in-place files go.
+  static std::string InFolderOf(const std::string& in_path);
+  /// The temporary output of an in-place pass: InFolderOf(in_path) + "_tmp<pid>.txt".
+  static std::string TempOutputName(const std::string& in_path);
+
+ private:
+  /// Every line of the input, until its end (true) or a failure.
+  bool RunLines();
+  /// The temporary output takes the input's place; the input becomes the backup or goes.
+  bool ExchangeFiles(const PassFiles& files, const std::string& temp_path);
+
+  const CIni& settings_;
+  CFileIn& in_;
+  CFileOut& out_;
+  CMsg& msg_;
+  ProgressRule& progress_;
+  PassEngine& engine_;
+  bool first_pass_ = true;
+};

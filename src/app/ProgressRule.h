@@ -1,0 +1,62 @@
+// The progress window (object name XamoMain) as the run drives it: per file the caption and
+// the bar, per line the bar, on long lines the line number and how far the engine has come,
+// and the abort button. Also the pending-message pump through which the window stays
+// responsive and the abort button's click arrives.
+//
+// A line is long when SHOWCOUNT is on and the line is longer than SHOWCOUNT KB (strictly).
+// On a long line Label1 reads "Line: <n>"; in modes 1 and 3 Label2 and Label3 read as one
+// figure "<entry index> / <entries>", in mode 2 Label3 shows the byte position. A line that
+// is not long hides the three labels.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "engines/LineProgress.h"
+
+class CIni;
+class Ui;
+
+class ProgressRule : public LineProgress {
+ public:
+  /// Neither ui nor settings is owned; both must outlive the rule. The rule becomes the
+  /// handler of the window's abort button until it is destroyed.
+  ProgressRule(Ui& ui, const CIni& settings);
+  ~ProgressRule() override;
+  ProgressRule(const ProgressRule&) = delete;
+  ProgressRule& operator=(const ProgressRule&) = delete;
+
+  /// Per file: caption "[Xamo M<MODE>] <file_name>を置換中..." (file_name CP932), the bar at
+  /// 0 of file_size, the window shown if hidden, and pending messages processed.
+  void BeginFile(const std::string& file_name, std::uint64_t file_size);
+  /// Per line: the bar moves on by the line's length.
+  void AdvanceBar(std::uint64_t line_length);
+  /// Hides the window.
+  void Hide();
+
+  /// The abort button: requests the abort and hides the window at once. The pass and the
+  /// engines notice the request at their next test; it is never withdrawn.
+  void Button1Click();
+  bool AbortRequested() const { return abort_requested_; }
+
+  /// Lets the front-end process pending events (the abort button among them).
+  void ProcessMessages();
+  /// The same, for the once-per-line point of the file pass: at most every few
+  /// milliseconds, so that files of short lines do not pay for the toolkit on each line.
+  void ProcessMessagesForLine();
+
+  // LineProgress: the label rule for long lines, called by the engines.
+  bool BeginLine(std::uint32_t line_length, std::int32_t line_number, std::uint32_t entry_count,
+                 bool positions) override;
+  bool ShowEntry(std::uint32_t index) override;
+  bool ShowPosition(std::uint64_t position) override;
+  void EndLine(std::uint32_t entry_count) override;
+
+ private:
+  Ui& ui_;
+  const CIni& settings_;
+  bool abort_requested_ = false;
+  bool long_line_ = false;
+  std::chrono::steady_clock::time_point last_pump_{};
+};

@@ -1,0 +1,80 @@
+// Tested by RunPlan_test.cpp, OutputNaming_test.cpp and BatchList_test.cpp.
+#include "app/RunPlan.h"
+
+#include <utility>
+
+#include "platform/Path.h"
+#include "settings/CIni.h"
+#include "settings/RunFileRules.h"
+
+RunPlan RunPlan::FromSettings(const CIni& settings) {
+  RunPlan plan;
+  plan.inputs_ = {settings.InPath};
+  plan.outputs_ = {settings.OutPath};
+  plan.SetDictionaries({settings.DictPath});
+  plan.in_place_ = settings.InPlace;
+  plan.keep_backup_ = settings.KeepBackup;
+  return plan;
+}
+
+void RunPlan::SetInputs(std::vector<std::string> inputs) { inputs_ = std::move(inputs); }
+
+void RunPlan::SetDictionaries(const std::vector<std::string>& names) {
+  dictionaries_.clear();
+  for (const std::string& name : names) dictionaries_.push_back(DictFile{name, 0});
+}
+
+void RunPlan::ChooseInPlace(bool in_place, bool no_backup, bool settings_keep_backup) {
+  in_place_ = in_place;
+  keep_backup_ = in_place ? !no_backup : settings_keep_backup;
+}
+
+RunPlan::Refusal RunPlan::SetOutput(const std::string& folder, std::string prefix,
+                                    std::string suffix, bool reorg) {
+  std::string out_folder;
+  if (!in_place_) {
+    if (folder.empty()) return Refusal::kNoOutputFolder;
+    if (OutputNaming::FolderHasForbiddenCharacter(folder)) return Refusal::kForbiddenInFolder;
+    out_folder = path::WithTrailingDelimiter(folder);
+  }
+  naming_ = OutputNaming(std::move(out_folder), std::move(prefix), std::move(suffix), reorg);
+  return Refusal::kNone;
+}
+
+RunPlan::Refusal RunPlan::CheckLists() const {
+  if (inputs_.empty()) return Refusal::kNoInput;
+  if (dictionaries_.empty()) return Refusal::kNoDictionary;
+  return Refusal::kNone;
+}
+
+RunPlan::Refusal RunPlan::CheckDictionaries(const CIni& settings) const {
+  for (const DictFile& dictionary : dictionaries_) {
+    switch (RunFileRules::CheckDictionary(dictionary.Name, settings)) {
+      case RunFileRules::Dictionary::kCountListName:
+        return Refusal::kCountListDictionary;
+      case RunFileRules::Dictionary::kNewName:
+        return Refusal::kNewDictionary;
+      case RunFileRules::Dictionary::kAllowed:
+        break;
+    }
+  }
+  return Refusal::kNone;
+}
+
+RunPlan::Refusal RunPlan::CheckBackupInputs() const {
+  if (!in_place_ || !keep_backup_) return Refusal::kNone;
+  for (const std::string& input : inputs_) {
+    if (RunFileRules::IsBackupName(path::FullPath(input))) return Refusal::kBackupInput;
+  }
+  return Refusal::kNone;
+}
+
+void RunPlan::FindCommonFolder() { naming_.FindCommonFolder(inputs_); }
+
+RunPlan::Refusal RunPlan::MakeOutNames() {
+  if (in_place_) {
+    outputs_ = inputs_;
+    return Refusal::kNone;
+  }
+  return naming_.MakeOutNames(inputs_, &outputs_) ? Refusal::kNone : Refusal::kForbiddenInName;
+}

@@ -1,0 +1,18 @@
+// Tested by RunFileRules_test.cpp.
+#include "settings/RunFileRules.h"
+
+#include "platform/Path.h"
+#include "settings/CIni.h"
+
+RunFileRules::Dictionary RunFileRules::CheckDictionary(const std::string& name,
+                                                       const CIni& settings) {
+  if (!settings.CountList) return Dictionary::kAllowed;
+  const std::string ext = path::UpperAscii(path::Extension(name));
+  if (ext == ".CNT") return Dictionary::kCountListName;
+  if (settings.NoZeroDictOut && ext == ".NEW") return Dictionary::kNewName;
+  return Dictionary::kAllowed;
+}
+
+bool RunFileRules::IsBackupName(const std::string& name) {
+  return path::UpperAscii(path::Extension(name)) == ".BAK";
+}

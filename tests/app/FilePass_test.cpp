@@ -1,0 +1,268 @@
+// The file pass on its own, with a scripted front-end and a stand-in engine: progress,
+// buffer growth, aborts, the first pass's dictionaries, and the in-place cases that need a
+// hand inside the run (a file that appears or vanishes). The everyday runs are covered end
+// to end by e2e/FilePass_test.cpp.
+#include "app/FilePass.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/ProgressRule.h"
+#include "fileio/CFileIn.h"
+#include "fileio/CFileOut.h"
+#include "platform/Cp932.h"
+#include "platform/SystemInfo.h"
+#include "settings/CIni.h"
+#include "settings/CMsg.h"
+#include "support/FakeUi.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const char kExchangeError[] =
+    "ファイルの後処理に失敗しました\n"
+    "一時ファイル（_tmpxxx.txt/_orgxxx.txt）が残っている可能性があります";
+
+// Stands in for the run's engine: each line's "a" becomes "b", written with the line end of
+// IN_LF unless the line ended the file without one. Loading the dictionaries fails with a
+// message when told to.
+class FakeEngine : public PassEngine {
+ public:
+  FakeEngine(CFileIn& in, CFileOut& out, const CIni& ini, CMsg& msg)
+      : in_(in), out_(out), ini_(ini), msg_(msg) {}
+
+  bool LoadDictionaries() override {
+    ++loads;
+    if (!loadFails) return true;
+    msg_.Report(MsgKind::Error, "dictionary refused");
+    return false;
+  }
+  bool ReplaceLine(bool input_grew) override {
+    grew.push_back(input_grew);
+    std::string line(in_.LineStart, in_.LineLength);
+    for (char& c : line) {
+      if (c == 'a') c = 'b';
+    }
+    if (!out_.Write(line.data(), line.size())) return false;
+    if (in_.LastLineUnterminated) {
+      out_.EndLine();
+      return true;
+    }
+    return out_.WriteLineEnd(ini_.InLineEnd);
+  }
+
+  int loads = 0;
+  bool loadFails = false;
+  std::vector<bool> grew;  // per replaced line
+
+ private:
+  CFileIn& in_;
+  CFileOut& out_;
+  const CIni& ini_;
+  CMsg& msg_;
+};
+
+class FilePassUnitTest : public testing::Test {
+ protected:
+  FilePassUnitTest()
+      : msg_(&ui_),
+        ini_(&msg_),
+        in_(&ini_, &msg_),
+        out_(&ini_, &msg_),
+        progress_(ui_, ini_),
+        engine_(in_, out_, ini_, msg_),
+        pass_(ini_, in_, out_, msg_, progress_, engine_) {
+    ini_.ShowCount = false;
+    files_.InPath = dir_ / "in.txt";
+    files_.OutPath = dir_ / "out.txt";
+  }
+
+  void InPlace(bool keep_backup) {
+    files_.OutPath = files_.InPath;
+    files_.InPlace = true;
+    files_.KeepBackup = keep_backup;
+  }
+  std::string Temporary() const { return dir_ / ("_tmp" + Pid() + ".txt"); }
+  std::string MovedAway() const { return dir_ / ("_org" + Pid() + ".txt"); }
+  static std::string Pid() { return std::to_string(sysinfo::ProcessId()); }
+  // Every pump lets the toolkit run (the pass asks at most every few milliseconds).
+  void PumpEveryTime() {
+    ui_.onPump = [this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (on_pump_) on_pump_();
+    };
+  }
+
+  TempDir dir_;
+  FakeUi ui_;
+  CMsg msg_;
+  CIni ini_;
+  CFileIn in_;
+  CFileOut out_;
+  ProgressRule progress_;
+  FakeEngine engine_;
+  FilePass pass_;
+  PassFiles files_;
+  std::function<void()> on_pump_;
+};
+
+TEST(FilePassNamesTest, InPlaceFilesGoToTheInputsFolder) {
+  const std::string pid = std::to_string(sysinfo::ProcessId());
+  EXPECT_EQ("/d/sub/", FilePass::InFolderOf("/d/sub/a.txt"));
+  EXPECT_EQ("/d/sub/_tmp" + pid + ".txt", FilePass::TempOutputName("/d/sub/a.txt"));
+  EXPECT_EQ("/", FilePass::InFolderOf("/a.txt"));
+  EXPECT_EQ("/_tmp" + pid + ".txt", FilePass::TempOutputName("/a.txt"));
+}
+
+TEST_F(FilePassUnitTest, ProgressCaptionAndBarFollowTheLines) {
+  std::string input;
+  for (int i = 0; i < 10; ++i) input += "0123456789\r\n";
+  WriteBytes(files_.InPath, input);
+  ASSERT_TRUE(pass_.Run(files_));
+  EXPECT_EQ("[Xamo M1] in.txtを置換中...", ui_.progress.caption);
+  EXPECT_EQ(120u, ui_.progress.barMaximum);
+  EXPECT_EQ(100u, ui_.progress.barPosition);  // line ends are not counted
+  EXPECT_TRUE(ui_.progress.visible);
+
+  ui_.progress = FakeProgressView();
+  ini_.ShowProgress = false;
+  ASSERT_TRUE(pass_.Run(files_));
+  EXPECT_EQ("", ui_.progress.caption);
+  EXPECT_EQ(0, ui_.progress.showCount);
+}
+
+TEST_F(FilePassUnitTest, OutputFollowsAGrowingInputBuffer) {
+  ini_.InBufKB = 1;
+  ini_.OutBufKB = 1;
+  const std::string line = std::string(1500, 'a') + "x";
+  WriteBytes(files_.InPath, "a\r\n" + line + "\r\n" + line + "\r\n");
+  ui_.answers = {kAnswerYes};
+  ASSERT_TRUE(pass_.Run(files_));
+  // Only the reader's question: the writer kept pace.
+  ASSERT_EQ(1u, ui_.boxes.size());
+  EXPECT_EQ("【入力】" + files_.InPath +
+                " の\n2行目の長さが現在のバッファの大きさ(1K)を超えました\n"
+                "もう1Kバッファを増やして処理を続けますか？\n"
+                "「いいえ」を選択するとここで処理を中止します",
+            ui_.boxes[0].text);
+  EXPECT_EQ((std::vector<bool>{false, true, false}), engine_.grew);
+  const std::string replaced = std::string(1500, 'b') + "x";
+  EXPECT_EQ("b\r\n" + replaced + "\r\n" + replaced + "\r\n", ReadBytes(files_.OutPath));
+}
+
+TEST_F(FilePassUnitTest, AbortEndsThePassAtTheNextLine) {
+  WriteBytes(files_.InPath, "a\r\na\r\na\r\na\r\n");
+  PumpEveryTime();
+  int pumps = 0;
+  on_pump_ = [&] {
+    // Pumps: showing the window, before the output is opened, after each line read.
+    if (++pumps == 4) progress_.Button1Click();  // after the second line was read
+  };
+  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_FALSE(ui_.progress.visible);                 // hidden at once
+  EXPECT_EQ("b\r\n", ReadBytes(files_.OutPath));      // separate output keeps the lines before
+  EXPECT_EQ(std::vector<bool>{false}, engine_.grew);  // the second line was never replaced
+
+  SCOPED_TRACE("in place");
+  FilePass again(ini_, in_, out_, msg_, progress_, engine_);
+  InPlace(true);
+  EXPECT_FALSE(again.Run(files_));  // the request is never withdrawn
+  EXPECT_EQ("a\r\na\r\na\r\na\r\n", ReadBytes(files_.InPath));
+  EXPECT_FALSE(PathExists(Temporary()));
+  EXPECT_FALSE(PathExists(MovedAway()));
+}
+
+TEST_F(FilePassUnitTest, AbortBeforeTheOutputIsOpenedCreatesNothing) {
+  WriteBytes(files_.InPath, "a\r\n");
+  on_pump_ = nullptr;
+  ui_.onPump = [&] { progress_.Button1Click(); };  // pressed while the dictionary loaded
+  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_FALSE(PathExists(files_.OutPath));
+}
+
+TEST_F(FilePassUnitTest, ExistingTemporaryNameIsNeverTouched) {
+  WriteBytes(files_.InPath, "a\r\n");
+  InPlace(true);
+  WriteBytes(Temporary(), "someone else's");
+  EXPECT_FALSE(pass_.Run(files_));
+  ASSERT_EQ(1u, ui_.boxes.size());
+  EXPECT_EQ(cp932::ToUtf8(Temporary()) + " が開けません", ui_.boxes[0].text);
+  EXPECT_EQ("someone else's", ReadBytes(Temporary()));
+  EXPECT_EQ("a\r\n", ReadBytes(files_.InPath));
+  EXPECT_FALSE(PathExists(MovedAway()));
+}
+
+TEST_F(FilePassUnitTest, TemporaryOutputThatCannotTakeTheInputsNameGivesTheInputItsNameBack) {
+  WriteBytes(files_.InPath, "a\r\na\r\n");
+  InPlace(true);
+  PumpEveryTime();
+  // The temporary output vanishes while it is written (the writer keeps writing to it), so
+  // the rename to the input's name fails after the input was moved away.
+  on_pump_ = [&] {
+    if (PathExists(Temporary())) std::remove(Temporary().c_str());
+  };
+  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_EQ(std::vector<std::string>{kExchangeError}, ui_.Texts());
+  EXPECT_EQ("a\r\na\r\n", ReadBytes(files_.InPath));
+  EXPECT_FALSE(PathExists(MovedAway()));
+}
+
+TEST_F(FilePassUnitTest, InputNamedLikeItsBackupKeepsTheFormerContentUnderTheMovedAwayName) {
+  files_.InPath = dir_ / "notes.bak";
+  WriteBytes(files_.InPath, "a\r\n");
+  InPlace(true);
+  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_EQ(std::vector<std::string>{kExchangeError}, ui_.Texts());
+  EXPECT_EQ("b\r\n", ReadBytes(files_.InPath));
+  EXPECT_EQ("a\r\n", ReadBytes(MovedAway()));
+}
+
+TEST_F(FilePassUnitTest, InPlaceWithAndWithoutBackup) {
+  for (bool keep_backup : {true, false}) {
+    SCOPED_TRACE(keep_backup ? "backup" : "no backup");
+    WriteBytes(files_.InPath, "a\r\n");
+    WriteBytes(dir_ / "in.bak", "older backup");
+    WriteBytes(MovedAway(), "left over");
+    InPlace(keep_backup);
+    ASSERT_TRUE(pass_.Run(files_));
+    EXPECT_TRUE(ui_.boxes.empty());
+    EXPECT_EQ("b\r\n", ReadBytes(files_.InPath));
+    EXPECT_EQ(keep_backup ? "a\r\n" : "older backup", ReadBytes(dir_ / "in.bak"));
+    EXPECT_FALSE(PathExists(MovedAway()));
+    EXPECT_FALSE(PathExists(Temporary()));
+  }
+}
+
+TEST_F(FilePassUnitTest, RefusedFinalWriteFailsThePass) {
+  WriteBytes(files_.InPath, "a\r\n");
+  files_.OutPath = "/dev/full";
+  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_EQ(std::vector<std::string>{"/dev/full に書き出せません"}, ui_.Texts());
+}
+
+TEST_F(FilePassUnitTest, DictionariesAreLoadedByTheFirstPassOnly) {
+  WriteBytes(files_.InPath, "a\r\n");
+  ASSERT_TRUE(pass_.Run(files_));
+  ASSERT_TRUE(pass_.Run(files_));
+  EXPECT_EQ(1, engine_.loads);
+}
+
+TEST_F(FilePassUnitTest, FailedDictionaryLoadInPlaceLeavesNothing) {
+  WriteBytes(files_.InPath, "a\r\n");
+  engine_.loadFails = true;
+  InPlace(true);
+  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_EQ(std::vector<std::string>{"dictionary refused"}, ui_.Texts());
+  EXPECT_EQ("a\r\n", ReadBytes(files_.InPath));
+  EXPECT_FALSE(PathExists(Temporary()));
+  EXPECT_TRUE(engine_.grew.empty());
+}
+
+}  // namespace
