@@ -13,7 +13,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
-#include "platform/SystemInfo.h"
+#include "platform/SettingsFolder.h"
 #include "platform/Ui.h"
 #include "regex/TRegExp.h"
 #include "settings/CIni.h"
@@ -86,7 +86,7 @@ int TXamoMain::FormCreate() {
   Ini = std::make_unique<CIni>(Msg.get());
 
   // 3. Settings path.
-  const std::string program_folder = sysinfo::ProgramFolder();
+  const std::string settings_folder = settingsfolder::Get();
   if (!args_.empty()) {
     IniPath = path::FullPath(cp932::FromUtf8(args_[0]));
     if (path::UpperAscii(path::Extension(IniPath)) != ".INI") {
@@ -95,7 +95,7 @@ int TXamoMain::FormCreate() {
       return Tag;
     }
   } else {
-    IniPath = program_folder + "Xamo.ini";
+    IniPath = settings_folder + "Xamo.ini";
   }
 
   // 4.
@@ -109,11 +109,11 @@ int TXamoMain::FormCreate() {
   }
 
   // 5. Multi-file detection.
-  MultiMode = fs::DirectoryExists(program_folder + "Multi");
+  MultiMode = fs::DirectoryExists(settings_folder + "Multi");
   BatchMode = false;
   BatchListPath.clear();
   if (MultiMode) {
-    std::string list = program_folder + "Multi/autoexec.lst";
+    std::string list = settings_folder + "Multi/autoexec.lst";
     if (fs::FileExists(list)) {
       BatchMode = true;
       BatchListPath = list;
