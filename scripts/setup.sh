@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-ipafont-gothic                      # a Japanese font for the windows
   libgtest-dev googletest                   # the test suites
   xvfb xauth                                # screenshots of the windows (tools/)
+  desktop-file-utils man-db groff-base      # checks of the installed menu entry and manual
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
