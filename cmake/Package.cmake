@@ -21,7 +21,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(XAMO_GUI)
-  # Windows in Japanese need a Japanese font and the toolkit's Japanese texts.
+  # The desktop front-end shows Japanese texts: it wants a Japanese font and the toolkit's
+  # own Japanese translations, but runs without them.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk, qt6-translations-l10n")
 endif()
 
