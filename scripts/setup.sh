@@ -12,6 +12,8 @@ PACKAGES=(
   fonts-ipafont-gothic                      # a Japanese font for the windows
   libgtest-dev googletest                   # the test suites
   xvfb xauth                                # screenshots of the windows (tools/)
+  desktop-file-utils man-db groff-base      # checks of the installed menu entry and manual
+  dpkg-dev file                             # the Debian package (cpack -G DEB, shlibdeps)
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

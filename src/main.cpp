@@ -1,10 +1,12 @@
-// Process entry: picks the front-end, runs the main form, returns its exit code.
+// Process entry: answers --help and --version, picks the front-end, runs the main form and
+// returns its exit code.
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/TXamoMain.h"
 #include "ui/console/ConsoleUi.h"
 
@@ -43,6 +45,8 @@ int RunForm(Ui& ui, const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  const commandline::Request request = commandline::Parse(args);
+  if (request != commandline::Request::Run) return commandline::Answer(request);
 #ifdef XAMO_GUI
   if (WantsQt()) {
     QApplication app(argc, argv);

@@ -14,7 +14,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
-#include "platform/SystemInfo.h"
+#include "platform/SettingsFolder.h"
 #include "platform/Ui.h"
 #include "regex/TRegExp.h"
 #include "settings/CIni.h"
@@ -74,19 +74,19 @@ int TXamoMain::FormCreate() {
   progress_ = std::make_unique<ProgressRule>(ui_, *Ini);
 
   // A wrong argument ends the run before anything is read: no ending follows.
-  const std::string program_folder = sysinfo::ProgramFolder();
-  if (!FindSettingsPath(program_folder)) {
+  const std::string settings_folder = settingsfolder::Get();
+  if (!FindSettingsPath(settings_folder)) {
     tag_ = 1;
     return tag_;
   }
-  const bool done = StartUp(program_folder, &start) && RunPasses();
+  const bool done = StartUp(settings_folder, &start) && RunPasses();
   Ending(done ? 0 : 1, start);
   return tag_;
 }
 
-bool TXamoMain::FindSettingsPath(const std::string& program_folder) {
+bool TXamoMain::FindSettingsPath(const std::string& settings_folder) {
   if (args_.empty()) {
-    ini_path_ = program_folder + "Xamo.ini";
+    ini_path_ = settings_folder + "Xamo.ini";
     return true;
   }
   ini_path_ = path::FullPath(cp932::FromUtf8(args_[0]));
@@ -95,7 +95,7 @@ bool TXamoMain::FindSettingsPath(const std::string& program_folder) {
   return false;
 }
 
-bool TXamoMain::StartUp(const std::string& program_folder,
+bool TXamoMain::StartUp(const std::string& settings_folder,
                         std::chrono::steady_clock::time_point* start) {
   // The readers and the writer serve every file of the run.
   try {
@@ -108,10 +108,10 @@ bool TXamoMain::StartUp(const std::string& program_folder,
 
   // A folder Multi beside the program means many files; Multi/autoexec.lst in it means
   // they come from that list without the dialog.
-  MultiMode = fs::DirectoryExists(program_folder + "Multi");
+  MultiMode = fs::DirectoryExists(settings_folder + "Multi");
   batch_list_path_.clear();
   if (MultiMode) {
-    std::string list = program_folder + "Multi/autoexec.lst";
+    std::string list = settings_folder + "Multi/autoexec.lst";
     if (fs::FileExists(list)) batch_list_path_ = list;
   }
 

@@ -54,10 +54,10 @@ class TXamoMain : private PassEngine {
  private:
   /// The settings path from the argument or the program's folder; false after the error
   /// of an argument that names no .ini file.
-  bool FindSettingsPath(const std::string& program_folder);
+  bool FindSettingsPath(const std::string& settings_folder);
   /// Start-up from the readers to the file pass; false stops the run (with exit code 1).
   /// *start moves on when the dialog was shown, so that its time is not counted.
-  bool StartUp(const std::string& program_folder, std::chrono::steady_clock::time_point* start);
+  bool StartUp(const std::string& settings_folder, std::chrono::steady_clock::time_point* start);
   /// The passes of the plan; the batch list fills it first.
   bool RunPasses();
   /// The count list, the progress window, the end message; sets Tag.

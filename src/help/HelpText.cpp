@@ -6,6 +6,7 @@
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/SettingsFolder.h"
 
 namespace {
 
@@ -95,6 +96,8 @@ int HelpText::WriteSample(Ui& ui, const std::string& ini_path) {
   const std::string shown_folder = cp932::ToUtf8(folder);
   if (ui.Ask(MsgKind::Confirmation, shown_folder + kAskWrite) != kAnswerYes) return kModalCancel;
 
+  // The user's configuration folder may not exist yet; any other folder is taken as it is.
+  if (folder == settingsfolder::Get()) fs::ForceDirectories(folder);
   int fd = fs::CreateExclusive(folder + kSampleFileName, false);
   if (fd < 0) {
     ui.ShowMessage(MsgKind::Error, kOpenFailed);

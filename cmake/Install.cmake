@@ -1,0 +1,32 @@
+# What `cmake --install` puts where: the program in bin/, its desktop entry and icon, the
+# manual page, and the README with the examples in share/doc/xamo/.
+#
+# The program knows at build time where it will be installed: run from that bin folder it
+# keeps its settings in the user's configuration folder instead of beside itself
+# (src/platform/SettingsFolder.h). A package must therefore be built with the prefix it
+# installs to (-DCMAKE_INSTALL_PREFIX=/usr).
+include(GNUInstallDirs)
+
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/platform/SettingsFolder.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS XAMO_INSTALL_BINDIR="${CMAKE_INSTALL_FULL_BINDIR}")
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/app/CommandLine.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS XAMO_VERSION="${PROJECT_VERSION}"
+                      XAMO_MANUAL="${CMAKE_INSTALL_FULL_MANDIR}/man1/xamo.1")
+
+# The manual page names the installed paths and the version.
+configure_file(${CMAKE_SOURCE_DIR}/docs/xamo.1 ${CMAKE_BINARY_DIR}/xamo.1 @ONLY)
+
+install(TARGETS xamo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_BINARY_DIR}/xamo.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/examples/Xamo.ini
+              ${CMAKE_SOURCE_DIR}/examples/sample.txt
+              ${CMAKE_SOURCE_DIR}/examples/sample_dict.txt
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The menu entry starts the desktop front-end, which a console-only build does not have.
+if(XAMO_GUI)
+  install(FILES ${CMAKE_SOURCE_DIR}/data/xamo.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${CMAKE_SOURCE_DIR}/data/xamo.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()

@@ -1,0 +1,65 @@
+// Tested by tests/platform/SettingsFolder_test.cpp and tests/install/InstalledProgram_test.cpp.
+#include "platform/SettingsFolder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/Cp932.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/SystemInfo.h"
+
+// The build passes the install prefix's bin folder (UTF-8) as XAMO_INSTALL_BINDIR.
+#ifndef XAMO_INSTALL_BINDIR
+#define XAMO_INSTALL_BINDIR ""
+#endif
+
+namespace settingsfolder {
+
+namespace {
+
+constexpr const char* kFolderName = "xamo";
+
+bool IsAbsolute(const char* name) { return name != nullptr && name[0] == '/'; }
+
+// The home folder of the user the process runs as, from the user database.
+std::string HomeFromUserDatabase() {
+  struct passwd* entry = ::getpwuid(::getuid());
+  if (entry == nullptr || !IsAbsolute(entry->pw_dir)) return std::string();
+  return entry->pw_dir;
+}
+
+}  // namespace
+
+std::string Choose(const std::string& program_folder, const std::string& install_folder,
+                   const std::string& user_folder) {
+  const std::string program = path::WithTrailingDelimiter(program_folder);
+  if (program.empty() || install_folder.empty() || user_folder.empty()) return program;
+  if (!fs::SameFile(program, install_folder)) return program;
+  if (fs::FileExists(program + "Xamo.ini") || fs::DirectoryExists(program + "Multi")) {
+    return program;
+  }
+  return path::WithTrailingDelimiter(user_folder);
+}
+
+std::string UserFolder(const char* xdg_config_home, const char* home) {
+  std::string config;
+  if (IsAbsolute(xdg_config_home)) {
+    config = xdg_config_home;
+  } else {
+    std::string home_folder = IsAbsolute(home) ? std::string(home) : HomeFromUserDatabase();
+    if (home_folder.empty()) return std::string();
+    config = path::WithTrailingDelimiter(home_folder) + ".config";
+  }
+  return path::WithTrailingDelimiter(
+      path::FullPath(path::WithTrailingDelimiter(cp932::FromUtf8(config)) + kFolderName));
+}
+
+std::string Get() {
+  return Choose(sysinfo::ProgramFolder(), cp932::FromUtf8(XAMO_INSTALL_BINDIR),
+                UserFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+}
+
+}  // namespace settingsfolder

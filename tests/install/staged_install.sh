@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Installs a build into a staging folder (DESTDIR) and checks what the user and the desktop
+# get: exactly the expected files, a menu entry that desktop-file-validate accepts, a manual
+# page that renders without a groff warning, the examples as they are in the source, and a
+# program that answers --help and --version.
+# usage: staged_install.sh BUILD_DIR SOURCE_DIR PREFIX VERSION GUI(ON/OFF)
+set -euo pipefail
+build=$1 source=$2 prefix=$3 version=$4 gui=$5
+
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+DESTDIR=$stage cmake --install "$build" >/dev/null
+root=$stage$prefix
+
+# Exactly these files, nothing else.
+expected=(
+  bin/xamo
+  share/doc/xamo/README.md
+  share/doc/xamo/examples/Xamo.ini
+  share/doc/xamo/examples/sample.txt
+  share/doc/xamo/examples/sample_dict.txt
+  share/man/man1/xamo.1
+)
+if [ "$gui" = ON ]; then
+  expected+=(share/applications/xamo.desktop share/icons/hicolor/scalable/apps/xamo.svg)
+fi
+actual=$(cd "$stage" && find . -type f -o -type l | sed "s|^\.$prefix/||" | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+[ "$actual" = "$wanted" ] || fail "installed files differ:"$'\n'"$(diff <(echo "$wanted") <(echo "$actual"))"
+[ -x "$root/bin/xamo" ] || fail "bin/xamo is not executable"
+for f in README.md examples/Xamo.ini examples/sample.txt examples/sample_dict.txt; do
+  cmp -s "$source/$f" "$root/share/doc/xamo/$f" || fail "share/doc/xamo/$f differs from the source"
+done
+
+# The menu entry: valid, and naming the installed program and icon.
+if [ "$gui" = ON ]; then
+  entry=$root/share/applications/xamo.desktop
+  out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
+  [ -z "$out" ] || fail "desktop-file-validate says: $out"
+  grep -qx 'Exec=xamo %f' "$entry" || fail "the entry does not start xamo with the file"
+  grep -qx 'Icon=xamo' "$entry" || fail "the entry's icon is not the installed xamo icon"
+  grep -q '^Name\[ja\]=' "$entry" || fail "the entry has no Japanese name"
+  grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/xamo.svg" || fail "the icon is no SVG"
+fi
+
+# The manual page: every placeholder filled, no warning from groff, and the sections a
+# reader looks for.
+page=$root/share/man/man1/xamo.1
+if grep -n '@[A-Z_]*@' "$page"; then fail "the manual page keeps placeholders"; fi
+for locale in C.UTF-8 C; do
+  warnings=$(LC_ALL=$locale MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null) ||
+    fail "man -l failed in $locale"
+  [ -z "$warnings" ] || fail "man -l in $locale warns: $warnings"
+done
+text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
+for heading in NAME SYNOPSIS OPTIONS 'SETTINGS FILE' DICTIONARY MODES 'MULTI-FILE OPERATION' \
+               CONSOLE 'EXIT STATUS' FILES ENVIRONMENT; do
+  grep -qx "$heading" <<<"$text" || fail "the manual page has no section $heading"
+done
+grep -q "xamo $version" <<<"$text" || fail "the manual page does not name version $version"
+grep -q "$prefix/share/doc/xamo/examples" <<<"$text" || fail "the manual page misplaces the examples"
+
+# The program: a staged copy is not in its install folder, so it names the settings beside it.
+out=$(XAMO_UI=console "$root/bin/xamo" --help 2>"$stage/err") || fail "--help exits with $?"
+[ -s "$stage/err" ] && fail "--help writes to standard error: $(cat "$stage/err")"
+grep -q "^xamo $version - " <<<"$out" || fail "--help does not start with the version: $out"
+grep -qx "  $root/bin/Xamo.ini" <<<"$out" || fail "--help does not name $root/bin/Xamo.ini: $out"
+out=$("$root/bin/xamo" --version) || fail "--version exits with $?"
+[ "$out" = "xamo $version" ] || fail "--version prints '$out'"
+
+[ "$failures" -eq 0 ]
