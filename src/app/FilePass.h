@@ -5,8 +5,8 @@
 // In place, the output goes to "_tmp<pid>.txt" in the input's folder, which must be a new
 // file; when the pass succeeded it takes the input's place through "_org<pid>.txt" (the
 // exchange), and the former input becomes the input's name with ".bak" or is deleted.
-// Renames never replace an existing file. A pass that fails in place leaves the input as it
-// was and no temporary output.
+// Renames never replace an existing file. A pass that fails in place, in the exchange too,
+// leaves the input as it was and no temporary output.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@ class CFileIn;
 class CFileOut;
 class CIni;
 class CMsg;
+class FileSystem;
 class ProgressRule;
 
 /// The files of one pass.
@@ -41,9 +42,9 @@ class PassEngine {
 class FilePass {
  public:
   /// None of the arguments is owned; all must outlive the pass. The reader and the writer
-  /// serve every pass of the run.
-  FilePass(const CIni& settings, CFileIn& in, CFileOut& out, CMsg& msg, ProgressRule& progress,
-           PassEngine& engine);
+  /// serve every pass of the run; the output folder and the exchange go through files.
+  FilePass(FileSystem& files, const CIni& settings, CFileIn& in, CFileOut& out, CMsg& msg,
+           ProgressRule& progress, PassEngine& engine);
   FilePass(const FilePass&) = delete;
   FilePass& operator=(const FilePass&) = delete;
 
@@ -64,6 +65,7 @@ class FilePass {
   /// The temporary output takes the input's place; the input becomes the backup or goes.
   bool ExchangeFiles(const PassFiles& files, const std::string& temp_path);
 
+  FileSystem& files_;
   const CIni& settings_;
   CFileIn& in_;
   CFileOut& out_;

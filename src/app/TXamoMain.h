@@ -29,14 +29,16 @@ class CMem;
 class CMem2;
 class CMem3;
 class CMsg;
+class FileSystem;
 class TRegExp;
 class Ui;
 
 class TXamoMain : private PassEngine {
  public:
-  /// ui is not owned and must outlive the form. args are the command-line arguments
-  /// after the program name (UTF-8).
-  TXamoMain(Ui& ui, std::vector<std::string> args);
+  /// ui and files are not owned and must outlive the form; every file of the run is read,
+  /// written, renamed and deleted through files. args are the command-line arguments after
+  /// the program name (UTF-8).
+  TXamoMain(Ui& ui, FileSystem& files, std::vector<std::string> args);
   ~TXamoMain() override;
   TXamoMain(const TXamoMain&) = delete;
   TXamoMain& operator=(const TXamoMain&) = delete;
@@ -74,6 +76,7 @@ class TXamoMain : private PassEngine {
   bool ReplaceLine(bool input_grew) override { return ReplaceEngineLine(input_grew); }
 
   Ui& ui_;
+  FileSystem& files_;
   std::vector<std::string> args_;
   int tag_ = 0;
   std::string ini_path_;

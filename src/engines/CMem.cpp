@@ -498,7 +498,7 @@ bool CMem::WriteCountList(DictList* dict_files) {
   CBag no_texts(0);
   CBag& bag2 = Bag2 ? *Bag2 : no_texts;
   const std::uint32_t total = WIndex ? WIndex->RecordCount : 0;
-  CountListWriter writer(ini_, msg_, bag2, [this](int code) { ReportError(code, {}); });
+  CountListWriter writer(out_.Files(), ini_, msg_, bag2, [this](int code) { ReportError(code, {}); });
   return writer.Write(dict_files, dict_.FileName, total, [&](std::uint32_t i) {
     return LiteralCountListEntry(WIndex->Entries()[i], *Bag1, Bag2.get());
   });

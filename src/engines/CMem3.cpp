@@ -238,7 +238,7 @@ bool CMem3::WriteCountList(DictList* dict_files) {
   const std::uint32_t total = WIndex ? WIndex->RecordCount : 0;
   std::string find;
   std::string replace;
-  CountListWriter writer(ini_, msg_, bag2, [this](int code) { ReportError(code, {}); });
+  CountListWriter writer(out_.Files(), ini_, msg_, bag2, [this](int code) { ReportError(code, {}); });
   return writer.Write(dict_files, dict_.FileName, total, [&](std::uint32_t i) {
     find = cp932::FromUtf16(PatternOf(i));
     replace = cp932::FromUtf16(ReplacementOf(i));

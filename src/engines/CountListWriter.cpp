@@ -17,9 +17,9 @@ constexpr int kCountWrite = 8;
 constexpr int kDictCreate = 9;
 constexpr int kDictWrite = 10;
 
-std::unique_ptr<CFileOut> NewWriter(CIni& ini, CMsg* msg) {
+std::unique_ptr<CFileOut> NewWriter(FileSystem& files, CIni& ini, CMsg* msg) {
   try {
-    return std::make_unique<CFileOut>(&ini, msg);
+    return std::make_unique<CFileOut>(files, &ini, msg);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -27,8 +27,9 @@ std::unique_ptr<CFileOut> NewWriter(CIni& ini, CMsg* msg) {
 
 }  // namespace
 
-CountListWriter::CountListWriter(CIni& ini, CMsg* msg, CBag& escaper, ReportCode report_error)
-    : ini_(ini), msg_(msg), escaper_(escaper), report_(std::move(report_error)) {}
+CountListWriter::CountListWriter(FileSystem& files, CIni& ini, CMsg* msg, CBag& escaper,
+                                 ReportCode report_error)
+    : files_(files), ini_(ini), msg_(msg), escaper_(escaper), report_(std::move(report_error)) {}
 
 std::string CountListWriter::EscapeFind(std::string_view find, char delimiter) {
   std::string out;
@@ -46,14 +47,14 @@ std::string CountListWriter::EscapeFind(std::string_view find, char delimiter) {
 
 bool CountListWriter::Write(const DictList* dict_files, const std::string& dict_name,
                             std::uint32_t total, const EntryAt& entry_at) {
-  std::unique_ptr<CFileOut> cnt = NewWriter(ini_, msg_);
+  std::unique_ptr<CFileOut> cnt = NewWriter(files_, ini_, msg_);
   if (!cnt) {
     report_(kCountCreate);
     return false;
   }
   std::unique_ptr<CFileOut> dict;
   if (ini_.NoZeroDictOut) {
-    dict = NewWriter(ini_, msg_);
+    dict = NewWriter(files_, ini_, msg_);
     if (!dict) {
       report_(kDictCreate);
       return false;
@@ -134,15 +135,11 @@ bool CountListWriter::WriteRange(CFileOut& cnt, CFileOut* dict, std::uint32_t st
   return true;
 }
 
-// Writes the completed lines and closes the file. The writer's own close ignores a failed
-// last write, which would let a truncated list pass for a complete one; here it fails with
-// the writer's message and the code.
+// Writes the completed lines and closes the file. A refused last write or a failed close
+// would let a truncated list pass for a complete one: it fails with the writer's message
+// and the code.
 bool CountListWriter::Finish(CFileOut& writer, int code) {
-  if (writer.LineMark != nullptr && !writer.Flush()) {
-    writer.Close();
-    report_(code);
-    return false;
-  }
-  writer.FlushAndClose();
-  return true;
+  if (writer.FlushAndClose()) return true;
+  report_(code);
+  return false;
 }

@@ -22,6 +22,7 @@
 
 class CFileOut;
 class CIni;
+class FileSystem;
 class CMsg;
 
 /// One entry as the count list sees it.
@@ -52,9 +53,10 @@ class CountListWriter {
   /// The engine's ReportError for codes 7 to 10 (no text).
   using ReportCode = std::function<void(int code)>;
 
-  /// None of the objects is owned; all must outlive the call of Write. `escaper` is the
-  /// engine's Bag2: only its EscapedText changes.
-  CountListWriter(CIni& ini, CMsg* msg, CBag& escaper, ReportCode report_error);
+  /// None of the objects is owned; all must outlive the call of Write. The files are
+  /// created through `files`. `escaper` is the engine's Bag2: only its EscapedText changes.
+  CountListWriter(FileSystem& files, CIni& ini, CMsg* msg, CBag& escaper,
+                  ReportCode report_error);
 
   /// Writes the files of every dictionary: with dict_files, one pair per name, the entries
   /// from its FirstEntry up to the next name's (the last up to `total`); without, one pair
@@ -71,6 +73,7 @@ class CountListWriter {
                   const EntryAt& entry_at);
   bool Finish(CFileOut& writer, int code);
 
+  FileSystem& files_;
   CIni& ini_;
   CMsg* msg_;
   CBag& escaper_;

@@ -18,13 +18,14 @@
 
 class CFileOut : public CFile {
  public:
-  CFileOut(CIni* ini, CMsg* msg) : CFile(ini, msg) {}
+  CFileOut(FileSystem& files, CIni* ini, CMsg* msg) : CFile(files, ini, msg) {}
 
   /// Creates name, replacing a file of that name, with a buffer of OutBufKB kilobytes. An
-  /// open file is flushed and closed first. False after message 1, 2 or 3.
+  /// open file is flushed and closed first. False after kCannotOpen, kBufferSize or
+  /// kNoBuffer.
   bool Open(const std::string& name) override;
   /// As Open, but the file must not exist yet: an existing file of that name (even one
-  /// that appeared a moment ago) is left alone and message 1 is shown.
+  /// that appeared a moment ago) is left alone and kCannotOpen is shown.
   bool OpenNew(const std::string& name);
 
   /// Appends n bytes. When they do not fit, the completed lines are written first; if they
@@ -35,15 +36,19 @@ class CFileOut : public CFile {
   /// Completes the line without a line end.
   void EndLine();
   /// Enlarges the buffer to new_size bytes keeping the buffered output. False after
-  /// message 3.
+  /// kNoBuffer.
   bool Resize(std::uint64_t new_size);
   /// Writes the completed lines. False, without a message, when there are none; false
-  /// after message 7 when the file refuses them (the buffer keeps them).
+  /// after kCannotWrite when the file refuses them (the buffer keeps them). Once the file
+  /// refused a write or a flush to the disk, nothing more is written to it until the next
+  /// Open, and Flush is false without a message: the file is incomplete for good.
   bool Flush();
-  /// Writes the completed lines and closes the file; an unfinished line is dropped.
-  void FlushAndClose();
+  /// Writes the completed lines and closes the file; an unfinished line is dropped. True
+  /// when every completed line reached the file and the close succeeded; false after
+  /// kCannotWrite (shown once per file), or without a message after an earlier refusal.
+  bool FlushAndClose();
   /// Writes the completed lines and makes the file's data durable on the disk. False
-  /// after message 7.
+  /// after kCannotWrite, or without a message after an earlier refusal.
   bool Sync();
 
   char* WritePos = nullptr;
@@ -52,4 +57,6 @@ class CFileOut : public CFile {
 
  private:
   bool OpenFile(const std::string& name, bool create_new);
+
+  bool refused_ = false;  // the open file refused a write or a flush
 };

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/FileSystem.h"
+
 class CMsg;
 class ProfileFile;
 
@@ -38,8 +40,9 @@ enum class IniError {
 
 class CIni {
  public:
-  /// The reporter is not owned; null drops every message.
-  explicit CIni(CMsg* msg);
+  /// The reporter is not owned; null drops every message. The settings file is read, and
+  /// names are compared, through files.
+  explicit CIni(CMsg* msg, FileSystem& files = FileSystem::Default());
   virtual ~CIni() = default;
 
   /// Reads and checks the settings file (CP932 path). False after the error was shown;
@@ -104,4 +107,5 @@ class CIni {
   bool ReadMessageSection(ProfileFile& ini, const std::string& ini_path);
 
   CMsg* msg_;
+  FileSystem* files_;
 };

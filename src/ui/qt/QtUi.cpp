@@ -76,8 +76,8 @@ int QtUi::ShowMultiDialog(RunPlan& plan, CIni& settings, CMsg& msg, const std::s
   return form.exec();
 }
 
-void QtUi::ShowHelp(const std::string& ini_path) {
-  THelpForm form(ini_path, *this, window_.isVisible() ? &window_ : nullptr);
+void QtUi::ShowHelp(const std::string& ini_path, FileSystem& files) {
+  THelpForm form(ini_path, *this, files, window_.isVisible() ? &window_ : nullptr);
   form.exec();
 }
 
