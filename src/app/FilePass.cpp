@@ -98,11 +98,24 @@ bool FilePass::Run(const PassFiles& files) {
 
   if (result) result = RunLines();
 
-  // The completed lines are written when the output is closed (also after a failure, so a
-  // separate output keeps them); in place they are first made durable for the exchange. A
-  // refused write, flush or close fails the pass.
-  if (result && files.InPlace && !out_.Sync()) result = false;
-  if (!out_.FlushAndClose()) result = false;
+  // The completed lines are written before closing, so that a refused write fails the
+  // pass; in place they are also made durable before the exchange. After such a refusal
+  // the file is only closed: writing again would repeat the message. A failing close fails
+  // the pass too: the output may be incomplete.
+  bool refused = false;
+  if (result) {
+    if (files.InPlace) {
+      refused = !out_.Sync();
+    } else if (out_.LineMark != nullptr) {
+      refused = !out_.Flush();
+    }
+    result = !refused;
+  }
+  if (refused) {
+    out_.Close();
+  } else if (!out_.FlushAndClose()) {
+    result = false;
+  }
   in_.Close();
 
   // A failed pass leaves no temporary output behind.

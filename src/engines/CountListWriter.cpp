@@ -135,10 +135,15 @@ bool CountListWriter::WriteRange(CFileOut& cnt, CFileOut* dict, std::uint32_t st
   return true;
 }
 
-// Writes the completed lines and closes the file. A refused last write or a failed close
+// Writes the completed lines and closes the file. A refused last write or a failing close
 // would let a truncated list pass for a complete one: it fails with the writer's message
-// and the code.
+// and the code. After a refused write the file is only closed, so the message comes once.
 bool CountListWriter::Finish(CFileOut& writer, int code) {
+  if (writer.LineMark != nullptr && !writer.Flush()) {
+    writer.Close();
+    report_(code);
+    return false;
+  }
   if (writer.FlushAndClose()) return true;
   report_(code);
   return false;

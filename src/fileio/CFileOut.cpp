@@ -14,7 +14,6 @@ bool CFileOut::OpenFile(const std::string& name, bool create_new) {
   std::uint64_t wanted = KbToBytes(ini_ != nullptr ? ini_->OutBufKB : 4);
   Capacity = wanted <= kMaxCapacity ? static_cast<std::uint32_t>(wanted) : 0;
   if (IsOpen()) FlushAndClose();
-  refused_ = false;
 
   FileSystem::Error why = FileSystem::Error::kNone;
   fd_ = files_.CreateExclusive(name, create_new, &why);
@@ -92,10 +91,9 @@ bool CFileOut::Resize(std::uint64_t new_size) {
 }
 
 bool CFileOut::Flush() {
-  if (LineMark == nullptr || refused_) return false;
+  if (LineMark == nullptr) return false;
   const std::size_t complete = static_cast<std::size_t>(LineMark - buffer_);
   if (complete > 0 && !files_.Write(fd_, buffer_, complete, nullptr)) {
-    refused_ = true;
     ReportFileError(FileError::kCannotWrite);
     return false;
   }
@@ -109,26 +107,22 @@ bool CFileOut::Flush() {
 
 bool CFileOut::FlushAndClose() {
   if (!IsOpen()) return true;
-  bool ok = !refused_ && (LineMark == nullptr || Flush());
+  const bool ok = LineMark == nullptr || Flush();
   // A failing close may be the first news of a write that never reached the disk (network
   // file systems report deferred write errors there): the output is then incomplete.
-  if (!Close() && ok) {
-    ReportFileError(FileError::kCannotWrite);
-    ok = false;
-  }
+  const bool closed = Close();
+  if (!closed && ok) ReportFileError(FileError::kCannotWrite);
   // What is left is an unfinished line or output the file refused; neither may reach the
   // next file, nor a later close of no file at all.
   if (WritePos > buffer_) std::memset(buffer_, 0, static_cast<std::size_t>(WritePos - buffer_));
   WritePos = buffer_;
   LineMark = nullptr;
-  return ok;
+  return ok && closed;
 }
 
 bool CFileOut::Sync() {
-  if (refused_) return false;
   if (LineMark != nullptr && !Flush()) return false;
   if (!files_.Sync(fd_, nullptr)) {
-    refused_ = true;
     ReportFileError(FileError::kCannotWrite);
     return false;
   }

@@ -39,16 +39,16 @@ class CFileOut : public CFile {
   /// kNoBuffer.
   bool Resize(std::uint64_t new_size);
   /// Writes the completed lines. False, without a message, when there are none; false
-  /// after kCannotWrite when the file refuses them (the buffer keeps them). Once the file
-  /// refused a write or a flush to the disk, nothing more is written to it until the next
-  /// Open, and Flush is false without a message: the file is incomplete for good.
+  /// after kCannotWrite when the file refuses them (the buffer keeps them).
   bool Flush();
   /// Writes the completed lines and closes the file; an unfinished line is dropped. True
-  /// when every completed line reached the file and the close succeeded; false after
-  /// kCannotWrite (shown once per file), or without a message after an earlier refusal.
+  /// when the completed lines reached the file and the close succeeded. False after
+  /// kCannotWrite: from the flush, or from a failing close, which can be the first news
+  /// of a write that never reached the disk (network file systems report deferred write
+  /// errors there).
   bool FlushAndClose();
   /// Writes the completed lines and makes the file's data durable on the disk. False
-  /// after kCannotWrite, or without a message after an earlier refusal.
+  /// after kCannotWrite.
   bool Sync();
 
   char* WritePos = nullptr;
@@ -57,6 +57,4 @@ class CFileOut : public CFile {
 
  private:
   bool OpenFile(const std::string& name, bool create_new);
-
-  bool refused_ = false;  // the open file refused a write or a flush
 };

@@ -118,9 +118,9 @@ class Mode2Harness {
   FakeUi ui;
   CMsg msg{&ui};
   CIni ini{&msg};
-  CFileIn in{&ini, &msg};
-  CFileIn dict{&ini, &msg};
-  CFileOut out{&ini, &msg};
+  CFileIn in{FileSystem::Default(), &ini, &msg};
+  CFileIn dict{FileSystem::Default(), &ini, &msg};
+  CFileOut out{FileSystem::Default(), &ini, &msg};
   RecordingProgress progress;
   std::unique_ptr<CMem2> engine;
   std::string output;

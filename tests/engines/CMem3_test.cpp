@@ -86,9 +86,9 @@ class CMem3Test : public testing::Test {
   FakeUi ui_;
   CMsg msg_{&ui_};
   CIni ini_{&msg_};
-  CFileIn in_{&ini_, &msg_};
-  CFileIn dict_{&ini_, &msg_};
-  CFileOut out_{&ini_, &msg_};
+  CFileIn in_{FileSystem::Default(), &ini_, &msg_};
+  CFileIn dict_{FileSystem::Default(), &ini_, &msg_};
+  CFileOut out_{FileSystem::Default(), &ini_, &msg_};
   TRegExp reg_exp_;
   RecordingProgress progress_;
   CMem3 engine_{in_, dict_, out_, reg_exp_, ini_, &msg_, &progress_};

@@ -140,9 +140,9 @@ class Mode1Run {
     std::string dictionary;
     for (const Entry& e : entries) dictionary += DictLine(e) + "\n";
     WriteBytes(ini_.DictPath, dictionary);
-    CFileIn in(&ini_, &msg_);
-    CFileIn dict(&ini_, &msg_);
-    CFileOut out(&ini_, &msg_);
+    CFileIn in(FileSystem::Default(), &ini_, &msg_);
+    CFileIn dict(FileSystem::Default(), &ini_, &msg_);
+    CFileOut out(FileSystem::Default(), &ini_, &msg_);
     CMem engine(in, dict, out, ini_, &msg_, &progress_);
     EXPECT_TRUE(engine.LoadDictionary());
     EXPECT_EQ(entries.size(), engine.WIndex->RecordCount);
@@ -154,8 +154,8 @@ class Mode1Run {
   }
 
   Outcome Plain(const std::vector<Entry>& entries, const std::string& input) {
-    CFileIn in(&ini_, &msg_);
-    CFileOut out(&ini_, &msg_);
+    CFileIn in(FileSystem::Default(), &ini_, &msg_);
+    CFileOut out(FileSystem::Default(), &ini_, &msg_);
     PlainMode1 engine(in, out, ini_, &msg_, &progress_, entries);
     Outcome o = Pass(engine, in, out, input);
     o.counts = engine.counts;
@@ -343,9 +343,9 @@ TEST(CMemTest, LineThatDoesNotFitWorkReportsTheCopyError) {
   ini.DictPath = dir / "dict.txt";
   WriteBytes(ini.DictPath, "a b\r\n");
   WriteBytes(dir / "in.txt", std::string(1024, 'a') + "\n");
-  CFileIn in(&ini, &msg);
-  CFileIn dict(&ini, &msg);
-  CFileOut out(&ini, &msg);
+  CFileIn in(FileSystem::Default(), &ini, &msg);
+  CFileIn dict(FileSystem::Default(), &ini, &msg);
+  CFileOut out(FileSystem::Default(), &ini, &msg);
   CMem engine(in, dict, out, ini, &msg, nullptr);
   ASSERT_TRUE(engine.LoadDictionary());
   EXPECT_EQ(1024u, engine.WorkBlockSize());
@@ -372,9 +372,9 @@ TEST(CMemTest, IndexIsShrunkToItsEntriesAfterLoading) {
   TempDir dir;
   ini.DictPath = dir / "dict.txt";
   WriteBytes(ini.DictPath, "a b\r\n\x88\x9f c\r\nd e\r\n");
-  CFileIn in(&ini, &msg);
-  CFileIn dict(&ini, &msg);
-  CFileOut out(&ini, &msg);
+  CFileIn in(FileSystem::Default(), &ini, &msg);
+  CFileIn dict(FileSystem::Default(), &ini, &msg);
+  CFileOut out(FileSystem::Default(), &ini, &msg);
   CMem engine(in, dict, out, ini, &msg, nullptr);
   ASSERT_TRUE(engine.LoadDictionary());
   EXPECT_EQ(3u, engine.WIndex->RecordCount);

@@ -9,6 +9,7 @@
 #include "FakeUi.h"
 #include "TempDir.h"
 #include "memory/CBag.h"
+#include "platform/FileSystem.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 
@@ -24,7 +25,8 @@ class CountListWriterTest : public testing::Test {
  protected:
   bool Write(const std::vector<Stored>& entries, const DictList* dict_files,
              const std::string& dict_name) {
-    CountListWriter writer(ini_, &msg_, bag2_, [this](int code) { codes_.push_back(code); });
+    CountListWriter writer(FileSystem::Default(), ini_, &msg_, bag2_,
+                           [this](int code) { codes_.push_back(code); });
     return writer.Write(
         dict_files, dict_name, static_cast<std::uint32_t>(entries.size()), [&](std::uint32_t i) {
           return CountListEntry{entries[i].find, entries[i].replace, entries[i].count};

@@ -133,9 +133,9 @@ class DictionaryLoaderTest : public testing::Test {
   DictionaryLoaderTest()
       : msg_(&ui_),
         ini_(&msg_),
-        in_(&ini_, &msg_),
-        dict_(&ini_, &msg_),
-        out_(&ini_, &msg_),
+        in_(FileSystem::Default(), &ini_, &msg_),
+        dict_(FileSystem::Default(), &ini_, &msg_),
+        out_(FileSystem::Default(), &ini_, &msg_),
         target_(in_, dict_, out_, &msg_) {}
 
   // Writes a dictionary and loads it as DictPath.

@@ -14,9 +14,9 @@ namespace {
 
 TEST(EngineErrorsTest, MessagesOfEachModeColumn) {
   CIni ini(nullptr);
-  CFileIn in(&ini, nullptr);
-  CFileIn dict(&ini, nullptr);
-  CFileOut out(&ini, nullptr);
+  CFileIn in(FileSystem::Default(), &ini, nullptr);
+  CFileIn dict(FileSystem::Default(), &ini, nullptr);
+  CFileOut out(FileSystem::Default(), &ini, nullptr);
   in.FileName = "/d/in.txt";
   in.LineCount = 7;
   dict.FileName = "/d/\x8e\xab\x8f\x91.txt";  // 辞書.txt in CP932
@@ -75,8 +75,8 @@ TEST(EngineErrorsTest, MessagesOfEachModeColumn) {
 
 TEST(EngineErrorsTest, NothingShownWithoutReporterOrWhenSwitchedOff) {
   CIni ini(nullptr);
-  CFileIn in(&ini, nullptr);
-  CFileOut out(&ini, nullptr);
+  CFileIn in(FileSystem::Default(), &ini, nullptr);
+  CFileOut out(FileSystem::Default(), &ini, nullptr);
   EngineErrors(1, in, in, out, nullptr).Report(7, "");  // no reporter: no crash, nothing
   FakeUi ui;
   CMsg msg(&ui);
