@@ -122,8 +122,14 @@ bool CIni::CheckRunFiles() {
   return true;
 }
 
+bool CIni::Reread(ProfileFile& ini, const std::string& ini_path) {
+  if (ini.Reload(*files_, ini_path)) return true;
+  ReportIniError(IniError::kCannotOpen, ini_path);
+  return false;
+}
+
 bool CIni::ReadFormatSection(ProfileFile& ini, const std::string& ini_path) {
-  ini.Reload(*files_, ini_path);
+  if (!Reread(ini, ini_path)) return false;
   if (!ParseLineEnd(ini.Get("Format", "IN_LF", ""), &InLineEnd)) {
     ReportIniError(IniError::kBadLineEnd, "IN_LF=");
     return false;
@@ -199,7 +205,7 @@ bool CIni::ReadInComment(const std::string& value) {
 }
 
 bool CIni::ReadMessageSection(ProfileFile& ini, const std::string& ini_path) {
-  ini.Reload(*files_, ini_path);
+  if (!Reread(ini, ini_path)) return false;
   ShowErrors = path::UpperAscii(ini.Get("Message", "ERROR", "")) != "OFF";
   ShowEnd = path::UpperAscii(ini.Get("Message", "END", "")) != "OFF";
   ShowProgress = path::UpperAscii(ini.Get("Message", "PROGRESS", "")) != "OFF";

@@ -100,6 +100,9 @@ class CIni {
   /// The dictionary's name under COUNTLIST and NOZERO_DICTOUT, whether the output is the
   /// input (InPlace), and an in-place input's name when it keeps a backup.
   bool CheckRunFiles();
+  /// Takes a fresh snapshot of the settings file for the next section. A file that can no
+  /// longer be read is kCannotOpen: its sections must not silently read as empty.
+  bool Reread(ProfileFile& ini, const std::string& ini_path);
   bool ReadFormatSection(ProfileFile& ini, const std::string& ini_path);
   bool ReadDictComment(const std::string& value);
   bool ReadDictDelimiter(const std::string& value);
