@@ -74,13 +74,9 @@ bool CMem2::StoreEntry(const char* find, std::uint32_t find_length, const char* 
   }
 
   Slot& slot = FirstByteTable[static_cast<unsigned char>(find[0])];
-  if (!slot.Index) {
-    slot.Index = NewStore<CWIndex2>(static_cast<std::uint32_t>(ini_.DictEntries));
-    if (!slot.Index) {
-      Report(EngineError::kStoreNotCreated, ErrorDetail::Text("WIndex"));
-      return false;
-    }
-    slot.Count = 0;
+  // A slot's index is made with its first entry.
+  if (!CreateStore(slot.Index, "WIndex", static_cast<std::uint32_t>(ini_.DictEntries))) {
+    return false;
   }
   Entry2* entry = slot.Index->AddEntry(&record);
   if (entry == nullptr) {

@@ -1,7 +1,7 @@
 // The replacement engine of MODE 3: every dictionary entry is a regular expression.
 //
 // A line is converted to UTF-16 once; then every entry, in dictionary order, sets its
-// pattern on the run's TRegExp, tests the line and, when the pattern occurs, replaces
+// pattern on the engine's TRegExp, tests the line and, when the pattern occurs, replaces
 // every match (the object is set up with Global on) and counts the line once. Entries
 // chain: each one sees the line as the earlier ones left it. Examples (entries in order):
 //
