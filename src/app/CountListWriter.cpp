@@ -80,7 +80,8 @@ bool CountListWriter::Write(const DictList* dict_files, const std::string& dict_
         break;
       }
       start = end;
-      ok = Finish(*cnt, EngineError::kCountListNotWritten) && (!dict || Finish(*dict, EngineError::kNewDictionaryNotWritten));
+      ok = Finish(*cnt, EngineError::kCountListNotWritten) &&
+           (!dict || Finish(*dict, EngineError::kNewDictionaryNotWritten));
     }
   } else {
     if (!cnt->Open(path::ChangeExtension(dict_name, ".cnt"))) {
@@ -90,7 +91,8 @@ bool CountListWriter::Write(const DictList* dict_files, const std::string& dict_
       errors_.Report(EngineError::kNewDictionaryNotCreated);
       ok = false;
     } else {
-      ok = WriteRange(*cnt, dict.get(), 0, total, engine) && Finish(*cnt, EngineError::kCountListNotWritten) &&
+      ok = WriteRange(*cnt, dict.get(), 0, total, engine) &&
+           Finish(*cnt, EngineError::kCountListNotWritten) &&
            (!dict || Finish(*dict, EngineError::kNewDictionaryNotWritten));
     }
   }

@@ -151,8 +151,8 @@ TEST_F(CountListWriterTest, FileThatCannotBeCreated) {
     WriteBytes(dir / (std::string(row.blocked) + "/x"), "");
     DictList dicts{{dir / "one.txt", 0}, {dir / "two.txt", 1}};
     EXPECT_FALSE(Write({{"a", "A", 1}, {"b", "B", 1}}, &dicts, ""));
-    EXPECT_EQ(ui_.Texts(), (std::vector<std::string>{dir / row.blocked + " が開けません",
-                                                     row.message}));
+    EXPECT_EQ(ui_.Texts(),
+              (std::vector<std::string>{dir / row.blocked + " が開けません", row.message}));
     // The first dictionary's files were finished before.
     EXPECT_EQ(ReadBytes(dir / "one.cnt"), "a 1\r\n");
     EXPECT_EQ(ReadBytes(dir / "one.new"), "a A\r\n");
@@ -165,7 +165,7 @@ TEST_F(CountListWriterTest, RefusedWriteFails) {
   ASSERT_EQ(symlink("/dev/full", (dir_ / "dict.cnt").c_str()), 0);
   EXPECT_FALSE(Write({{"a", "b", 1}}, nullptr, dir_ / "dict.txt"));
   EXPECT_EQ(ui_.Texts(), (std::vector<std::string>{dir_ / "dict.cnt" + " に書き出せません",
-                                                    "COUNTLIST用ファイルに書き出せませんでした"}));
+                                                   "COUNTLIST用ファイルに書き出せませんでした"}));
 }
 
 TEST(CountListWriterEscapeTest, DelimiterFoundByCharacters) {
