@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,65 @@ TEST(EngineTest, ThreeEnginesAgreeWhereTheirRulesCoincide) {
       EXPECT_EQ(mode == 3 ? row.lines : row.replacements, EngineHarness::Counts(*engine));
       EXPECT_TRUE(h.ui.boxes.empty());
     }
+  }
+}
+
+// Random dictionaries whose find texts share no character with one another or with any
+// replacement, on random lines: the three engines give the same output, and modes 1 and 2
+// the same counts. The characters include double-byte ones whose trail byte is a find
+// character, so every engine must keep to character boundaries.
+TEST(EngineTest, ThreeEnginesAgreeOnRandomDisjointDictionaries) {
+  const std::vector<std::string> find_chars = {"a", "b", "c", "d", "A", "\x88\x9f", "\x82\xa0"};
+  const std::vector<std::string> replace_chars = {"X", "Y", "", "\x83\x41", "\x83\x62", "9"};
+  const std::vector<std::string> other_chars = {" ", "z", "\x83\x41", "\x83\x61", "\x81\x40"};
+  std::mt19937 rng(1234);
+  auto upto = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n)(rng); };
+  for (int round = 0; round < 200; ++round) {
+    // Each entry takes find characters no other entry uses.
+    std::vector<std::string> free_chars = find_chars;
+    std::shuffle(free_chars.begin(), free_chars.end(), rng);
+    std::vector<TestEntry> entries;
+    while (!free_chars.empty() && entries.size() < 4) {
+      TestEntry e;
+      for (std::size_t n = 1 + upto(1); n > 0 && !free_chars.empty(); --n) {
+        e.find += free_chars.back();
+        free_chars.pop_back();
+      }
+      for (std::size_t n = upto(2); n > 0; --n) e.replace += replace_chars[upto(5)];
+      entries.push_back(e);
+    }
+    std::string input;
+    for (std::size_t lines = 1 + upto(3); lines > 0; --lines) {
+      for (std::size_t n = upto(12); n > 0; --n) {
+        if (upto(2) == 0) {
+          input += entries[upto(entries.size() - 1)].find;
+        } else {
+          input += upto(1) == 0 ? find_chars[upto(find_chars.size() - 1)]
+                                : other_chars[upto(other_chars.size() - 1)];
+        }
+      }
+      input += "\n";
+    }
+    std::string dump = "input: " + Visible(input) + "\nentries:";
+    for (const TestEntry& e : entries)
+      dump += " [" + Visible(e.find) + " -> " + Visible(e.replace) + "]";
+    SCOPED_TRACE(dump);
+
+    std::vector<std::string> outputs;
+    std::vector<std::vector<std::uint32_t>> counts;
+    for (const int mode : {1, 2, 3}) {
+      EngineHarness h(mode);
+      std::unique_ptr<Engine> engine = h.Make();
+      ASSERT_TRUE(h.Load(*engine, entries));
+      bool ok = false;
+      outputs.push_back(h.Output(*engine, input, &ok));
+      ASSERT_TRUE(ok) << "MODE " << mode;
+      ASSERT_TRUE(h.ui.boxes.empty()) << "MODE " << mode;
+      counts.push_back(EngineHarness::Counts(*engine));
+    }
+    ASSERT_EQ(Visible(outputs[0]), Visible(outputs[1]));
+    ASSERT_EQ(Visible(outputs[0]), Visible(outputs[2]));
+    ASSERT_EQ(counts[0], counts[1]);
   }
 }
 
