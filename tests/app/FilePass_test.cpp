@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/DictionaryFiles.h"
 #include "app/ProgressRule.h"
+#include "engines/Engine.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
 #include "platform/Cp932.h"
@@ -27,33 +29,36 @@ const char kExchangeError[] =
     "一時ファイル（_tmpxxx.txt/_orgxxx.txt）が残っている可能性があります";
 
 // Stands in for the run's engine: each line's "a" becomes "b", written with the line end of
-// IN_LF unless the line ended the file without one. Loading the dictionaries fails with a
+// IN_LF unless the line ended the file without one. Loading a dictionary fails with a
 // message when told to.
-class FakeEngine : public PassEngine {
+class FakeEngine : public Engine {
  public:
-  FakeEngine(CFileIn& in, CFileOut& out, const CIni& ini, CMsg& msg)
-      : in_(in), out_(out), ini_(ini), msg_(msg) {}
+  FakeEngine(const CIni& ini, CMsg& msg) : ini_(ini), msg_(msg) {}
 
-  bool LoadDictionaries() override {
+  bool LoadDictionary(LineSource&, std::uint64_t, DictionaryRole) override {
     ++loads;
     if (!loadFails) return true;
     msg_.Report(MsgKind::Error, "dictionary refused");
     return false;
   }
-  bool ReplaceLine(bool input_grew) override {
-    grew.push_back(input_grew);
-    std::string line(in_.LineStart, in_.LineLength);
+  bool FinishDictionaries() override { return true; }
+  std::optional<std::uint32_t> LoadedEntries() const override { return std::nullopt; }
+  bool ReplaceLine(const LineSource& in, LineSink& out) override {
+    grew.push_back(in.BufferGrew());
+    std::string line(in.Line());
     for (char& c : line) {
       if (c == 'a') c = 'b';
     }
     if (onLine) onLine();
-    if (!out_.Write(line.data(), line.size())) return false;
-    if (in_.LastLineUnterminated) {
-      out_.EndLine();
+    if (!out.Write(line.data(), line.size())) return false;
+    if (in.LineUnterminated()) {
+      out.EndLine();
       return true;
     }
-    return out_.WriteLineEnd(ini_.InLineEnd);
+    return out.WriteLineEnd(ini_.InLineEnd);
   }
+  std::uint32_t CountedEntries() const override { return 0; }
+  CountListEntry CountedEntry(std::uint32_t) override { return {}; }
 
   int loads = 0;
   bool loadFails = false;
@@ -61,8 +66,6 @@ class FakeEngine : public PassEngine {
   std::function<void()> onLine;  // runs as each line is replaced
 
  private:
-  CFileIn& in_;
-  CFileOut& out_;
   const CIni& ini_;
   CMsg& msg_;
 };
@@ -73,11 +76,15 @@ class FilePassUnitTest : public testing::Test {
       : msg_(&ui_),
         ini_(&msg_, fs_),
         in_(fs_, &ini_, &msg_),
+        dict_(fs_, &ini_, &msg_),
         out_(fs_, &ini_, &msg_),
         progress_(ui_, ini_),
-        engine_(in_, out_, ini_, msg_),
-        pass_(fs_, ini_, in_, out_, msg_, progress_, engine_) {
+        engine_(ini_, msg_),
+        dictionaries_(ini_, dict_, nullptr),
+        pass_(fs_, ini_, in_, out_, msg_, progress_, engine_, dictionaries_) {
     ini_.ShowCount = false;
+    ini_.DictPath = kDir + "dict.txt";
+    WriteBytes(ini_.DictPath, "a b\r\n");
     files_.InPath = kDir + "in.txt";
     files_.OutPath = kDir + "out.txt";
   }
@@ -100,9 +107,11 @@ class FilePassUnitTest : public testing::Test {
   CMsg msg_;
   CIni ini_;
   CFileIn in_;
+  CFileIn dict_;
   CFileOut out_;
   ProgressRule progress_;
   FakeEngine engine_;
+  DictionaryFiles dictionaries_;
   FilePass pass_;
   PassFiles files_;
 };
@@ -162,7 +171,7 @@ TEST_F(FilePassUnitTest, AbortEndsThePassAtTheNextLine) {
   EXPECT_EQ(std::vector<bool>{false}, engine_.grew);  // the second line was never replaced
 
   SCOPED_TRACE("in place");
-  FilePass again(fs_, ini_, in_, out_, msg_, progress_, engine_);
+  FilePass again(fs_, ini_, in_, out_, msg_, progress_, engine_, dictionaries_);
   InPlace(true);
   EXPECT_FALSE(again.Run(files_));  // the request is never withdrawn
   EXPECT_EQ("a\r\na\r\na\r\na\r\n", ReadBytes(files_.InPath));
