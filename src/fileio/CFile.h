@@ -16,12 +16,12 @@ class CMsg;
 
 /// The file objects' messages. The numbers are the system's message codes.
 enum class FileError {
-  kCannotOpen = 1,      // "<file> が開けません"
-  kBufferSize = 2,      // "<size> のバッファが確保できません"
-  kNoBuffer = 3,        // "バッファが確保できません"
-  kTooLarge = 4,        // "<file> のサイズが大きすぎます"
-  kCannotRead = 5,      // "<file> が読み込めません"
-  kCannotWrite = 7,     // "<file> に書き出せません"
+  kCannotOpen = 1,   // "<file> が開けません"
+  kBufferSize = 2,   // "<size> のバッファが確保できません"
+  kNoBuffer = 3,     // "バッファが確保できません"
+  kTooLarge = 4,     // "<file> のサイズが大きすぎます"
+  kCannotRead = 5,   // "<file> が読み込めません"
+  kCannotWrite = 7,  // "<file> に書き出せません"
 };
 
 class CFile {

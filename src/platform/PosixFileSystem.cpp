@@ -51,7 +51,8 @@ void FillStat(const struct stat& st, FileStat* stat) {
   stat->size = static_cast<std::uint64_t>(st.st_size);
   stat->device = static_cast<std::uint64_t>(st.st_dev);
   stat->inode = static_cast<std::uint64_t>(st.st_ino);
-  stat->modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stat->modified_ns =
+      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 // Closes fd keeping the errno that made the open fail.
@@ -133,8 +134,7 @@ int PosixFileSystem::CreateExclusive(const std::string& name, bool create_new, E
   return fd;
 }
 
-bool PosixFileSystem::Read(int file, void* buffer, std::size_t n, std::size_t* got,
-                           Error* error) {
+bool PosixFileSystem::Read(int file, void* buffer, std::size_t n, std::size_t* got, Error* error) {
   *got = 0;
   for (;;) {
     ssize_t r = ::read(file, buffer, n);
