@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "app/DictionaryFiles.h"
 #include "app/ProgressRule.h"
+#include "engines/Engine.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
 #include "platform/Cp932.h"
@@ -35,8 +37,14 @@ std::string OutputFolder(const std::string& out_path) {
 }  // namespace
 
 FilePass::FilePass(const CIni& settings, CFileIn& in, CFileOut& out, CMsg& msg,
-                   ProgressRule& progress, PassEngine& engine)
-    : settings_(settings), in_(in), out_(out), msg_(msg), progress_(progress), engine_(engine) {}
+                   ProgressRule& progress, Engine& engine, DictionaryFiles& dictionaries)
+    : settings_(settings),
+      in_(in),
+      out_(out),
+      msg_(msg),
+      progress_(progress),
+      engine_(engine),
+      dictionaries_(dictionaries) {}
 
 std::string FilePass::InFolderOf(const std::string& in_path) {
   std::string::size_type slash = in_path.rfind(path::kDelimiter);
@@ -62,7 +70,7 @@ bool FilePass::Run(const PassFiles& files) {
   // The first pass of a run loads the dictionaries; later passes reuse them.
   if (first_pass_) {
     first_pass_ = false;
-    if (!engine_.LoadDictionaries()) result = false;
+    if (!dictionaries_.LoadInto(engine_)) result = false;
   }
 
   // An abort pressed while the dictionaries loaded ends the pass before any output exists.
@@ -127,11 +135,8 @@ bool FilePass::RunLines() {
   CFileOut& out = out_;
   const auto marker_length = static_cast<std::uint32_t>(ini.InCommentLength);
   for (;;) {
-    // The reader's buffer grew for this line when its capacity went up while reading it.
-    const std::uint32_t capacity_before = in.GetCapacity();
     if (!in.ReadLine(ini.InLineEnd)) return false;
     if (in.AtEnd) return true;
-    const bool grew = in.GetCapacity() > capacity_before;
     const std::uint32_t length = in.LineLength;
 
     // The window gets its turn, the bar moves on by the line's length (line ends are not
@@ -143,7 +148,8 @@ bool FilePass::RunLines() {
     }
 
     // The output buffer keeps pace with the input buffer.
-    if (grew && !out.Resize(std::uint64_t{out.Capacity} + KbToBytes(ini.InBufKB))) return false;
+    if (in.BufferGrew() && !out.Resize(std::uint64_t{out.Capacity} + KbToBytes(ini.InBufKB)))
+      return false;
 
     // Empty lines are written by the pass itself (or dropped with CUT_EMPTYLINE), except in
     // mode 3, whose expressions may match an empty line.
@@ -165,7 +171,7 @@ bool FilePass::RunLines() {
     }
 
     // Every other line goes to the engine.
-    if (!engine_.ReplaceLine(grew)) return false;
+    if (!engine_.ReplaceLine(in, out)) return false;
   }
 }
 

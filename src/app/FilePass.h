@@ -16,6 +16,8 @@ class CFileIn;
 class CFileOut;
 class CIni;
 class CMsg;
+class DictionaryFiles;
+class Engine;
 class ProgressRule;
 
 /// The files of one pass.
@@ -26,24 +28,12 @@ struct PassFiles {
   bool KeepBackup = false;  // in place: the former input survives as the .bak file
 };
 
-/// What the pass asks of the run's one engine.
-class PassEngine {
- public:
-  virtual ~PassEngine() = default;
-  /// Loads the run's dictionaries; false after a message.
-  virtual bool LoadDictionaries() = 0;
-  /// Replaces the line the input reader has just read and writes it with its line end;
-  /// input_grew tells that the reader's buffer grew for this line. False after a message, a
-  /// declined question or an abort.
-  virtual bool ReplaceLine(bool input_grew) = 0;
-};
-
 class FilePass {
  public:
   /// None of the arguments is owned; all must outlive the pass. The reader and the writer
-  /// serve every pass of the run.
+  /// serve every pass of the run; the first pass loads the dictionaries into the engine.
   FilePass(const CIni& settings, CFileIn& in, CFileOut& out, CMsg& msg, ProgressRule& progress,
-           PassEngine& engine);
+           Engine& engine, DictionaryFiles& dictionaries);
   FilePass(const FilePass&) = delete;
   FilePass& operator=(const FilePass&) = delete;
 
@@ -69,6 +59,7 @@ class FilePass {
   CFileOut& out_;
   CMsg& msg_;
   ProgressRule& progress_;
-  PassEngine& engine_;
+  Engine& engine_;
+  DictionaryFiles& dictionaries_;
   bool first_pass_ = true;
 };

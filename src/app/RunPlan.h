@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "app/DictList.h"
 #include "app/OutputNaming.h"
-#include "engines/DictList.h"
 
 class CIni;
 

@@ -1,4 +1,4 @@
-// Start-up and ending of a run, and the dispatch to the engine of the run's MODE.
+// Start-up and ending of a run.
 // Tested end to end by tests/e2e, and by TXamoMain_test.cpp and tests/gui.
 #include "app/TXamoMain.h"
 
@@ -6,9 +6,8 @@
 #include <new>
 
 #include "app/BatchList.h"
-#include "engines/CMem.h"
-#include "engines/CMem2.h"
-#include "engines/CMem3.h"
+#include "app/CountListWriter.h"
+#include "engines/Engine.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
 #include "platform/Cp932.h"
@@ -16,7 +15,6 @@
 #include "platform/Path.h"
 #include "platform/SettingsFolder.h"
 #include "platform/Ui.h"
-#include "regex/TRegExp.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 
@@ -25,10 +23,6 @@ namespace {
 constexpr const char* kExtensionError =
     "[Xamo] 引数で指定するファイルの拡張子は\".ini\"でなければいけません\n\n"
     "（あるいはショートカットに\".ini\"以外のファイルがドロップされました）";
-
-std::uint64_t KbToBytes(std::int32_t kb) {
-  return std::uint64_t{static_cast<std::uint32_t>(kb)} * 1024;
-}
 
 // Elapsed time as H:mm:ss; hours do not wrap at 24.
 std::string FormatElapsed(std::chrono::steady_clock::duration d) {
@@ -47,15 +41,13 @@ TXamoMain::~TXamoMain() { FormDestroy(); }
 
 void TXamoMain::FormDestroy() {
   pass_.reset();
+  dictionaries_.reset();
   Msg.reset();
   Ini.reset();
   InReader.reset();
   DictReader.reset();
   OutWriter.reset();
-  Engine1.reset();
-  Engine2.reset();
-  Engine3.reset();
-  RegExpWrapper.reset();
+  engine_.reset();
   progress_.reset();
 }
 
@@ -137,29 +129,13 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
   }
 
   // One engine for the run, chosen by MODE; the first pass loads its dictionaries.
-  if (!CreateEngine()) return false;
-  PassEngine& engine = *this;
-  pass_ = std::make_unique<FilePass>(*Ini, *InReader, *OutWriter, *Msg, *progress_, engine);
-  return true;
-}
-
-bool TXamoMain::CreateEngine() {
+  engine_ = MakeEngine(*Ini, Msg.get(), progress_.get());
+  if (!engine_) return false;
   try {
-    switch (Ini->Mode) {
-      case 2:
-        Engine2 = std::make_unique<CMem2>(*InReader, *DictReader, *OutWriter, *Ini, Msg.get(),
-                                          progress_.get());
-        break;
-      case 3:
-        if (!CreateRegExp()) return false;
-        Engine3 = std::make_unique<CMem3>(*InReader, *DictReader, *OutWriter, *RegExpWrapper, *Ini,
-                                          Msg.get(), progress_.get());
-        break;
-      default:
-        Engine1 = std::make_unique<CMem>(*InReader, *DictReader, *OutWriter, *Ini, Msg.get(),
-                                         progress_.get());
-        break;
-    }
+    dictionaries_ = std::make_unique<DictionaryFiles>(*Ini, *DictReader,
+                                                      MultiMode ? &plan_.Dictionaries() : nullptr);
+    pass_ = std::make_unique<FilePass>(*Ini, *InReader, *OutWriter, *Msg, *progress_, *engine_,
+                                       *dictionaries_);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -179,40 +155,15 @@ bool TXamoMain::RunPasses() {
   return true;
 }
 
-bool TXamoMain::LoadEngineDictionaries() {
-  if (MultiMode) {
-    if (Engine2) return Engine2->LoadDictionaries(plan_.Dictionaries());
-    if (Engine3) return Engine3->LoadDictionaries(plan_.Dictionaries());
-    return Engine1->LoadDictionaries(plan_.Dictionaries());
-  }
-  if (Engine2) return Engine2->LoadDictionary();
-  if (Engine3) return Engine3->LoadDictionary();
-  return Engine1->LoadDictionary();
-}
-
-bool TXamoMain::ReplaceEngineLine(bool input_grew) {
-  if (Engine2) return Engine2->ReplaceLine();
-  if (Engine3) return Engine3->ReplaceLine();
-  if (!Engine1) return false;
-  // The work block keeps pace with the input buffer and always exceeds the line.
-  const std::uint64_t step = KbToBytes(Ini->OutBufKB);
-  if (input_grew && !Engine1->GrowWork(InReader->GetCapacity() + step)) return false;
-  const std::uint32_t length = InReader->LineLength;
-  if (length >= Engine1->WorkBlockSize() && !Engine1->GrowWork(length + step)) return false;
-  return Engine1->ReplaceLine();
-}
-
-bool TXamoMain::WriteEngineCountList() {
-  DictList* list = MultiMode ? &plan_.Dictionaries() : nullptr;
-  if (Engine2) return Engine2->WriteCountList(list);
-  if (Engine3) return Engine3->WriteCountList(list);
-  if (Engine1) return Engine1->WriteCountList(list);
-  return true;
+bool TXamoMain::WriteCountList() {
+  if (!engine_ || !dictionaries_) return true;
+  return CountListWriter(*Ini, Msg.get())
+      .Write(dictionaries_->List(), dictionaries_->LastOpened(), *engine_);
 }
 
 void TXamoMain::Ending(int code, std::chrono::steady_clock::time_point start) {
   // After a successful run the count list and the new dictionary, when asked for.
-  if (code == 0 && Ini->CountList && !WriteEngineCountList()) code = 1;
+  if (code == 0 && Ini->CountList && !WriteCountList()) code = 1;
   if (Ini->ShowProgress) progress_->Hide();
   // The end message goes through the reporter, so ERROR=OFF silences it too.
   if (code == 0 && Ini->ShowEnd) {

@@ -7,10 +7,10 @@
 // does), creates the one engine that MODE chooses, runs the passes, writes the count list
 // when asked, and shows the end message.
 //
-// The main form owns the reporter, the settings reader, the readers, the writer, the engine
-// and, in mode 3, the regular-expression wrapper; the progress window's rule (ProgressRule)
-// and the file pass (FilePass) work with them. The fields that the engine dispatch uses
-// keep the names these objects have everywhere (Msg, Ini, InReader, Engine1 ...).
+// The main form owns the reporter, the settings reader, the readers, the writer and the
+// engine; the progress window's rule (ProgressRule), the dictionaries (DictionaryFiles) and
+// the file pass (FilePass) work with them. The fields keep the names these objects have
+// everywhere (Msg, Ini, InReader ...).
 #pragma once
 
 #include <chrono>
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DictionaryFiles.h"
 #include "app/FilePass.h"
 #include "app/ProgressRule.h"
 #include "app/RunPlan.h"
@@ -25,26 +26,23 @@
 class CFileIn;
 class CFileOut;
 class CIni;
-class CMem;
-class CMem2;
-class CMem3;
 class CMsg;
-class TRegExp;
+class Engine;
 class Ui;
 
-class TXamoMain : private PassEngine {
+class TXamoMain {
  public:
   /// ui is not owned and must outlive the form. args are the command-line arguments
   /// after the program name (UTF-8).
   TXamoMain(Ui& ui, std::vector<std::string> args);
-  ~TXamoMain() override;
+  ~TXamoMain();
   TXamoMain(const TXamoMain&) = delete;
   TXamoMain& operator=(const TXamoMain&) = delete;
 
   /// The whole run; returns the exit code, also kept as Tag.
   int FormCreate();
   /// Releases the run's objects in the order reporter, settings reader, readers, writer,
-  /// engine, wrapper.
+  /// engine.
   void FormDestroy();
   /// The abort button: requests the abort and hides the progress window.
   void Button1Click();
@@ -62,16 +60,8 @@ class TXamoMain : private PassEngine {
   bool RunPasses();
   /// The count list, the progress window, the end message; sets Tag.
   void Ending(int code, std::chrono::steady_clock::time_point start);
-
-  // The engine of the run's MODE.
-  bool CreateRegExp();
-  bool CreateEngine();
-  bool LoadEngineDictionaries();
-  bool WriteEngineCountList();
-  bool ReplaceEngineLine(bool input_grew);
-  // PassEngine: the file pass reaches the one engine through these.
-  bool LoadDictionaries() override { return LoadEngineDictionaries(); }
-  bool ReplaceLine(bool input_grew) override { return ReplaceEngineLine(input_grew); }
+  /// The count list and the new dictionary beside the dictionaries; false after a message.
+  bool WriteCountList();
 
   Ui& ui_;
   std::vector<std::string> args_;
@@ -80,6 +70,7 @@ class TXamoMain : private PassEngine {
   std::string batch_list_path_;  // Multi/autoexec.lst when it exists, else empty
   RunPlan plan_;
   std::unique_ptr<ProgressRule> progress_;
+  std::unique_ptr<DictionaryFiles> dictionaries_;
   std::unique_ptr<FilePass> pass_;
 
   std::unique_ptr<CMsg> Msg;
@@ -87,9 +78,6 @@ class TXamoMain : private PassEngine {
   std::unique_ptr<CFileIn> InReader;
   std::unique_ptr<CFileIn> DictReader;
   std::unique_ptr<CFileOut> OutWriter;
-  std::unique_ptr<CMem> Engine1;
-  std::unique_ptr<CMem2> Engine2;
-  std::unique_ptr<CMem3> Engine3;
-  std::unique_ptr<TRegExp> RegExpWrapper;
-  bool MultiMode = false;  // the folder Multi exists beside the program
+  std::unique_ptr<Engine> engine_;  // the one engine of the run's MODE
+  bool MultiMode = false;           // the folder Multi exists beside the program
 };

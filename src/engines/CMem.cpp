@@ -6,16 +6,18 @@
 #include <cstring>
 #include <new>
 
-#include "engines/CountListWriter.h"
 #include "engines/LineProgress.h"
-#include "engines/NewStore.h"
-#include "fileio/CFileIn.h"
-#include "fileio/CFileOut.h"
+#include "fileio/LineSink.h"
+#include "fileio/LineSource.h"
 #include "platform/Cp932.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 
 namespace {
+
+std::uint64_t KbToBytes(std::int32_t kb) {
+  return std::uint64_t{static_cast<std::uint32_t>(kb)} * 1024;
+}
 
 inline bool IsLead(char c) { return cp932::IsLeadByte(static_cast<unsigned char>(c)); }
 
@@ -63,68 +65,60 @@ bool AtBoundary(const char* text, std::uint32_t* bound, std::uint32_t x) {
 
 }  // namespace
 
-CMem::CMem(CFileIn& in, CFileIn& dict, CFileOut& out, CIni& ini, CMsg* msg, LineProgress* progress)
-    : in_(in),
-      dict_(dict),
-      out_(out),
-      ini_(ini),
-      msg_(msg),
-      progress_(progress),
-      errors_(1, in, dict, out, msg),
-      key_counts_(65536, 0),
-      pair_bits_(65536 / 64, 0) {}
+// On a short line a plain substring search is quickest; on a long one the search looks for
+// the find text's byte that is rarest in the line and compares the rest around it.
+struct CMem::Occurrences {
+  const char* old;  // the line when the entry began; moves when Work grows
+  std::uint32_t old_length;
+  const char* find;
+  std::uint32_t find_length;
+  bool by_rare_byte = false;
+  std::uint32_t rare_at = 0;  // the rare byte's place in the find text
 
-CMem::~CMem() {
-  WIndex.reset();
-  Bag1.reset();
-  Bag2.reset();
-  Work.reset();
-}
+  // The next place at or after from where the find text occurs, at any byte; -1 if none.
+  std::int64_t Next(std::uint32_t from) const {
+    if (!by_rare_byte) {
+      const void* hit = memmem(old + from, old_length - from, find, find_length);
+      return hit == nullptr ? -1 : static_cast<const char*>(hit) - old;
+    }
+    const char rare = find[rare_at];
+    const std::uint32_t last = old_length - (find_length - rare_at);  // last place of rare
+    for (std::uint32_t y = from + rare_at; y <= last; ++y) {
+      const void* hit = std::memchr(old + y, rare, last - y + 1);
+      if (hit == nullptr) return -1;
+      y = static_cast<std::uint32_t>(static_cast<const char*>(hit) - old);
+      if (std::memcmp(old + (y - rare_at), find, find_length) == 0) return y - rare_at;
+    }
+    return -1;
+  }
+};
 
-void CMem::ReportError(int code, const std::string& text) { errors_.Report(code, text); }
+CMem::CMem(const CIni& settings, CMsg* msg, LineProgress* progress)
+    : EngineBase(settings, msg, progress), key_counts_(65536, 0), pair_bits_(65536 / 64, 0) {}
+
+CMem::~CMem() = default;
 
 bool CMem::Prepare(std::uint64_t bag_size, std::uint32_t entry_count) {
-  if (!WIndex && !(WIndex = NewStore<CWIndex1>(entry_count))) {
-    ReportError(1, "WIndex");
-    return false;
-  }
-  if (!Bag1 && !(Bag1 = NewStore<CBag>(bag_size))) {
-    ReportError(1, "Bag1");
-    return false;
-  }
-  if (!Bag2 && !(Bag2 = NewStore<CBag>(bag_size))) {
-    ReportError(1, "Bag2");
-    return false;
-  }
-  const std::uint64_t work_size = std::uint64_t{static_cast<std::uint32_t>(ini_.OutBufKB)} * 1024;
-  if (!Work && !(Work = NewStore<CWork>(work_size))) {
-    ReportError(1, "Work");
-    return false;
-  }
-  return true;
+  return CreateStore(WIndex, "WIndex", entry_count) && CreateBags(bag_size) &&
+         CreateStore(Work, "Work", KbToBytes(ini_.OutBufKB));
 }
 
-bool CMem::LoadDictionary() { return DictionaryLoader(dict_, ini_, *this).LoadDictionary(); }
-
-bool CMem::LoadDictionaries(DictList& dict_files) {
-  return DictionaryLoader(dict_, ini_, *this).LoadDictionaries(dict_files);
+std::optional<std::uint32_t> CMem::LoadedEntries() const {
+  return WIndex ? WIndex->RecordCount : 0;
 }
 
-void CMem::RaiseBagGrowth(std::uint64_t file_size) {
-  if (Bag1->GetGrowthStep() < file_size) {
-    Bag1->RaiseGrowthStep(file_size);
-    Bag2->RaiseGrowthStep(file_size);
-  }
-}
+std::uint32_t CMem::CountedEntries() const { return WIndex ? WIndex->RecordCount : 0; }
 
-std::optional<std::uint32_t> CMem::LoadedEntries() const { return WIndex->RecordCount; }
+CountListEntry CMem::CountedEntry(std::uint32_t index) {
+  return LiteralCountListEntry(WIndex->Entries()[index], *Bag1, Bag2.get());
+}
 
 bool CMem::StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
                       std::uint32_t replace_length) {
   Entry1 record;
   const char* stored = Bag1->Add(find, find_length);
   if (stored == nullptr) {
-    ReportError(3, "Bag1");
+    Report(EngineError::kStoreFull, ErrorDetail::Text("Bag1"));
     return false;
   }
   record.FindOffset = Bag1->OffsetOf(stored);
@@ -132,7 +126,7 @@ bool CMem::StoreEntry(const char* find, std::uint32_t find_length, const char* r
   if (replace_length > 0) {
     stored = Bag2->Add(replace, replace_length);
     if (stored == nullptr) {
-      ReportError(3, "Bag2");
+      Report(EngineError::kStoreFull, ErrorDetail::Text("Bag2"));
       return false;
     }
     record.ReplaceOffset = Bag2->OffsetOf(stored);
@@ -163,24 +157,19 @@ bool CMem::StoreEntry(const char* find, std::uint32_t find_length, const char* r
   try {
     facts_.push_back(facts);
   } catch (const std::bad_alloc&) {
-    ReportError(3, "WIndex");
+    Report(EngineError::kStoreFull, ErrorDetail::Text("WIndex"));
     return false;
   }
   if (WIndex->AddEntry(&record) == nullptr) {
     facts_.pop_back();
-    ReportError(3, "WIndex");
+    Report(EngineError::kStoreFull, ErrorDetail::Text("WIndex"));
     return false;
   }
   return true;
 }
 
 bool CMem::ShrinkIndexes() {
-  const std::uint64_t bytes = std::uint64_t{WIndex->RecordCount} * sizeof(Entry1);
-  if (bytes < WIndex->BlockSize && !WIndex->Reallocate(bytes)) {
-    ReportError(6, std::string());
-    return false;
-  }
-  return true;
+  return FitIndex(*WIndex, std::uint64_t{WIndex->RecordCount} * sizeof(Entry1));
 }
 
 bool CMem::GrowWork(std::uint64_t size) {
@@ -267,14 +256,23 @@ void CMem::ClearPairs() {
   pair_marks_.clear();
 }
 
-bool CMem::ReplaceLine() {
-  if (!Work || !WIndex || !Work->Assign(in_.LineStart, in_.LineLength)) {
-    ReportError(5, std::string());
+bool CMem::ReplaceLine(const LineSource& input, LineSink& out) {
+  const std::string_view line = input.Line();
+  // Work keeps pace with the input buffer and always exceeds the line.
+  const std::uint64_t step = KbToBytes(ini_.OutBufKB);
+  if (input.BufferGrew() && !GrowWork(input.BufferCapacity() + step)) return false;
+  if (line.size() >= WorkBlockSize() && !GrowWork(line.size() + step)) return false;
+  if (!Work || !WIndex || !Work->Assign(line.data(), line.size())) {
+    ErrorDetail detail;
+    detail.file = out.Name();
+    detail.line = std::int64_t{out.CompletedLines()} + 1;
+    Report(EngineError::kLineNotCopied, detail);
     return false;
   }
   const std::uint32_t entries = WIndex->RecordCount;
   const bool counter =
-      progress_ != nullptr && progress_->BeginLine(in_.LineLength, in_.LineCount, entries, false);
+      progress_ != nullptr && progress_->BeginLine(static_cast<std::uint32_t>(line.size()),
+                                                   input.LineNumber(), entries, false);
 
   if (keyed_entries_ != entries || key_start_.empty()) BuildKeyIndex();
   current_entry_ = -1;
@@ -283,23 +281,19 @@ bool CMem::ReplaceLine() {
   // On a long line nearly every pair occurs: the search by the rarest byte serves instead.
   pairs_kept_ = Work->Used < kLongLine;
   if (pairs_kept_) AddPairs(Work->Block, Work->Used);
-  const bool ok = ApplyEntries(counter);
+  const bool ok = ApplyEntries(counter, out);
   // The table is exact for the text in Work, so clearing the keys of that text empties it.
   ClearKeys(Work->Block, Work->Used);
   ClearPairs();
   if (!ok) return false;
 
-  if (!out_.Write(Work->Block, Work->Used)) return false;
-  if (in_.LastLineUnterminated) {
-    out_.EndLine();
-  } else if (Work->Used > 0 || !ini_.CutEmptyLine) {
-    if (!out_.WriteLineEnd(ini_.InLineEnd)) return false;
-  }
+  if (!out.Write(Work->Block, Work->Used)) return false;
+  if (!FinishLine(input, out, Work->Used > 0)) return false;
   if (counter) progress_->EndLine(entries);
   return true;
 }
 
-bool CMem::ApplyEntries(bool show_counter) {
+bool CMem::ApplyEntries(bool show_counter, LineSink& out) {
   Entry1* entries = WIndex->Entries();
   for (;;) {
     const std::uint32_t i = TakeCandidate();
@@ -307,7 +301,7 @@ bool CMem::ApplyEntries(bool show_counter) {
     current_entry_ = i;
     Entry1& entry = entries[i];
     if (key_counts_[entry.Key()] == 0) continue;
-    if ((show_counter && !progress_->ShowEntry(i)) || !ApplyEntry(entry, facts_[i])) {
+    if ((show_counter && !progress_->ShowEntry(i)) || !ApplyEntry(entry, facts_[i], out)) {
       DropCandidates();
       return false;
     }
@@ -319,77 +313,31 @@ bool CMem::ApplyEntries(bool show_counter) {
 // which is where the plain algorithm goes on after the inserted text. The entry stops when
 // its first character no longer occurs in the line built so far plus the rest of the old
 // line, as the plain algorithm's new marking after each splice would tell.
-bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts) {
+bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts, LineSink& out) {
   const std::uint32_t find_length = entry.FindLength;
   const std::uint32_t replace_length = entry.ReplaceLength;
   const std::uint32_t old_length = Work->Used;
   if (find_length == 0 || find_length > old_length) return true;
-  const char* find = Bag1->TextAt(entry.FindOffset);
+  Occurrences search{Work->Block, old_length, Bag1->TextAt(entry.FindOffset), find_length};
   const char* replace = replace_length > 0 ? Bag2->TextAt(entry.ReplaceOffset) : nullptr;
-  const std::uint16_t key = entry.Key();
-  const char* old = Work->Block;
   if (pairs_kept_ && facts.pair != kNoPair &&
       ((pair_bits_[facts.pair >> 6] >> (facts.pair & 63)) & 1) == 0) {
     return true;  // its first two characters never stand side by side in the line
   }
+  if (old_length >= kLongLine && find_length > 1 && !ChooseRareByte(&search)) return true;
 
-  // A replacement that ends inside a character joins its last byte with the byte that
-  // follows it, so the characters after a hit are no longer those of the old line: count
-  // the key by walks, from the counts of the old line's suffixes made at the first hit.
-  const bool ends_inside = facts.replace_ends_inside;
-  std::size_t walked = 0;         // bytes of next_ walked so far
-  std::uint64_t walked_keys = 0;  // keys found there
-  int pending_lead = -1;          // a lead byte at the end of next_ waiting for its trail
+  const std::uint16_t key = entry.Key();
   const std::uint64_t keys_at_start = key_counts_[key];
-
   next_.clear();
   std::uint32_t copied = 0;  // the old line before this has gone into next_
   std::uint32_t bound = 0;   // a known character boundary of the old line
-  // On a long line the search looks for the find text's byte that is rarest in the line
-  // and compares the rest around it; on a short one a plain substring search is quicker.
-  bool by_rare_byte = false;
-  std::uint32_t rare_at = 0;
-  if (old_length >= kLongLine && find_length > 1) {
-    if (!byte_counts_valid_) {
-      byte_counts_.fill(0);
-      for (std::uint32_t i = 0; i < old_length; ++i) {
-        ++byte_counts_[static_cast<unsigned char>(old[i])];
-      }
-      byte_counts_valid_ = true;
-    }
-    for (std::uint32_t j = 1; j < find_length; ++j) {
-      if (byte_counts_[static_cast<unsigned char>(find[j])] <
-          byte_counts_[static_cast<unsigned char>(find[rare_at])]) {
-        rare_at = j;
-      }
-    }
-    if (byte_counts_[static_cast<unsigned char>(find[rare_at])] == 0) return true;
-    by_rare_byte = true;
-  }
-  // The next place at or after `from` where the find text occurs, at any byte; -1 if none.
-  auto next_occurrence = [&](std::uint32_t from) -> std::int64_t {
-    if (!by_rare_byte) {
-      const void* hit = memmem(old + from, old_length - from, find, find_length);
-      return hit == nullptr ? -1 : static_cast<const char*>(hit) - old;
-    }
-    const char rare = find[rare_at];
-    const std::uint32_t last = old_length - (find_length - rare_at);  // last place of rare
-    for (std::uint32_t y = from + rare_at; y <= last; ++y) {
-      const void* hit = std::memchr(old + y, rare, last - y + 1);
-      if (hit == nullptr) return -1;
-      y = static_cast<std::uint32_t>(static_cast<const char*>(hit) - old);
-      if (std::memcmp(old + (y - rare_at), find, find_length) == 0) return y - rare_at;
-    }
-    return -1;
-  };
-
-  std::uint32_t pos = 0;  // where the search goes on
+  std::uint32_t pos = 0;     // where the search goes on
   std::uint64_t hits = 0;
   while (std::uint64_t{pos} + find_length <= old_length) {
-    const std::int64_t found = next_occurrence(pos);
+    const std::int64_t found = search.Next(pos);
     if (found < 0) break;
     const auto x = static_cast<std::uint32_t>(found);
-    if (!AtBoundary(old, &bound, x)) {
+    if (!AtBoundary(search.old, &bound, x)) {
       pos = x + 1;
       continue;
     }
@@ -397,11 +345,11 @@ bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts) {
       const std::uint64_t grow = replace_length - find_length;
       const std::uint64_t after = old_length + (hits + 1) * grow;
       while (after >= Work->BlockSize) {
-        if (!AskGrowWork(after - grow)) return false;
-        old = Work->Block;
+        if (!AskGrowWork(after - grow, out)) return false;
+        search.old = Work->Block;
       }
     }
-    next_.append(old + copied, x - copied);
+    next_.append(search.old + copied, x - copied);
     if (replace_length > 0) next_.append(replace, replace_length);
     copied = x + find_length;
     pos = copied;
@@ -409,45 +357,82 @@ bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts) {
     ++hits;
     ++entry.Count;
 
-    std::uint64_t present;
-    if (!ends_inside) {
-      present = keys_at_start + hits * facts.replace_keys - hits * facts.find_keys;
-    } else {
-      if (hits == 1) {
-        suffix_keys_.assign(std::size_t{old_length} + 2, 0);
-        for (std::uint32_t y = old_length; y-- > 0;) {
-          if (!IsLead(old[y])) {
-            suffix_keys_[y] = (static_cast<unsigned char>(old[y]) == key) + suffix_keys_[y + 1];
-          } else if (y + 1 < old_length) {
-            suffix_keys_[y] = (KeyOf(old[y], old[y + 1]) == key) + suffix_keys_[y + 2];
-          }  // a lead byte that ends the line is no character: 0
-        }
-      }
-      for (; walked < next_.size(); ++walked) {
-        const char c = next_[walked];
-        if (pending_lead >= 0) {
-          walked_keys += KeyOf(static_cast<char>(pending_lead), c) == key;
-          pending_lead = -1;
-        } else if (IsLead(c)) {
-          pending_lead = static_cast<unsigned char>(c);
-        } else {
-          walked_keys += static_cast<unsigned char>(c) == key;
-        }
-      }
-      if (pending_lead < 0) {
-        present = walked_keys + suffix_keys_[copied];
-      } else if (copied < old_length) {
-        present = walked_keys + (KeyOf(static_cast<char>(pending_lead), old[copied]) == key) +
-                  suffix_keys_[copied + 1];
-      } else {
-        present = walked_keys;  // the line ends with that lead byte
-      }
-    }
+    // A replacement that ends inside a character joins its last byte with the byte that
+    // follows it, so the characters after a hit are no longer those of the old line: the
+    // key is then counted by walks.
+    const std::uint64_t present =
+        facts.replace_ends_inside
+            ? KeysAfterHit(search.old, old_length, copied, key, hits == 1)
+            : keys_at_start + hits * facts.replace_keys - hits * facts.find_keys;
     if (present == 0) break;
   }
   if (hits == 0) return true;
 
-  next_.append(old + copied, old_length - copied);
+  next_.append(search.old + copied, old_length - copied);
+  TakeNewLine(search.find, find_length, replace, replace_length, facts.replace_ends_inside, hits);
+  return true;
+}
+
+bool CMem::ChooseRareByte(Occurrences* search) {
+  if (!byte_counts_valid_) {
+    byte_counts_.fill(0);
+    for (std::uint32_t i = 0; i < search->old_length; ++i) {
+      ++byte_counts_[static_cast<unsigned char>(search->old[i])];
+    }
+    byte_counts_valid_ = true;
+  }
+  const char* find = search->find;
+  std::uint32_t rare_at = 0;
+  for (std::uint32_t j = 1; j < search->find_length; ++j) {
+    if (byte_counts_[static_cast<unsigned char>(find[j])] <
+        byte_counts_[static_cast<unsigned char>(find[rare_at])]) {
+      rare_at = j;
+    }
+  }
+  if (byte_counts_[static_cast<unsigned char>(find[rare_at])] == 0) return false;
+  search->rare_at = rare_at;
+  search->by_rare_byte = true;
+  return true;
+}
+
+// The counts of the old line's suffixes are made at the first hit; the walk over next_
+// goes on from where the previous hit left it.
+std::uint64_t CMem::KeysAfterHit(const char* old, std::uint32_t old_length, std::uint32_t copied,
+                                 std::uint16_t key, bool first_hit) {
+  if (first_hit) {
+    suffix_keys_.assign(std::size_t{old_length} + 2, 0);
+    for (std::uint32_t y = old_length; y-- > 0;) {
+      if (!IsLead(old[y])) {
+        suffix_keys_[y] = (static_cast<unsigned char>(old[y]) == key) + suffix_keys_[y + 1];
+      } else if (y + 1 < old_length) {
+        suffix_keys_[y] = (KeyOf(old[y], old[y + 1]) == key) + suffix_keys_[y + 2];
+      }  // a lead byte that ends the line is no character: 0
+    }
+    walked_ = 0;
+    walked_keys_ = 0;
+    pending_lead_ = -1;
+  }
+  for (; walked_ < next_.size(); ++walked_) {
+    const char c = next_[walked_];
+    if (pending_lead_ >= 0) {
+      walked_keys_ += KeyOf(static_cast<char>(pending_lead_), c) == key;
+      pending_lead_ = -1;
+    } else if (IsLead(c)) {
+      pending_lead_ = static_cast<unsigned char>(c);
+    } else {
+      walked_keys_ += static_cast<unsigned char>(c) == key;
+    }
+  }
+  if (pending_lead_ < 0) return walked_keys_ + suffix_keys_[copied];
+  if (copied < old_length) {
+    return walked_keys_ + (KeyOf(static_cast<char>(pending_lead_), old[copied]) == key) +
+           suffix_keys_[copied + 1];
+  }
+  return walked_keys_;  // the line ends with that lead byte
+}
+
+void CMem::TakeNewLine(const char* find, std::uint32_t find_length, const char* replace,
+                       std::uint32_t replace_length, bool ends_inside, std::uint64_t hits) {
   if (byte_counts_valid_) {
     for (std::uint32_t j = 0; j < find_length; ++j) {
       byte_counts_[static_cast<unsigned char>(find[j])] -= static_cast<std::uint32_t>(hits);
@@ -457,7 +442,7 @@ bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts) {
     }
   }
   if (ends_inside) {
-    ClearKeys(old, old_length);
+    ClearKeys(Work->Block, Work->Used);
   } else {
     ForEachKey(find, find_length, [&](std::uint16_t k) {
       key_counts_[k] = static_cast<std::uint32_t>(key_counts_[k] - hits);
@@ -467,39 +452,28 @@ bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts) {
       key_counts_[k] = static_cast<std::uint32_t>(key_counts_[k] + hits);
     });
   }
-  // Cannot fail: every hit was checked against BlockSize above.
+  // Cannot fail: every hit was checked against BlockSize.
   Work->Assign(next_.data(), next_.size());
   if (ends_inside) CountKeys(Work->Block, Work->Used);
   if (pairs_kept_) {
     pairs_kept_ = Work->Used < kLongLine;
     if (pairs_kept_) AddPairs(Work->Block, Work->Used);
   }
-  return true;
 }
 
-bool CMem::AskGrowWork(std::uint64_t used_now) {
-  const std::uint64_t step = std::uint64_t{static_cast<std::uint32_t>(ini_.OutBufKB)} * 1024;
+bool CMem::AskGrowWork(std::uint64_t used_now, LineSink& out) {
+  const std::uint64_t step = KbToBytes(ini_.OutBufKB);
   const std::string question =
-      "【変換中】" + cp932::ToUtf8(out_.FileName) + " の\n" +
-      std::to_string(std::int64_t{out_.LineCount} + 1) + "行目の長さが現在のバッファの大きさ(" +
-      std::to_string(Work->BlockSize / 1024) + "K)を超えました\nもう" +
-      std::to_string(ini_.OutBufKB) +
+      "【変換中】" + cp932::ToUtf8(out.Name()) + " の\n" +
+      std::to_string(std::int64_t{out.CompletedLines()} + 1) +
+      "行目の長さが現在のバッファの大きさ(" + std::to_string(Work->BlockSize / 1024) +
+      "K)を超えました\nもう" + std::to_string(ini_.OutBufKB) +
       "Kバッファを増やして処理を続けますか？\n「いいえ」を選択するとここで処理を中止します";
   if (msg_ == nullptr || msg_->Ask(MsgKind::Warning, question) != kAnswerYes) return false;
   // Work follows the output buffer. When that is smaller than the line itself, Work would
   // lose part of the line; it then grows by one step from its present size instead.
-  std::uint64_t size = std::uint64_t{out_.Capacity} + step;
+  std::uint64_t size = std::uint64_t{out.BufferCapacity()} + step;
   if (size <= used_now) size = std::uint64_t{Work->BlockSize} + step;
   if (!Work->Reallocate(size)) return false;
-  return out_.Resize(Work->BlockSize);
-}
-
-bool CMem::WriteCountList(DictList* dict_files) {
-  CBag no_texts(0);
-  CBag& bag2 = Bag2 ? *Bag2 : no_texts;
-  const std::uint32_t total = WIndex ? WIndex->RecordCount : 0;
-  CountListWriter writer(ini_, msg_, bag2, [this](int code) { ReportError(code, {}); });
-  return writer.Write(dict_files, dict_.FileName, total, [&](std::uint32_t i) {
-    return LiteralCountListEntry(WIndex->Entries()[i], *Bag1, Bag2.get());
-  });
+  return out.Resize(Work->BlockSize);
 }

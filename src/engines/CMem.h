@@ -30,53 +30,33 @@
 #include <string>
 #include <vector>
 
-#include "engines/DictList.h"
-#include "engines/DictionaryLoader.h"
-#include "engines/EngineErrors.h"
-#include "memory/CBag.h"
+#include "engines/EngineBase.h"
 #include "memory/CWIndex1.h"
 #include "memory/CWork.h"
 
-class CFileIn;
-class CFileOut;
 class CIni;
 class CMsg;
 class LineProgress;
 
-class CMem : private DictionaryTarget {
+class CMem : public EngineBase {
  public:
   /// None of the objects is owned; all must outlive the engine. msg and progress may be
   /// null (no messages; no progress display). Creates no store yet.
-  CMem(CFileIn& in, CFileIn& dict, CFileOut& out, CIni& ini, CMsg* msg, LineProgress* progress);
+  CMem(const CIni& settings, CMsg* msg, LineProgress* progress);
   ~CMem() override;
-  CMem(const CMem&) = delete;
-  CMem& operator=(const CMem&) = delete;
 
-  /// Creates the stores the engine lacks: WIndex (entry_count entries), Bag1 and Bag2
-  /// (bag_size bytes each), Work (OutBufKB kilobytes). False after message 1.
-  bool Prepare(std::uint64_t bag_size, std::uint32_t entry_count) override;
-  /// Loads DictPath; false after a message (or a declined question of the reader).
-  bool LoadDictionary();
-  /// Loads every dictionary of the list, in order, and sets their FirstEntry.
-  bool LoadDictionaries(DictList& dict_files);
-  /// Replaces the line the input reader has just delivered and writes it, with its line
-  /// end, to the output writer. False after a message, a declined question or an abort.
-  /// The caller has made Work larger than the line (GrowWork).
-  bool ReplaceLine();
-  /// Writes the count list and the new dictionary beside each dictionary.
-  bool WriteCountList(DictList* dict_files);
-  /// Shows the message of code (mode 1 column).
-  void ReportError(int code, const std::string& text) override;
+  /// Replaces the line in Work, which keeps pace with the input's buffer and always
+  /// exceeds the line; a line that outgrows Work asks whether Work and the output's buffer
+  /// may grow by OUTBUF.
+  bool ReplaceLine(const LineSource& input, LineSink& out) override;
+  std::optional<std::uint32_t> LoadedEntries() const override;
+  std::uint32_t CountedEntries() const override;
+  CountListEntry CountedEntry(std::uint32_t index) override;
 
-  /// The size of Work in bytes; 0 before Prepare.
+  /// The size of Work in bytes; 0 before the stores exist.
   std::uint32_t WorkBlockSize() const { return Work ? Work->BlockSize : 0; }
-  /// Grows Work to size bytes, keeping its content; a size not above the present one
-  /// changes nothing. False (no message) when memory is refused or Work is missing.
-  bool GrowWork(std::uint64_t size);
 
   std::unique_ptr<CWIndex1> WIndex;
-  std::unique_ptr<CBag> Bag1;
-  std::unique_ptr<CBag> Bag2;
   std::unique_ptr<CWork> Work;
 
  private:
@@ -97,20 +77,34 @@ class CMem : private DictionaryTarget {
     std::uint32_t find_keys = 0;
     std::uint32_t replace_keys = 0;
   };
+  // Where one entry's find text occurs in the line as it was when the entry began.
+  struct Occurrences;
 
-  // DictionaryTarget.
-  CBag& ReplacementBag() override { return *Bag2; }
-  void RaiseBagGrowth(std::uint64_t file_size) override;
-  std::optional<std::uint32_t> LoadedEntries() const override;
+  // DictionaryTarget: creates WIndex (entry_count entries), Bag1 and Bag2 (bag_size bytes
+  // each), Work (OUTBUF kilobytes).
+  bool Prepare(std::uint64_t bag_size, std::uint32_t entry_count) override;
   bool StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
                   std::uint32_t replace_length) override;
   bool ShrinkIndexes() override;
 
-  bool ApplyEntries(bool show_counter);
-  bool ApplyEntry(Entry1& entry, const EntryFacts& facts);
+  // Grows Work to size bytes, keeping its content; a size not above the present one
+  // changes nothing. False (no message) when memory is refused or Work is missing.
+  bool GrowWork(std::uint64_t size);
+  bool ApplyEntries(bool show_counter, LineSink& out);
+  bool ApplyEntry(Entry1& entry, const EntryFacts& facts, LineSink& out);
+  // On a long line: picks the find text's byte that is rarest in the line. False when that
+  // byte does not occur, so that the entry cannot either.
+  bool ChooseRareByte(Occurrences* search);
+  // For a replacement that ends inside a character: how many characters with key the line
+  // built so far (next_) and the rest of the old line after copied hold, walked as one.
+  std::uint64_t KeysAfterHit(const char* old, std::uint32_t old_length, std::uint32_t copied,
+                             std::uint16_t key, bool first_hit);
+  // After an entry's hits: the tables follow the new line, which goes into Work.
+  void TakeNewLine(const char* find, std::uint32_t find_length, const char* replace,
+                   std::uint32_t replace_length, bool ends_inside, std::uint64_t hits);
   // The growth question; on Yes Work and the output buffer grow. used_now is the length of
   // the line at this point of the replacements.
-  bool AskGrowWork(std::uint64_t used_now);
+  bool AskGrowWork(std::uint64_t used_now, LineSink& out);
   // Counts the characters of text into the table; keys that appear make candidates.
   void CountKeys(const char* text, std::uint32_t length);
   void ClearKeys(const char* text, std::uint32_t length);
@@ -123,14 +117,6 @@ class CMem : private DictionaryTarget {
   void AddPairs(const char* text, std::uint32_t length);
   void ClearPairs();
 
-  CFileIn& in_;
-  CFileIn& dict_;
-  CFileOut& out_;
-  CIni& ini_;
-  CMsg* msg_;
-  LineProgress* progress_;
-  EngineErrors errors_;
-
   // Per character key: how many characters with that key the text in Work holds (the
   // character table of the line; a key is present when its count is above 0).
   std::vector<std::uint32_t> key_counts_;
@@ -138,8 +124,12 @@ class CMem : private DictionaryTarget {
   // The line being built by the rewrite pass.
   std::string next_;
   // For replacements that end inside a character: per position of the old line, the
-  // characters with the entry's key that a walk from there to the end meets.
+  // characters with the entry's key that a walk from there to the end meets; and the walk
+  // over next_ so far (bytes walked, keys found, a lead byte waiting for its trail byte).
   std::vector<std::uint32_t> suffix_keys_;
+  std::size_t walked_ = 0;
+  std::uint64_t walked_keys_ = 0;
+  int pending_lead_ = -1;
   // The entries of each first-character key, in dictionary order: those of key k are
   // key_entries_[key_start_[k] .. key_start_[k + 1]).
   std::vector<std::uint32_t> key_start_;

@@ -14,11 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engines/CountListWriter.h"
 #include "engines/LineProgress.h"
-#include "engines/NewStore.h"
-#include "fileio/CFileIn.h"
-#include "fileio/CFileOut.h"
+#include "fileio/LineSink.h"
+#include "fileio/LineSource.h"
 #include "platform/Cp932.h"
 #include "settings/CIni.h"
 
@@ -30,68 +28,36 @@ constexpr unsigned char kStarts = 2;
 
 }  // namespace
 
-CMem2::CMem2(CFileIn& in, CFileIn& dict, CFileOut& out, CIni& ini, CMsg* msg,
-             LineProgress* progress)
-    : in_(in),
-      dict_(dict),
-      out_(out),
-      ini_(ini),
-      msg_(msg),
-      progress_(progress),
-      errors_(2, in, dict, out, msg) {
+CMem2::CMem2(const CIni& settings, CMsg* msg, LineProgress* progress)
+    : EngineBase(settings, msg, progress) {
   for (int b = 0; b < 256; ++b) {
     byte_kind_[b] = cp932::IsLeadByte(static_cast<unsigned char>(b)) ? kLead : kSingle;
   }
 }
 
-CMem2::~CMem2() {
-  CountIndex.reset();
-  for (Slot& slot : FirstByteTable) slot.Index.reset();
-  Bag1.reset();
-  Bag2.reset();
-}
-
-void CMem2::ReportError(int code, const std::string& text) { errors_.Report(code, text); }
-
-bool CMem2::LoadDictionary() { return DictionaryLoader(dict_, ini_, *this).LoadDictionary(); }
-
-bool CMem2::LoadDictionaries(DictList& dict_files) {
-  return DictionaryLoader(dict_, ini_, *this).LoadDictionaries(dict_files);
-}
+CMem2::~CMem2() = default;
 
 bool CMem2::Prepare(std::uint64_t bag_size, std::uint32_t entry_count) {
-  if (!Bag1 && !(Bag1 = NewStore<CBag>(bag_size))) {
-    ReportError(1, "Bag1");
-    return false;
-  }
-  if (!Bag2 && !(Bag2 = NewStore<CBag>(bag_size))) {
-    ReportError(1, "Bag2");
-    return false;
-  }
-  if (ini_.CountList && !CountIndex && !(CountIndex = NewStore<CWIndex21>(entry_count))) {
-    ReportError(1, "WIndex");
-    return false;
-  }
-  return true;
-}
-
-void CMem2::RaiseBagGrowth(std::uint64_t file_size) {
-  if (Bag1->GetGrowthStep() < file_size) {
-    Bag1->RaiseGrowthStep(file_size);
-    Bag2->RaiseGrowthStep(file_size);
-  }
+  return CreateBags(bag_size) &&
+         (!ini_.CountList || CreateStore(CountIndex, "WIndex", entry_count));
 }
 
 std::optional<std::uint32_t> CMem2::LoadedEntries() const {
-  if (!ini_.CountList || !CountIndex) return std::nullopt;
-  return CountIndex->RecordCount;
+  if (!ini_.CountList) return std::nullopt;
+  return CountIndex ? CountIndex->RecordCount : 0;
+}
+
+std::uint32_t CMem2::CountedEntries() const { return CountIndex ? CountIndex->RecordCount : 0; }
+
+CountListEntry CMem2::CountedEntry(std::uint32_t index) {
+  return LiteralCountListEntry(CountIndex->Entries()[index], *Bag1, Bag2.get());
 }
 
 bool CMem2::StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
                        std::uint32_t replace_length) {
   const char* stored_find = Bag1->Add(find, find_length);
   if (stored_find == nullptr) {
-    ReportError(3, "Bag1");
+    Report(EngineError::kStoreFull, ErrorDetail::Text("Bag1"));
     return false;
   }
   Entry2 record;
@@ -100,7 +66,7 @@ bool CMem2::StoreEntry(const char* find, std::uint32_t find_length, const char* 
   if (replace_length > 0) {
     const char* stored_replace = Bag2->Add(replace, replace_length);
     if (stored_replace == nullptr) {
-      ReportError(3, "Bag2");
+      Report(EngineError::kStoreFull, ErrorDetail::Text("Bag2"));
       return false;
     }
     record.ReplaceOffset = Bag2->OffsetOf(stored_replace);
@@ -108,17 +74,13 @@ bool CMem2::StoreEntry(const char* find, std::uint32_t find_length, const char* 
   }
 
   Slot& slot = FirstByteTable[static_cast<unsigned char>(find[0])];
-  if (!slot.Index) {
-    slot.Index = NewStore<CWIndex2>(static_cast<std::uint32_t>(ini_.DictEntries));
-    if (!slot.Index) {
-      ReportError(1, "WIndex");
-      return false;
-    }
-    slot.Count = 0;
+  // A slot's index is made with its first entry.
+  if (!CreateStore(slot.Index, "WIndex", static_cast<std::uint32_t>(ini_.DictEntries))) {
+    return false;
   }
   Entry2* entry = slot.Index->AddEntry(&record);
   if (entry == nullptr) {
-    ReportError(3, "WIndex");
+    Report(EngineError::kStoreFull, ErrorDetail::Text("WIndex"));
     return false;
   }
   ++slot.Count;
@@ -132,7 +94,7 @@ bool CMem2::StoreEntry(const char* find, std::uint32_t find_length, const char* 
     counted.ReplaceLength = record.ReplaceLength;
     const CountEntry* stored = CountIndex->AddEntry(&counted);
     if (stored == nullptr) {
-      ReportError(3, "WIndex");
+      Report(EngineError::kStoreFull, ErrorDetail::Text("WIndex"));
       return false;
     }
     entry->CountPosition = CountIndex->OffsetOf(stored);
@@ -145,7 +107,7 @@ bool CMem2::ShrinkIndexes() {
   for (Slot& slot : FirstByteTable) {
     if (!slot.Index || slot.Index->RecordCount >= entries) continue;
     if (!slot.Index->Reallocate(std::uint64_t{slot.Index->RecordCount} * sizeof(Entry2))) {
-      ReportError(5, std::string());
+      Report(EngineError::kSlotsNotFitted);
       return false;
     }
   }
@@ -169,7 +131,7 @@ bool CMem2::BuildLookup() {
     trie_.Build(std::move(texts));
   } catch (const std::bad_alloc&) {
     trie_.Clear();
-    ReportError(1, "WIndex");
+    Report(EngineError::kStoreNotCreated, ErrorDetail::Text("WIndex"));
     return false;
   }
   for (int b = 0; b < 256; ++b) {
@@ -179,18 +141,18 @@ bool CMem2::BuildLookup() {
   return true;
 }
 
-bool CMem2::Copy(const unsigned char* from, std::uint32_t n, bool* written) {
+bool CMem2::Copy(LineSink& out, const unsigned char* from, std::uint32_t n, bool* written) {
   if (n == 0) return true;
-  if (!out_.Write(reinterpret_cast<const char*>(from), n)) return false;
+  if (!out.Write(reinterpret_cast<const char*>(from), n)) return false;
   *written = true;
   return true;
 }
 
-bool CMem2::ReplaceLine() {
-  const std::uint32_t length = in_.LineLength;
-  const auto* line = reinterpret_cast<const unsigned char*>(in_.LineStart);
+bool CMem2::ReplaceLine(const LineSource& input, LineSink& out) {
+  const auto length = static_cast<std::uint32_t>(input.Line().size());
+  const auto* line = reinterpret_cast<const unsigned char*>(input.Line().data());
   const bool long_line =
-      progress_ != nullptr && progress_->BeginLine(length, in_.LineCount, entry_count_, true);
+      progress_ != nullptr && progress_->BeginLine(length, input.LineNumber(), entry_count_, true);
   const bool counting = ini_.CountList && CountIndex;
 
   std::uint32_t pos = 0;
@@ -201,14 +163,14 @@ bool CMem2::ReplaceLine() {
     while (pos < length && byte_kind_[line[pos]] != kStarts) pos += 1u + byte_kind_[line[pos]];
     if (pos > length) {
       // The line ends inside a double-byte character.
-      if (!Copy(line + run, length - 1 - run, &written)) return false;
-      ReportError(4, std::string());
+      if (!Copy(out, line + run, length - 1 - run, &written)) return false;
+      Report(EngineError::kInputLine, ErrorDetail::At(input));
       return false;
     }
     if (pos == length) break;
 
     if (long_line) {
-      if (!Copy(line + run, pos - run, &written)) return false;
+      if (!Copy(out, line + run, pos - run, &written)) return false;
       run = pos;
       if (!progress_->ShowPosition(pos)) return false;
     }
@@ -220,18 +182,18 @@ bool CMem2::ReplaceLine() {
     if (rank == FirstMatchTrie::kNoMatch) {
       const std::uint32_t n = cp932::IsLeadByte(line[pos]) ? 2 : 1;
       if (pos + n > length) {
-        if (!Copy(line + run, pos - run, &written)) return false;
-        ReportError(4, std::string());
+        if (!Copy(out, line + run, pos - run, &written)) return false;
+        Report(EngineError::kInputLine, ErrorDetail::At(input));
         return false;
       }
       pos += n;
       continue;
     }
 
-    if (!Copy(line + run, pos - run, &written)) return false;
+    if (!Copy(out, line + run, pos - run, &written)) return false;
     const Entry2& entry = FirstByteTable[line[pos]].Index->Entries()[rank];
     if (entry.ReplaceLength > 0) {
-      if (!out_.Write(Bag2->TextAt(entry.ReplaceOffset), entry.ReplaceLength)) return false;
+      if (!out.Write(Bag2->TextAt(entry.ReplaceOffset), entry.ReplaceLength)) return false;
       written = true;
     }
     pos += entry.FindLength;
@@ -240,22 +202,7 @@ bool CMem2::ReplaceLine() {
       reinterpret_cast<CountEntry*>(CountIndex->Block + entry.CountPosition)->Count += 1;
     }
   }
-  if (!Copy(line + run, length - run, &written)) return false;
+  if (!Copy(out, line + run, length - run, &written)) return false;
 
-  if (in_.LastLineUnterminated) {
-    out_.EndLine();
-  } else if (written || !ini_.CutEmptyLine) {
-    if (!out_.WriteLineEnd(ini_.InLineEnd)) return false;
-  }
-  return true;
-}
-
-bool CMem2::WriteCountList(DictList* dict_files) {
-  CBag no_texts(0);
-  CBag& bag2 = Bag2 ? *Bag2 : no_texts;
-  const std::uint32_t total = CountIndex ? CountIndex->RecordCount : 0;
-  CountListWriter writer(ini_, msg_, bag2, [this](int code) { ReportError(code, {}); });
-  return writer.Write(dict_files, dict_.FileName, total, [&](std::uint32_t i) {
-    return LiteralCountListEntry(CountIndex->Entries()[i], *Bag1, Bag2.get());
-  });
+  return FinishLine(input, out, written);
 }

@@ -14,7 +14,7 @@
 //   a->aa          on aaa   gives aaaaaa
 //   A->Z           on 0x83 0x41 leaves it (a match never starts on a trail byte)
 //
-// A line whose last byte is a lone lead byte fails with message 4. The entries are filed by
+// A line whose last byte is a lone lead byte fails with kInputLine. The entries are filed by
 // the first byte of their find text (FirstByteTable); a trie over the same entries finds
 // the winner at a position without trying the bucket's entries one by one. Counts are kept
 // only with COUNTLIST, in CountIndex, in dictionary order.
@@ -26,45 +26,27 @@
 #include <optional>
 #include <string>
 
-#include "engines/DictList.h"
-#include "engines/DictionaryLoader.h"
-#include "engines/EngineErrors.h"
+#include "engines/EngineBase.h"
 #include "engines/FirstMatchTrie.h"
-#include "memory/CBag.h"
 #include "memory/CWIndex2.h"
 #include "memory/CWIndex21.h"
 
-class CFileIn;
-class CFileOut;
 class CIni;
 class CMsg;
 class LineProgress;
 
-class CMem2 : private DictionaryTarget {
+class CMem2 : public EngineBase {
  public:
-  /// Keeps the references (none is owned; all must outlive the engine); creates no store.
-  /// msg and progress may be null.
-  CMem2(CFileIn& in, CFileIn& dict, CFileOut& out, CIni& ini, CMsg* msg, LineProgress* progress);
+  /// None of the objects is owned; all must outlive the engine. msg and progress may be
+  /// null. Creates no store yet.
+  CMem2(const CIni& settings, CMsg* msg, LineProgress* progress);
   ~CMem2() override;
-  CMem2(const CMem2&) = delete;
-  CMem2& operator=(const CMem2&) = delete;
 
-  /// Loads DictPath, or every dictionary of the list (setting each one's FirstEntry when
-  /// COUNTLIST is on). False after a message.
-  bool LoadDictionary();
-  bool LoadDictionaries(DictList& dict_files);
-  /// Replaces the line the input reader has just delivered and writes it, with its line
-  /// end, to the output writer. False after a message, a refused write or an abort.
-  bool ReplaceLine();
-  /// The count list and new dictionary from CountIndex (dict_files null: single dictionary,
-  /// beside the dictionary reader's last file). False after a message.
-  bool WriteCountList(DictList* dict_files);
-
-  /// Creates Bag1 and Bag2, and CountIndex when COUNTLIST is on, where missing. False
-  /// after message 1.
-  bool Prepare(std::uint64_t bag_size, std::uint32_t entry_count) override;
-  /// Shows the message of code (mode 2 column).
-  void ReportError(int code, const std::string& text) override;
+  bool ReplaceLine(const LineSource& input, LineSink& out) override;
+  /// With COUNTLIST only: the entries in CountIndex.
+  std::optional<std::uint32_t> LoadedEntries() const override;
+  std::uint32_t CountedEntries() const override;
+  CountListEntry CountedEntry(std::uint32_t index) override;
 
   /// One slot per first byte: the number of entries and their records in dictionary order
   /// (no index while the number is 0).
@@ -75,30 +57,18 @@ class CMem2 : private DictionaryTarget {
   std::array<Slot, 256> FirstByteTable;
   /// All entries in dictionary order with their counts; only with COUNTLIST.
   std::unique_ptr<CWIndex21> CountIndex;
-  std::unique_ptr<CBag> Bag1;
-  std::unique_ptr<CBag> Bag2;
 
  private:
-  // DictionaryTarget, used by the loader.
-  CBag& ReplacementBag() override { return *Bag2; }
-  void RaiseBagGrowth(std::uint64_t file_size) override;
-  std::optional<std::uint32_t> LoadedEntries() const override;
+  // DictionaryTarget: creates Bag1 and Bag2, and CountIndex when COUNTLIST is on.
+  bool Prepare(std::uint64_t bag_size, std::uint32_t entry_count) override;
   bool StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
                   std::uint32_t replace_length) override;
-  // Fits every slot index below DictEntries records to its records (message 5 on
+  // Fits every slot index below DictEntries records to its records (kSlotsNotFitted on
   // failure), then builds the lookup over all entries.
   bool ShrinkIndexes() override;
 
   bool BuildLookup();
-  bool Copy(const unsigned char* from, std::uint32_t n, bool* written);
-
-  CFileIn& in_;
-  CFileIn& dict_;
-  CFileOut& out_;
-  CIni& ini_;
-  CMsg* msg_;
-  LineProgress* progress_;
-  EngineErrors errors_;
+  bool Copy(LineSink& out, const unsigned char* from, std::uint32_t n, bool* written);
 
   FirstMatchTrie trie_;
   // Per byte: 0 starts no entry (single byte), 1 starts no entry (lead byte), 2 starts one.

@@ -3,81 +3,41 @@
 
 #include <new>
 
-#include "engines/CountListWriter.h"
 #include "engines/LineProgress.h"
-#include "engines/NewStore.h"
-#include "fileio/CFileIn.h"
-#include "fileio/CFileOut.h"
+#include "fileio/LineSink.h"
+#include "fileio/LineSource.h"
 #include "platform/Cp932.h"
 #include "regex/TRegExp.h"
 #include "settings/CIni.h"
 
-namespace {
+CMem3::CMem3(const CIni& settings, CMsg* msg, LineProgress* progress,
+             std::unique_ptr<TRegExp> reg_exp)
+    : EngineBase(settings, msg, progress), reg_exp_(std::move(reg_exp)) {}
 
-constexpr int kOutOfMemory = 5;
-constexpr int kTestFailed = 20;
-constexpr int kReplaceFailed = 21;
-
-}  // namespace
-
-CMem3::CMem3(CFileIn& in, CFileIn& dict, CFileOut& out, TRegExp& reg_exp, CIni& ini, CMsg* msg,
-             LineProgress* progress)
-    : in_(in),
-      dict_(dict),
-      out_(out),
-      reg_exp_(reg_exp),
-      ini_(ini),
-      msg_(msg),
-      progress_(progress),
-      errors_(3, in, dict, out, msg) {}
-
-CMem3::~CMem3() {
-  WIndex.reset();
-  Bag1.reset();
-  Bag2.reset();
-}
-
-void CMem3::ReportError(int code, const std::string& text) { errors_.Report(code, text); }
+CMem3::~CMem3() = default;
 
 bool CMem3::Prepare(std::uint64_t bag_size, std::uint32_t entry_count) {
-  if (!WIndex && !(WIndex = NewStore<CWIndex3>(entry_count))) {
-    ReportError(1, "WIndex");
-    return false;
-  }
-  if (!Bag1 && !(Bag1 = NewStore<CBag>(bag_size))) {
-    ReportError(1, "Bag1");
-    return false;
-  }
-  if (!Bag2 && !(Bag2 = NewStore<CBag>(bag_size))) {
-    ReportError(1, "Bag2");
-    return false;
-  }
-  return true;
+  return CreateStore(WIndex, "WIndex", entry_count) && CreateBags(bag_size);
 }
 
-bool CMem3::LoadDictionary() { return DictionaryLoader(dict_, ini_, *this).LoadDictionary(); }
-
-bool CMem3::LoadDictionaries(DictList& dict_files) {
-  return DictionaryLoader(dict_, ini_, *this).LoadDictionaries(dict_files);
+std::optional<std::uint32_t> CMem3::LoadedEntries() const {
+  return WIndex ? WIndex->RecordCount : 0;
 }
 
-void CMem3::RaiseBagGrowth(std::uint64_t file_size) {
-  // The texts are stored as UTF-16: up to twice the bytes, hence half as much again.
-  const std::uint64_t growth = file_size / 2 * 3;
-  if (Bag1->GetGrowthStep() < growth) {
-    Bag1->RaiseGrowthStep(growth);
-    Bag2->RaiseGrowthStep(growth);
-  }
-}
+std::uint32_t CMem3::CountedEntries() const { return WIndex ? WIndex->RecordCount : 0; }
 
-std::optional<std::uint32_t> CMem3::LoadedEntries() const { return WIndex->RecordCount; }
+CountListEntry CMem3::CountedEntry(std::uint32_t index) {
+  counted_find_ = cp932::FromUtf16(PatternOf(index));
+  counted_replace_ = cp932::FromUtf16(ReplacementOf(index));
+  return CountListEntry{counted_find_, counted_replace_, WIndex->Entries()[index].Count};
+}
 
 bool CMem3::StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
                        std::uint32_t replace_length) {
   Entry3 record;
   const char16_t* stored = Bag1->AddWide(find, find_length);
   if (stored == nullptr) {
-    ReportError(3, "Bag1");
+    Report(EngineError::kStoreFull, ErrorDetail::Text("Bag1"));
     return false;
   }
   record.PatternOffset = Bag1->OffsetOf(stored);
@@ -86,7 +46,7 @@ bool CMem3::StoreEntry(const char* find, std::uint32_t find_length, const char* 
   if (replace_length > 0) {
     stored = Bag2->AddWide(replace, replace_length);
     if (stored == nullptr) {
-      ReportError(3, "Bag2");
+      Report(EngineError::kStoreFull, ErrorDetail::Text("Bag2"));
       return false;
     }
     record.ReplaceOffset = Bag2->OffsetOf(stored);
@@ -101,25 +61,20 @@ bool CMem3::StoreEntry(const char* find, std::uint32_t find_length, const char* 
   } catch (const std::bad_alloc&) {
     pattern_lengths_.resize(WIndex->RecordCount);
     replace_lengths_.resize(WIndex->RecordCount);
-    ReportError(3, "WIndex");
+    Report(EngineError::kStoreFull, ErrorDetail::Text("WIndex"));
     return false;
   }
   if (WIndex->AddEntry(&record) == nullptr) {
     pattern_lengths_.pop_back();
     replace_lengths_.pop_back();
-    ReportError(3, "WIndex");
+    Report(EngineError::kStoreFull, ErrorDetail::Text("WIndex"));
     return false;
   }
   return true;
 }
 
 bool CMem3::ShrinkIndexes() {
-  const std::uint64_t bytes = std::uint64_t{WIndex->RecordCount} * sizeof(Entry3);
-  if (bytes < WIndex->BlockSize && !WIndex->Reallocate(bytes)) {
-    ReportError(6, std::string());
-    return false;
-  }
-  return true;
+  return FitIndex(*WIndex, std::uint64_t{WIndex->RecordCount} * sizeof(Entry3));
 }
 
 std::u16string_view CMem3::PatternOf(std::uint32_t i) const {
@@ -133,33 +88,36 @@ std::u16string_view CMem3::ReplacementOf(std::uint32_t i) const {
   return {reinterpret_cast<const char16_t*>(Bag2->TextAt(e.ReplaceOffset)), replace_lengths_[i]};
 }
 
-bool CMem3::ReplaceLine() {
+bool CMem3::ReplaceLine(const LineSource& input, LineSink& out) {
   const std::uint32_t entries = WIndex ? WIndex->RecordCount : 0;
+  const std::string_view text = input.Line();
   const bool counter =
-      progress_ != nullptr && progress_->BeginLine(in_.LineLength, in_.LineCount, entries, false);
+      progress_ != nullptr && progress_->BeginLine(static_cast<std::uint32_t>(text.size()),
+                                                   input.LineNumber(), entries, false);
   bool ok = true;
   bool changed = false;
   // The line text lives only for this call, like the component's results.
   std::u16string line;
   try {
-    line = cp932::ToUtf16(std::string_view(in_.LineStart, in_.LineLength));
+    line = cp932::ToUtf16(text);
   } catch (const std::bad_alloc&) {
-    ReportError(kOutOfMemory, std::string());
+    Report(EngineError::kLineOutOfMemory, ErrorDetail::At(input));
     ok = false;
   }
-  if (ok) ok = ApplyEntries(line, counter, &changed);
-  if (ok) ok = WriteResult(line, changed);
+  if (ok) ok = ApplyEntries(input, line, counter, &changed);
+  if (ok) ok = WriteResult(input, out, line, changed);
   if (counter) progress_->EndLine(entries);
   return ok;
 }
 
-bool CMem3::ApplyEntries(std::u16string& line, bool show_counter, bool* changed) {
+bool CMem3::ApplyEntries(const LineSource& input, std::u16string& line, bool show_counter,
+                         bool* changed) {
   const std::uint32_t n = WIndex ? WIndex->RecordCount : 0;
   std::u16string result;
   if (pattern_ids_.size() != n) {
     pattern_ids_.clear();
     try {
-      for (std::uint32_t i = 0; i < n; ++i) pattern_ids_.push_back(reg_exp_.Intern(PatternOf(i)));
+      for (std::uint32_t i = 0; i < n; ++i) pattern_ids_.push_back(reg_exp_->Intern(PatternOf(i)));
     } catch (const std::bad_alloc&) {
       pattern_ids_.clear();  // each entry then goes by its text below
     }
@@ -169,9 +127,9 @@ bool CMem3::ApplyEntries(std::u16string& line, bool show_counter, bool* changed)
     const std::u16string_view pattern = PatternOf(i);
     try {
       if (i < pattern_ids_.size() && pattern_ids_[i] != nullptr) {
-        reg_exp_.SetPattern(pattern_ids_[i]);
+        reg_exp_->SetPattern(pattern_ids_[i]);
       } else {
-        reg_exp_.SetPattern(pattern);
+        reg_exp_->SetPattern(pattern);
       }
     } catch (const std::bad_alloc&) {
       return false;  // the pattern string could not be made: no message of its own
@@ -180,12 +138,12 @@ bool CMem3::ApplyEntries(std::u16string& line, bool show_counter, bool* changed)
     // The line is handed over as a view: an entry that does not match copies nothing.
     TRegExp::Result found;
     try {
-      found = reg_exp_.Test(line);
+      found = reg_exp_->Test(line);
     } catch (const std::bad_alloc&) {
       found = TRegExp::Result::kFailed;
     }
     if (found == TRegExp::Result::kFailed) {
-      ReportError(kTestFailed, cp932::FromUtf16(pattern));
+      Report(EngineError::kPatternTestFailed, ErrorDetail::Text(cp932::FromUtf16(pattern)));
       return false;
     }
     if (found == TRegExp::Result::kNoMatch) continue;
@@ -194,12 +152,12 @@ bool CMem3::ApplyEntries(std::u16string& line, bool show_counter, bool* changed)
     ++entry.Count;
     bool replaced;
     try {
-      replaced = reg_exp_.Replace(line, ReplacementOf(i), &result);
+      replaced = reg_exp_->Replace(line, ReplacementOf(i), &result);
     } catch (const std::bad_alloc&) {
       replaced = false;
     }
     if (!replaced) {
-      ReportError(kReplaceFailed, cp932::FromUtf16(pattern));
+      Report(EngineError::kPatternReplaceFailed, ErrorDetail::At(input, cp932::FromUtf16(pattern)));
       return false;
     }
     line.swap(result);
@@ -209,39 +167,21 @@ bool CMem3::ApplyEntries(std::u16string& line, bool show_counter, bool* changed)
 }
 
 // A line that no entry replaced goes out as the bytes it came in with.
-bool CMem3::WriteResult(const std::u16string& line, bool changed) {
-  const char* text = in_.LineStart;
-  std::size_t length = in_.LineLength;
+bool CMem3::WriteResult(const LineSource& input, LineSink& out, const std::u16string& line,
+                        bool changed) {
+  const char* text = input.Line().data();
+  std::size_t length = input.Line().size();
   std::string output;
   if (changed) {
     try {
       output = cp932::FromUtf16(line);
     } catch (const std::bad_alloc&) {
-      ReportError(kOutOfMemory, std::string());
+      Report(EngineError::kLineOutOfMemory, ErrorDetail::At(input));
       return false;
     }
     text = output.data();
     length = output.size();
   }
-  if (!out_.Write(text, length)) return false;
-  if (in_.LastLineUnterminated) {
-    out_.EndLine();
-  } else if (length > 0 || !ini_.CutEmptyLine) {
-    if (!out_.WriteLineEnd(ini_.InLineEnd)) return false;
-  }
-  return true;
-}
-
-bool CMem3::WriteCountList(DictList* dict_files) {
-  CBag no_texts(0);
-  CBag& bag2 = Bag2 ? *Bag2 : no_texts;
-  const std::uint32_t total = WIndex ? WIndex->RecordCount : 0;
-  std::string find;
-  std::string replace;
-  CountListWriter writer(ini_, msg_, bag2, [this](int code) { ReportError(code, {}); });
-  return writer.Write(dict_files, dict_.FileName, total, [&](std::uint32_t i) {
-    find = cp932::FromUtf16(PatternOf(i));
-    replace = cp932::FromUtf16(ReplacementOf(i));
-    return CountListEntry{find, replace, WIndex->Entries()[i].Count};
-  });
+  if (!out.Write(text, length)) return false;
+  return FinishLine(input, out, length > 0);
 }

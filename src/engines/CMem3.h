@@ -1,7 +1,7 @@
 // The replacement engine of MODE 3: every dictionary entry is a regular expression.
 //
 // A line is converted to UTF-16 once; then every entry, in dictionary order, sets its
-// pattern on the run's TRegExp, tests the line and, when the pattern occurs, replaces
+// pattern on the engine's TRegExp, tests the line and, when the pattern occurs, replaces
 // every match (the object is set up with Global on) and counts the line once. Entries
 // chain: each one sees the line as the earlier ones left it. Examples (entries in order):
 //
@@ -25,78 +25,55 @@
 #include <string_view>
 #include <vector>
 
-#include "engines/DictList.h"
-#include "engines/DictionaryLoader.h"
-#include "engines/EngineErrors.h"
-#include "memory/CBag.h"
+#include "engines/EngineBase.h"
 #include "memory/CWIndex3.h"
 #include "regex/TRegExp.h"
 
-class CFileIn;
-class CFileOut;
 class CIni;
 class CMsg;
 class LineProgress;
 
-class CMem3 : private DictionaryTarget {
+class CMem3 : public EngineBase {
  public:
-  /// None of the objects is owned; all must outlive the engine. reg_exp is set up by the
-  /// caller (Global, IgnoreCase, Multiline). msg and progress may be null (no messages; no
-  /// progress display). Creates no store yet.
-  CMem3(CFileIn& in, CFileIn& dict, CFileOut& out, TRegExp& reg_exp, CIni& ini, CMsg* msg,
-        LineProgress* progress);
+  /// None of the objects but reg_exp is owned; all must outlive the engine. reg_exp is set
+  /// up by the caller (Global, IgnoreCase, Multiline). msg and progress may be null (no
+  /// messages; no progress display). Creates no store yet. Patterns are not compiled while
+  /// loading: an invalid one fails at the first line.
+  CMem3(const CIni& settings, CMsg* msg, LineProgress* progress, std::unique_ptr<TRegExp> reg_exp);
   ~CMem3() override;
-  CMem3(const CMem3&) = delete;
-  CMem3& operator=(const CMem3&) = delete;
 
-  /// Creates the stores the engine lacks: WIndex (entry_count entries), Bag1 and Bag2
-  /// (bag_size bytes each). False after message 1.
-  bool Prepare(std::uint64_t bag_size, std::uint32_t entry_count) override;
-  /// Loads DictPath; false after a message (or a declined question of the reader).
-  /// Patterns are not compiled here: an invalid one fails at the first line.
-  bool LoadDictionary();
-  /// Loads every dictionary of the list, in order, and sets their FirstEntry.
-  bool LoadDictionaries(DictList& dict_files);
-  /// Replaces the line the input reader has just delivered (an empty one included) and
-  /// writes it, with its line end, to the output writer; an empty result gets no line end
-  /// with CUT_EMPTYLINE. False after message 5, 20 or 21, a refused write or an abort.
-  bool ReplaceLine();
-  /// Writes the count list and the new dictionary beside each dictionary (patterns and
-  /// replacements converted back to CP932).
-  bool WriteCountList(DictList* dict_files);
-  /// Shows the message of code (mode 3 column).
-  void ReportError(int code, const std::string& text) override;
+  /// Replaces the line (an empty one included); an empty result gets no line end with
+  /// CUT_EMPTYLINE. False after kLineOutOfMemory, kPatternTestFailed or
+  /// kPatternReplaceFailed, a refused write or an abort.
+  bool ReplaceLine(const LineSource& input, LineSink& out) override;
+  std::optional<std::uint32_t> LoadedEntries() const override;
+  /// The count list shows patterns and replacements converted back to CP932.
+  std::uint32_t CountedEntries() const override;
+  CountListEntry CountedEntry(std::uint32_t index) override;
 
   /// Entry i's pattern and replacement as stored (UTF-16). REQUIRES: i < RecordCount.
   std::u16string_view PatternOf(std::uint32_t i) const;
   std::u16string_view ReplacementOf(std::uint32_t i) const;
 
   std::unique_ptr<CWIndex3> WIndex;
-  std::unique_ptr<CBag> Bag1;
-  std::unique_ptr<CBag> Bag2;
 
  private:
-  // DictionaryTarget.
-  CBag& ReplacementBag() override { return *Bag2; }
-  void RaiseBagGrowth(std::uint64_t file_size) override;
-  std::optional<std::uint32_t> LoadedEntries() const override;
+  // DictionaryTarget: creates WIndex (entry_count entries), Bag1 and Bag2 (bag_size bytes
+  // each).
+  bool Prepare(std::uint64_t bag_size, std::uint32_t entry_count) override;
+  // The texts are stored as UTF-16: up to twice the bytes, hence half as much again.
+  std::uint64_t BagGrowth(std::uint64_t file_size) const override { return file_size / 2 * 3; }
   bool StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
                   std::uint32_t replace_length) override;
   bool ShrinkIndexes() override;
 
   // Every entry over line, in order; *changed tells whether any entry replaced.
-  bool ApplyEntries(std::u16string& line, bool show_counter, bool* changed);
-  bool WriteResult(const std::u16string& line, bool changed);
+  bool ApplyEntries(const LineSource& input, std::u16string& line, bool show_counter,
+                    bool* changed);
+  bool WriteResult(const LineSource& input, LineSink& out, const std::u16string& line,
+                   bool changed);
 
-  CFileIn& in_;
-  CFileIn& dict_;
-  CFileOut& out_;
-  TRegExp& reg_exp_;
-  CIni& ini_;
-  CMsg* msg_;
-  LineProgress* progress_;
-  EngineErrors errors_;
-
+  std::unique_ptr<TRegExp> reg_exp_;
   // Code units of each entry's pattern and replacement, without the terminating zero: a
   // text may hold U+0000 (a NUL byte of the dictionary line), so the zero does not end it.
   std::vector<std::uint32_t> pattern_lengths_;
@@ -104,4 +81,7 @@ class CMem3 : private DictionaryTarget {
   // line, so that cycling through the entries costs no text lookups.
   std::vector<TRegExp::PatternId> pattern_ids_;
   std::vector<std::uint32_t> replace_lengths_;
+  // The texts of the entry CountedEntry gave last, in CP932.
+  std::string counted_find_;
+  std::string counted_replace_;
 };

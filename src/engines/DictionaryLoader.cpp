@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "fileio/CFileIn.h"
+#include "fileio/LineSource.h"
 #include "memory/CBag.h"
 #include "platform/Cp932.h"
 #include "settings/CIni.h"
@@ -49,16 +49,17 @@ bool DictionaryLoader::IsComment(const char* line, std::uint32_t length) const {
 bool DictionaryLoader::ReadEntries() {
   for (;;) {
     if (!dict_.ReadLine(ini_.DictLineEnd)) return false;
-    if (dict_.AtEnd) return true;
-    const std::uint32_t length = dict_.LineLength;
-    if (length == 0 || IsComment(dict_.LineStart, length)) continue;
+    if (dict_.Ended()) return true;
+    const std::string_view line = dict_.Line();
+    const auto length = static_cast<std::uint32_t>(line.size());
+    if (length == 0 || IsComment(line.data(), length)) continue;
 
-    line_.assign(dict_.LineStart, length);
+    line_.assign(line);
     std::size_t find_length = 0;
     std::size_t replace_start = 0;
     if (!SplitEntryLine(line_, ini_.DictDelimiter, ini_.DictAllowDelete, &find_length,
                         &replace_start)) {
-      target_.ReportError(2, std::string());
+      target_.Report(EngineError::kDictionaryLine, ErrorDetail::At(dict_));
       return false;
     }
     // The replacement is unescaped where it stands; the result is never longer.
@@ -76,36 +77,10 @@ bool DictionaryLoader::ReadEntries() {
   }
 }
 
-bool DictionaryLoader::LoadDictionary() {
-  if (!dict_.Open(ini_.DictPath)) return false;
-  bool ok = target_.Prepare(dict_.FileSize / 4 * 3, static_cast<std::uint32_t>(ini_.DictEntries));
-  if (ok) ok = ReadEntries();
-  if (ok) ok = target_.ShrinkIndexes();
-  dict_.Close();
-  return ok;
-}
-
-bool DictionaryLoader::LoadDictionaries(DictList& files) {
-  // The callers never pass an empty list; should one come, the engine still gets its
-  // stores and runs without entries.
-  if (files.empty()) {
-    return target_.Prepare(0, static_cast<std::uint32_t>(ini_.DictEntries)) &&
-           target_.ShrinkIndexes();
-  }
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!dict_.Open(files[i].Name)) return false;
-    if (i == 0) {
-      if (!target_.Prepare(dict_.FileSize, static_cast<std::uint32_t>(ini_.DictEntries))) {
-        dict_.Close();
-        return false;
-      }
-    } else {
-      target_.RaiseBagGrowth(dict_.FileSize);
-    }
-    if (const auto loaded = target_.LoadedEntries()) files[i].FirstEntry = *loaded;
-    const bool ok = ReadEntries();
-    dict_.Close();
-    if (!ok) return false;
-  }
-  return target_.ShrinkIndexes();
+bool DictionaryLoader::Load(std::uint64_t size, DictionaryRole role) {
+  // A later dictionary finds the stores made for the first one; Prepare then adds nothing.
+  const std::uint64_t bag_size = role == DictionaryRole::kOnly ? size / 4 * 3 : size;
+  if (!target_.Prepare(bag_size, static_cast<std::uint32_t>(ini_.DictEntries))) return false;
+  if (role == DictionaryRole::kLaterOfList) target_.RaiseBagGrowth(size);
+  return ReadEntries();
 }

@@ -1,31 +1,29 @@
-// Reading dictionary files into an engine, shared by the three engines.
+// Reading a dictionary into an engine, shared by the three engines.
 //
 // How an engine uses it: the engine implements DictionaryTarget (create its stores, store
-// one entry, shrink its indexes, report an error; see below) and its LoadDictionary and
-// LoadDictionaries only run a DictionaryLoader over its dictionary reader:
+// one entry, shrink its indexes, report an error; see below), and EngineBase runs a
+// DictionaryLoader over each dictionary the caller has opened:
 //
-//   bool CMem::LoadDictionary() {
-//     return DictionaryLoader(dict_, ini_, *this).LoadDictionary();
-//   }
+//   DictionaryLoader(dictionary, settings, *this).Load(size, role);
 //
-// The loader owns everything about the dictionary file itself: lines read with
-// DictLineEnd, comments and empty lines skipped, the split at the delimiter with its
-// backslash escape, the DICT_ALLOW_DEL rule, the unescaping of the replacement through the
-// engine's Bag2 with InLineEnd, message 2 for an invalid line, the bag sizes, FirstEntry,
-// closing the reader, and the shrink after a successful load. The engine decides how an
-// entry is stored (plain bytes or UTF-16, which index) and reports its own store failures.
+// The loader owns everything about the dictionary's lines: lines read with DictLineEnd,
+// comments and empty lines skipped, the split at the delimiter with its backslash escape,
+// the DICT_ALLOW_DEL rule, the unescaping of the replacement through the engine's Bag2
+// with InLineEnd, the message for an invalid line, and the bag sizes each dictionary's
+// role asks for. The engine decides how an entry is stored (plain bytes or UTF-16, which
+// index) and reports its own store failures. Opening and closing the file is the caller's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 
-#include "engines/DictList.h"
+#include "engines/Engine.h"
+#include "engines/EngineErrors.h"
 
 class CBag;
-class CFileIn;
 class CIni;
+class LineSource;
 
 /// What an engine offers to the loader.
 class DictionaryTarget {
@@ -34,40 +32,36 @@ class DictionaryTarget {
 
   /// Creates every store the engine lacks (bags of bag_size bytes, indexes for entry_count
   /// entries, and whatever else the first dictionary needs, such as mode 2's count index).
-  /// False after the engine's message (code 1 with the store's name).
+  /// False after the engine's kStoreNotCreated message.
   virtual bool Prepare(std::uint64_t bag_size, std::uint32_t entry_count) = 0;
   /// The engine's Bag2, whose Unescape converts replacement texts. Exists after Prepare.
   virtual CBag& ReplacementBag() = 0;
   /// A later dictionary of file_size bytes follows in a multi-dictionary load: raise the
   /// GrowthStep of both bags to the engine's growth value for it when Bag1's is smaller.
   virtual void RaiseBagGrowth(std::uint64_t file_size) = 0;
-  /// Entries loaded so far, recorded as the next dictionary's FirstEntry; none when the
-  /// engine keeps no such number (mode 2 without a count list).
-  virtual std::optional<std::uint32_t> LoadedEntries() const = 0;
   /// Stores one entry: the find text (at least one byte) and the replacement, already
   /// unescaped (replace_length 0 for a deleting entry; replace may then be null). False
-  /// after the engine's message (code 3 with "Bag1", "Bag2" or "WIndex", or code 1).
+  /// after the engine's message (kStoreFull or kStoreNotCreated).
   virtual bool StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
                           std::uint32_t replace_length) = 0;
-  /// Shrinks the indexes after a successful load. False after the engine's message.
+  /// Shrinks the indexes after the last dictionary. False after the engine's message.
   virtual bool ShrinkIndexes() = 0;
-  /// The engine's ReportError.
-  virtual void ReportError(int code, const std::string& text) = 0;
+  /// Shows an engine message.
+  virtual void Report(EngineError error, const ErrorDetail& detail) const = 0;
 };
 
 class DictionaryLoader {
  public:
   /// None of the objects is owned; all must outlive the loader.
-  DictionaryLoader(CFileIn& dict, const CIni& ini, DictionaryTarget& target)
-      : dict_(dict), ini_(ini), target_(target) {}
+  DictionaryLoader(LineSource& dictionary, const CIni& ini, DictionaryTarget& target)
+      : dict_(dictionary), ini_(ini), target_(target) {}
 
-  /// Loads DictPath: Prepare with three quarters of its size for the bags (the division
-  /// first) and DictEntries entries, the entries, the shrink. The reader is closed after a
-  /// successful open. False after a message or a declined question.
-  bool LoadDictionary();
-  /// Loads every dictionary of files in order into the one engine and sets each one's
-  /// FirstEntry. The bags start at the first file's size. Then the shrink.
-  bool LoadDictionaries(DictList& files);
+  /// Prepares the stores for a dictionary of size bytes in its role (kOnly: three quarters
+  /// of the size for the bags, the division first; otherwise the whole size, and a later
+  /// dictionary of a list raises the bags' growth) with DictEntries entries, then reads
+  /// every entry to the end of the dictionary. False after a message or a declined
+  /// question of the source.
+  bool Load(std::uint64_t size, DictionaryRole role);
 
   /// The split of an entry line, done in place. Walks the line by CP932 characters; a
   /// single-byte delimiter that directly follows a single-byte backslash is escaped (the
@@ -83,7 +77,7 @@ class DictionaryLoader {
   bool ReadEntries();
   bool IsComment(const char* line, std::uint32_t length) const;
 
-  CFileIn& dict_;
+  LineSource& dict_;
   const CIni& ini_;
   DictionaryTarget& target_;
   std::string line_;  // the copy of the line being split, reused

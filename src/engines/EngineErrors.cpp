@@ -1,64 +1,63 @@
 // Tested by EngineErrors_test.cpp.
 #include "engines/EngineErrors.h"
 
-#include <cstdint>
-#include <string>
-
-#include "fileio/CFile.h"
+#include "fileio/LineSource.h"
 #include "platform/Cp932.h"
 #include "settings/CMsg.h"
 
-namespace {
-
-std::string Name(const CFile& file) { return cp932::ToUtf8(file.FileName); }
-
-}  // namespace
-
-std::string EngineErrors::Text(int code, const std::string& text) const {
-  const std::string name = cp932::ToUtf8(text);
-  switch (code) {
-    case 1:
-      return name + " が割り当てられません";
-    case 2:
-      return Name(dict_) + "の" + std::to_string(dict_.LineCount) + "行目にエラーがあります";
-    case 3:
-      return name + "にデータが追加できません";
-    case 4:
-      if (mode_ != 2) return {};
-      return Name(in_) + "の" + std::to_string(in_.LineCount) + "行目にエラーがあります";
-    case 5:
-      if (mode_ == 2) return "DCT_ENTRYの調整に失敗しました";
-      if (mode_ == 3) {
-        return Name(in_) + "の" + std::to_string(in_.LineCount) +
-               "行目を処理中にメモリ不足が発生しました";
-      }
-      return Name(out_) + " の" + std::to_string(std::int64_t{out_.LineCount} + 1) +
-             "行目を処理中にバッファ間でのコピーができませんでした";
-    case 6:
-      if (mode_ == 2) return {};
-      return "DCT_ENTRYバッファの調整に失敗しました";
-    case 7:
-      return "COUNTLIST用ファイルが作成できませんでした";
-    case 8:
-      return "COUNTLIST用ファイルに書き出せませんでした";
-    case 9:
-      return "新しい辞書ファイルが作成できませんでした";
-    case 10:
-      return "新しい辞書ファイルに書き出せませんでした";
-    case 20:
-      if (mode_ != 3) return {};
-      return "[VBScript] Testでパターン " + name + " が処理できません";
-    case 21:
-      if (mode_ != 3) return {};
-      return "[VBScript] Replaceで" + name + " が処理できません\n（" + Name(in_) + "の" +
-             std::to_string(in_.LineCount) + "行目を処理中）";
-    default:
-      return {};
-  }
+ErrorDetail ErrorDetail::Text(std::string text) {
+  ErrorDetail detail;
+  detail.text = std::move(text);
+  return detail;
 }
 
-void EngineErrors::Report(int code, const std::string& text) const {
-  if (msg_ == nullptr) return;
-  const std::string message = Text(code, text);
-  if (!message.empty()) msg_->Report(MsgKind::Error, message);
+ErrorDetail ErrorDetail::At(const LineSource& source, std::string text) {
+  ErrorDetail detail;
+  detail.text = std::move(text);
+  detail.file = source.Name();
+  detail.line = source.LineNumber();
+  return detail;
+}
+
+std::string EngineErrors::Text(EngineError error, const ErrorDetail& detail) {
+  const std::string text = cp932::ToUtf8(detail.text);
+  const std::string file = cp932::ToUtf8(detail.file);
+  const std::string line = std::to_string(detail.line);
+  switch (error) {
+    case EngineError::kStoreNotCreated:
+      return text + " が割り当てられません";
+    case EngineError::kDictionaryLine:
+    case EngineError::kInputLine:
+      return file + "の" + line + "行目にエラーがあります";
+    case EngineError::kStoreFull:
+      return text + "にデータが追加できません";
+    case EngineError::kLineNotCopied:
+      return file + " の" + line + "行目を処理中にバッファ間でのコピーができませんでした";
+    case EngineError::kSlotsNotFitted:
+      return "DCT_ENTRYの調整に失敗しました";
+    case EngineError::kLineOutOfMemory:
+      return file + "の" + line + "行目を処理中にメモリ不足が発生しました";
+    case EngineError::kIndexNotFitted:
+      return "DCT_ENTRYバッファの調整に失敗しました";
+    case EngineError::kCountListNotCreated:
+      return "COUNTLIST用ファイルが作成できませんでした";
+    case EngineError::kCountListNotWritten:
+      return "COUNTLIST用ファイルに書き出せませんでした";
+    case EngineError::kNewDictionaryNotCreated:
+      return "新しい辞書ファイルが作成できませんでした";
+    case EngineError::kNewDictionaryNotWritten:
+      return "新しい辞書ファイルに書き出せませんでした";
+    case EngineError::kPatternTestFailed:
+      return "[VBScript] Testでパターン " + text + " が処理できません";
+    case EngineError::kPatternReplaceFailed:
+      return "[VBScript] Replaceで" + text + " が処理できません\n（" + file + "の" + line +
+             "行目を処理中）";
+    case EngineError::kRegExpNotCreated:
+      return "VB RegExp 5.5: オブジェクトが作成できません";
+  }
+  return {};
+}
+
+void EngineErrors::Report(EngineError error, const ErrorDetail& detail) const {
+  if (msg_ != nullptr) msg_->Report(MsgKind::Error, Text(error, detail));
 }

@@ -1,45 +1,68 @@
-// The messages of the engines' ReportError, one table for the three engines.
+// The messages of the engines, one table for the three engines and the count list.
 //
-// Each engine builds its messages from a code and an optional text through one
-// EngineErrors object that knows the engine's mode and the three files whose names and line
-// numbers appear in the messages. Codes and their texts:
+// Call sites name the message; the table composes its text from the ErrorDetail: a store's
+// name or a pattern (text), and the file and line number a message names. The texts:
 //
-//   1  text + " が割り当てられません"                          (a store cannot be created)
-//   2  dictionary + "の" + its LineCount + "行目にエラーがあります"   (invalid dictionary line)
-//   3  text + "にデータが追加できません"                        (a store refused an entry)
-//   4  mode 2: input + "の" + LineCount + "行目にエラーがあります"
-//   5  mode 1: output + " の" + (LineCount + 1) + "行目を処理中にバッファ間でのコピーが..."
-//      mode 2: "DCT_ENTRYの調整に失敗しました"
-//      mode 3: input + "の" + LineCount + "行目を処理中にメモリ不足が発生しました"
-//   6  modes 1 and 3: "DCT_ENTRYバッファの調整に失敗しました"
-//   7-10 the count list and the new dictionary
-//   20, 21 mode 3: the regular-expression component could not process text (the pattern)
-//
-// A code that the mode does not raise has no text and shows nothing.
+//   kStoreNotCreated          text + " が割り当てられません"
+//   kDictionaryLine           file + "の" + line + "行目にエラーがあります"
+//   kStoreFull                text + "にデータが追加できません"
+//   kInputLine                file + "の" + line + "行目にエラーがあります"
+//   kLineNotCopied            file + " の" + line + "行目を処理中にバッファ間でのコピーが..."
+//   kSlotsNotFitted           "DCT_ENTRYの調整に失敗しました"
+//   kLineOutOfMemory          file + "の" + line + "行目を処理中にメモリ不足が発生しました"
+//   kIndexNotFitted           "DCT_ENTRYバッファの調整に失敗しました"
+//   kCountListNotCreated ...  the count list and the new dictionary (no detail)
+//   kPatternTestFailed        "[VBScript] Testでパターン " + text + " が処理できません"
+//   kPatternReplaceFailed     "[VBScript] Replaceで" + text + ... + file + line
+//   kRegExpNotCreated         "VB RegExp 5.5: オブジェクトが作成できません"
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-class CFile;
 class CMsg;
+class LineSource;
+
+enum class EngineError {
+  kStoreNotCreated,          // a store (bag, index, work block) cannot be created
+  kDictionaryLine,           // a dictionary line without a valid entry
+  kStoreFull,                // a store refused an entry
+  kInputLine,                // mode 2: an input line ends inside a double-byte character
+  kLineNotCopied,            // mode 1: the line does not fit the work block
+  kSlotsNotFitted,           // mode 2: a first-byte index could not be fitted after loading
+  kLineOutOfMemory,          // mode 3: memory ran out while a line was converted
+  kIndexNotFitted,           // modes 1 and 3: the index could not be fitted after loading
+  kCountListNotCreated,      // a .cnt file cannot be created
+  kCountListNotWritten,      // a .cnt file refused a line
+  kNewDictionaryNotCreated,  // a .new file cannot be created
+  kNewDictionaryNotWritten,  // a .new file refused a line
+  kPatternTestFailed,        // mode 3: the pattern could not be tested
+  kPatternReplaceFailed,     // mode 3: the pattern could not replace
+  kRegExpNotCreated,         // mode 3: the regular-expression object cannot be created
+};
+
+/// What a message inserts besides its fixed text.
+struct ErrorDetail {
+  std::string text;       // a store's name or a pattern (CP932)
+  std::string file;       // the file the message names (CP932)
+  std::int64_t line = 0;  // the line number the message shows
+
+  /// A store's name or a pattern.
+  static ErrorDetail Text(std::string text);
+  /// The line the source has just delivered, with an optional pattern.
+  static ErrorDetail At(const LineSource& source, std::string text = {});
+};
 
 class EngineErrors {
  public:
-  /// mode is 1, 2 or 3 (the engine's own column). None of the objects is owned; msg may be
-  /// null (nothing is shown).
-  EngineErrors(int mode, const CFile& in, const CFile& dict, const CFile& out, CMsg* msg)
-      : mode_(mode), in_(in), dict_(dict), out_(out), msg_(msg) {}
+  /// msg is not owned and may be null (nothing is shown).
+  explicit EngineErrors(CMsg* msg) : msg_(msg) {}
 
-  /// The message of code with text (CP932) inserted, in UTF-8; empty when this mode does not
-  /// raise the code.
-  std::string Text(int code, const std::string& text) const;
+  /// The message in UTF-8.
+  static std::string Text(EngineError error, const ErrorDetail& detail = {});
   /// Shows Text as an error box through the reporter (when it is enabled).
-  void Report(int code, const std::string& text) const;
+  void Report(EngineError error, const ErrorDetail& detail = {}) const;
 
  private:
-  int mode_;
-  const CFile& in_;
-  const CFile& dict_;
-  const CFile& out_;
   CMsg* msg_;
 };

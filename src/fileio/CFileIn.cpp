@@ -98,6 +98,13 @@ bool CFileIn::DeliverLastLine(std::uint32_t pending) {
 }
 
 bool CFileIn::ReadLine(LineEnd kind) {
+  const std::uint32_t capacity_before = Capacity;
+  const bool ok = ReadNextLine(kind);
+  buffer_grew_ = Capacity > capacity_before;
+  return ok;
+}
+
+bool CFileIn::ReadNextLine(LineEnd kind) {
   if (fd_ < 0 || buffer_ == nullptr) {
     ReportFileError(5);
     return false;

@@ -11,9 +11,10 @@
 #include <string>
 
 #include "fileio/CFile.h"
+#include "fileio/LineSource.h"
 #include "settings/CIni.h"
 
-class CFileIn : public CFile {
+class CFileIn : public CFile, public LineSource {
  public:
   CFileIn(CIni* ini, CMsg* msg) : CFile(ini, msg) {}
 
@@ -21,7 +22,7 @@ class CFileIn : public CFile {
   /// (AtEnd is then set), 2, 3 or 4.
   bool Open(const std::string& name) override;
   /// The next line by the line end kind. True with AtEnd set when there is none.
-  bool ReadLine(LineEnd kind);
+  bool ReadLine(LineEnd kind) override;
   /// One read of up to count bytes into dest. Sets AtEnd when the file has no more bytes,
   /// else DataEnd past the bytes read. Does nothing when AtEnd is already set.
   bool ReadChunk(char* dest, std::uint32_t count);
@@ -33,9 +34,21 @@ class CFileIn : public CFile {
   /// The line just delivered ended the file without a line end; stays set until Open.
   bool LastLineUnterminated = false;
 
+  // LineSource.
+  bool Ended() const override { return AtEnd; }
+  std::string_view Line() const override { return {LineStart, LineLength}; }
+  bool LineUnterminated() const override { return LastLineUnterminated; }
+  std::int32_t LineNumber() const override { return LineCount; }
+  const std::string& Name() const override { return FileName; }
+  std::uint32_t BufferCapacity() const override { return Capacity; }
+  bool BufferGrew() const override { return buffer_grew_; }
+
  private:
   // Finds the byte that ends a line in [from, DataEnd); null when none. Sets *end_bytes to
   // the bytes of the line end that precede that byte.
   char* FindLineEnd(LineEnd kind, char* from, std::uint32_t* end_bytes) const;
   bool DeliverLastLine(std::uint32_t pending);
+  bool ReadNextLine(LineEnd kind);
+
+  bool buffer_grew_ = false;  // the buffer grew while the last line was read
 };

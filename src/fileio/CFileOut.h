@@ -14,9 +14,10 @@
 #include <string>
 
 #include "fileio/CFile.h"
+#include "fileio/LineSink.h"
 #include "settings/CIni.h"
 
-class CFileOut : public CFile {
+class CFileOut : public CFile, public LineSink {
  public:
   CFileOut(CIni* ini, CMsg* msg) : CFile(ini, msg) {}
 
@@ -29,14 +30,14 @@ class CFileOut : public CFile {
 
   /// Appends n bytes. When they do not fit, the completed lines are written first; if they
   /// still do not fit, asks to enlarge the buffer (No gives false, no message).
-  bool Write(const char* data, std::size_t n);
+  bool Write(const char* data, std::size_t n) override;
   /// Appends the bytes of the line end (CR LF for CRCRLF) and completes the line.
-  bool WriteLineEnd(LineEnd kind);
+  bool WriteLineEnd(LineEnd kind) override;
   /// Completes the line without a line end.
-  void EndLine();
+  void EndLine() override;
   /// Enlarges the buffer to new_size bytes keeping the buffered output. False after
   /// message 3.
-  bool Resize(std::uint64_t new_size);
+  bool Resize(std::uint64_t new_size) override;
   /// Writes the completed lines. False, without a message, when there are none; false
   /// after message 7 when the file refuses them (the buffer keeps them).
   bool Flush();
@@ -45,6 +46,11 @@ class CFileOut : public CFile {
   /// Writes the completed lines and makes the file's data durable on the disk. False
   /// after message 7.
   bool Sync();
+
+  // LineSink.
+  const std::string& Name() const override { return FileName; }
+  std::int32_t CompletedLines() const override { return LineCount; }
+  std::uint32_t BufferCapacity() const override { return Capacity; }
 
   char* WritePos = nullptr;
   /// End of the last completed line in the buffer; null when none since the last flush.

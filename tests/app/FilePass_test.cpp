@@ -13,7 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/DictionaryFiles.h"
 #include "app/ProgressRule.h"
+#include "engines/Engine.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
 #include "platform/Cp932.h"
@@ -30,40 +32,41 @@ const char kExchangeError[] =
     "一時ファイル（_tmpxxx.txt/_orgxxx.txt）が残っている可能性があります";
 
 // Stands in for the run's engine: each line's "a" becomes "b", written with the line end of
-// IN_LF unless the line ended the file without one. Loading the dictionaries fails with a
+// IN_LF unless the line ended the file without one. Loading a dictionary fails with a
 // message when told to.
-class FakeEngine : public PassEngine {
+class FakeEngine : public Engine {
  public:
-  FakeEngine(CFileIn& in, CFileOut& out, const CIni& ini, CMsg& msg)
-      : in_(in), out_(out), ini_(ini), msg_(msg) {}
+  FakeEngine(const CIni& ini, CMsg& msg) : ini_(ini), msg_(msg) {}
 
-  bool LoadDictionaries() override {
+  bool LoadDictionary(LineSource&, std::uint64_t, DictionaryRole) override {
     ++loads;
     if (!loadFails) return true;
     msg_.Report(MsgKind::Error, "dictionary refused");
     return false;
   }
-  bool ReplaceLine(bool input_grew) override {
-    grew.push_back(input_grew);
-    std::string line(in_.LineStart, in_.LineLength);
+  bool FinishDictionaries() override { return true; }
+  std::optional<std::uint32_t> LoadedEntries() const override { return std::nullopt; }
+  bool ReplaceLine(const LineSource& in, LineSink& out) override {
+    grew.push_back(in.BufferGrew());
+    std::string line(in.Line());
     for (char& c : line) {
       if (c == 'a') c = 'b';
     }
-    if (!out_.Write(line.data(), line.size())) return false;
-    if (in_.LastLineUnterminated) {
-      out_.EndLine();
+    if (!out.Write(line.data(), line.size())) return false;
+    if (in.LineUnterminated()) {
+      out.EndLine();
       return true;
     }
-    return out_.WriteLineEnd(ini_.InLineEnd);
+    return out.WriteLineEnd(ini_.InLineEnd);
   }
+  std::uint32_t CountedEntries() const override { return 0; }
+  CountListEntry CountedEntry(std::uint32_t) override { return {}; }
 
   int loads = 0;
   bool loadFails = false;
   std::vector<bool> grew;  // per replaced line
 
  private:
-  CFileIn& in_;
-  CFileOut& out_;
   const CIni& ini_;
   CMsg& msg_;
 };
@@ -74,11 +77,15 @@ class FilePassUnitTest : public testing::Test {
       : msg_(&ui_),
         ini_(&msg_),
         in_(&ini_, &msg_),
+        dict_(&ini_, &msg_),
         out_(&ini_, &msg_),
         progress_(ui_, ini_),
-        engine_(in_, out_, ini_, msg_),
-        pass_(ini_, in_, out_, msg_, progress_, engine_) {
+        engine_(ini_, msg_),
+        dictionaries_(ini_, dict_, nullptr),
+        pass_(ini_, in_, out_, msg_, progress_, engine_, dictionaries_) {
     ini_.ShowCount = false;
+    ini_.DictPath = dir_ / "dict.txt";
+    WriteBytes(ini_.DictPath, "a b\r\n");
     files_.InPath = dir_ / "in.txt";
     files_.OutPath = dir_ / "out.txt";
   }
@@ -104,9 +111,11 @@ class FilePassUnitTest : public testing::Test {
   CMsg msg_;
   CIni ini_;
   CFileIn in_;
+  CFileIn dict_;
   CFileOut out_;
   ProgressRule progress_;
   FakeEngine engine_;
+  DictionaryFiles dictionaries_;
   FilePass pass_;
   PassFiles files_;
   std::function<void()> on_pump_;
@@ -171,7 +180,7 @@ TEST_F(FilePassUnitTest, AbortEndsThePassAtTheNextLine) {
   EXPECT_EQ(std::vector<bool>{false}, engine_.grew);  // the second line was never replaced
 
   SCOPED_TRACE("in place");
-  FilePass again(ini_, in_, out_, msg_, progress_, engine_);
+  FilePass again(ini_, in_, out_, msg_, progress_, engine_, dictionaries_);
   InPlace(true);
   EXPECT_FALSE(again.Run(files_));  // the request is never withdrawn
   EXPECT_EQ("a\r\na\r\na\r\na\r\n", ReadBytes(files_.InPath));

@@ -7,53 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "FakeUi.h"
+#include "EngineHarness.h"
 #include "PlainMode2.h"
-#include "TempDir.h"
-#include "engines/LineProgress.h"
-#include "fileio/CFileIn.h"
-#include "fileio/CFileOut.h"
-#include "settings/CIni.h"
-#include "settings/CMsg.h"
 
 namespace {
-
-constexpr char kDelimiter = '@';
-
-class RecordingProgress : public LineProgress {
- public:
-  bool BeginLine(std::uint32_t, std::int32_t, std::uint32_t, bool show_positions) override {
-    EXPECT_TRUE(show_positions);
-    return longLines;
-  }
-  bool ShowEntry(std::uint32_t) override {
-    ADD_FAILURE() << "mode 2 shows positions, not entries";
-    return true;
-  }
-  bool ShowPosition(std::uint64_t position) override {
-    positions.push_back(static_cast<std::uint32_t>(position));
-    return positions.size() != abortAt;
-  }
-  void EndLine(std::uint32_t) override { ADD_FAILURE() << "mode 2 has no end-of-line label"; }
-
-  bool longLines = false;
-  std::size_t abortAt = 0;  // abort at this call (1-based); 0: never
-  std::vector<std::uint32_t> positions;
-};
-
-// A dictionary line with '@' as delimiter: an '@' of the find text gets its backslash.
-std::string DictLine(const PlainEntry& e) {
-  std::string line;
-  const char* p = e.find.data();
-  const char* end = p + e.find.size();
-  while (p < end) {
-    const std::size_t n = cp932::CharLength(p, end);
-    if (n == 1 && *p == kDelimiter) line += '\\';
-    line.append(p, n);
-    p += n;
-  }
-  return line + kDelimiter + e.replace;
-}
 
 bool EndsWithBackslash(const std::string& text) {
   const char* p = text.data();
@@ -66,62 +23,27 @@ bool EndsWithBackslash(const std::string& text) {
   return last == 1 && end[-1] == '\\';
 }
 
-// One engine over files in a temporary folder, driven the way the file pass drives it.
-class Mode2Harness {
+// One mode 2 engine, driven the way the file pass drives it.
+class Mode2Harness : public EngineHarness {
  public:
-  Mode2Harness() {
-    ini.DictDelimiter = kDelimiter;
-    ini.DictLineEnd = LF;
-    ini.InLineEnd = LF;
-    ini.DictAllowDelete = true;
-    ini.NoDictComment = true;
-    ini.CountList = true;
-    ini.DictPath = dir / "dict.txt";
-  }
+  Mode2Harness() : EngineHarness(2) {}
 
   bool Load(const std::vector<PlainEntry>& entries) {
-    std::string text;
-    for (const PlainEntry& e : entries) text += DictLine(e) + "\n";
-    WriteBytes(ini.DictPath, text);
-    engine = std::make_unique<CMem2>(in, dict, out, ini, &msg, &progress);
-    return engine->LoadDictionary();
+    std::vector<TestEntry> dictionary;
+    for (const PlainEntry& e : entries) dictionary.push_back({e.find, e.replace});
+    engine = std::make_unique<CMem2>(ini, &msg, &progress);
+    return EngineHarness::Load(*engine, dictionary);
   }
 
   /// Replaces every line of input; false when a line failed (the pass would end there).
   bool Run(const std::string& input) {
-    WriteBytes(dir / "in.txt", input);
-    EXPECT_TRUE(in.Open(dir / "in.txt"));
-    EXPECT_TRUE(out.Open(dir / "out.txt"));
-    bool ok = true;
-    while (ok && in.ReadLine(ini.InLineEnd) && !in.AtEnd) {
-      if (in.LineLength == 0) {
-        if (!ini.CutEmptyLine) ok = out.WriteLineEnd(ini.InLineEnd);
-      } else {
-        ok = engine->ReplaceLine();
-      }
-    }
-    out.FlushAndClose();
-    in.Close();
-    output = ReadBytes(dir / "out.txt");
+    bool ok = false;
+    output = Output(*engine, input, &ok);
     return ok;
   }
 
-  std::vector<std::uint32_t> Counts() const {
-    std::vector<std::uint32_t> counts;
-    for (std::uint32_t i = 0; i < engine->CountIndex->RecordCount; ++i) {
-      counts.push_back(engine->CountIndex->Entries()[i].Count);
-    }
-    return counts;
-  }
+  std::vector<std::uint32_t> Counts() const { return EngineHarness::Counts(*engine); }
 
-  TempDir dir;
-  FakeUi ui;
-  CMsg msg{&ui};
-  CIni ini{&msg};
-  CFileIn in{&ini, &msg};
-  CFileIn dict{&ini, &msg};
-  CFileOut out{&ini, &msg};
-  RecordingProgress progress;
   std::unique_ptr<CMem2> engine;
   std::string output;
 };
@@ -220,7 +142,7 @@ TEST(CMem2Test, LineEndingInsideADoubleByteCharacterFails) {
   EXPECT_EQ(h.output, "X\n");
   ASSERT_EQ(h.ui.boxes.size(), 1u);
   EXPECT_EQ(h.ui.boxes[0].kind, MsgKind::Error);
-  EXPECT_EQ(h.ui.boxes[0].text, h.dir / "in.txt" + "の2行目にエラーがあります");
+  EXPECT_EQ(h.ui.boxes[0].text, "in.txtの2行目にエラーがあります");
   EXPECT_EQ(h.Counts(), std::vector<std::uint32_t>{2});
 }
 
@@ -263,13 +185,16 @@ TEST(CMem2Test, FirstEntryOfEachDictionary) {
     SCOPED_TRACE(count_list ? "COUNTLIST" : "no COUNTLIST");
     Mode2Harness h;
     h.ini.CountList = count_list;
-    WriteBytes(h.dir / "one.txt", "a@1\nb@2\n");
-    WriteBytes(h.dir / "two.txt", "a@3\nc@4\n");
-    DictList dicts{{h.dir / "one.txt", 7}, {h.dir / "two.txt", 7}};
-    h.engine = std::make_unique<CMem2>(h.in, h.dict, h.out, h.ini, &h.msg, nullptr);
-    ASSERT_TRUE(h.engine->LoadDictionaries(dicts));
-    EXPECT_EQ(dicts[0].FirstEntry, count_list ? 0u : 7u);
-    EXPECT_EQ(dicts[1].FirstEntry, count_list ? 2u : 7u);
+    h.engine = std::make_unique<CMem2>(h.ini, &h.msg, nullptr);
+    const std::optional<std::uint32_t> before = h.engine->LoadedEntries();
+    StringSource one("one.txt", "a@1\nb@2\n");
+    ASSERT_TRUE(h.engine->LoadDictionary(one, 8, DictionaryRole::kFirstOfList));
+    const std::optional<std::uint32_t> between = h.engine->LoadedEntries();
+    StringSource two("two.txt", "a@3\nc@4\n");
+    ASSERT_TRUE(h.engine->LoadDictionary(two, 8, DictionaryRole::kLaterOfList));
+    ASSERT_TRUE(h.engine->FinishDictionaries());
+    EXPECT_EQ(before, count_list ? std::optional<std::uint32_t>(0) : std::nullopt);
+    EXPECT_EQ(between, count_list ? std::optional<std::uint32_t>(2) : std::nullopt);
     EXPECT_TRUE(h.Run("abc\n"));
     EXPECT_EQ(h.output, "124\n");
   }
@@ -278,8 +203,8 @@ TEST(CMem2Test, FirstEntryOfEachDictionary) {
 TEST(CMem2Test, AbortAtAPositionLabel) {
   Mode2Harness h;
   ASSERT_TRUE(h.Load({{"b", "X"}}));
-  h.progress.longLines = true;
-  h.progress.abortAt = 2;
+  h.progress.long_lines = true;
+  h.progress.abort_at = 2;
   EXPECT_FALSE(h.Run("abcb\n"));
   EXPECT_EQ(h.progress.positions, (std::vector<std::uint32_t>{1, 3}));
   EXPECT_TRUE(h.ui.boxes.empty());
@@ -323,7 +248,7 @@ TEST(CMem2Test, AgreesWithThePlainWalk) {
     Mode2Harness h;
     h.ini.DictEntries = pick(1, 3);
     h.ini.CutEmptyLine = pick(0, 1) == 1;
-    h.progress.longLines = pick(0, 1) == 1;
+    h.progress.long_lines = pick(0, 1) == 1;
     SCOPED_TRACE("round " + std::to_string(round));
     ASSERT_TRUE(h.Load(entries));
     const bool ok = h.Run(input);
@@ -332,13 +257,13 @@ TEST(CMem2Test, AgreesWithThePlainWalk) {
     ASSERT_EQ(ok, !plain.failed);
     ASSERT_EQ(h.output, plain.output);
     ASSERT_EQ(h.Counts(), plain.counts);
-    if (h.progress.longLines) {
+    if (h.progress.long_lines) {
       ASSERT_EQ(h.progress.positions, plain.positions);
     }
     if (plain.failed) {
       ASSERT_EQ(h.ui.boxes.size(), 1u);
-      EXPECT_EQ(h.ui.boxes[0].text, h.dir / "in.txt" + "の" + std::to_string(plain.failedLine) +
-                                        "行目にエラーがあります");
+      EXPECT_EQ(h.ui.boxes[0].text,
+                "in.txtの" + std::to_string(plain.failedLine) + "行目にエラーがあります");
     } else {
       ASSERT_TRUE(h.ui.boxes.empty());
     }

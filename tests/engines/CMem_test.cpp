@@ -2,80 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <deque>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "EngineHarness.h"
 #include "PlainMode1.h"
-#include "engines/LineProgress.h"
-#include "fileio/CFileIn.h"
-#include "fileio/CFileOut.h"
-#include "platform/Cp932.h"
-#include "settings/CIni.h"
-#include "settings/CMsg.h"
-#include "support/FakeUi.h"
-#include "support/TempDir.h"
 
 namespace {
 
 using Entry = PlainMode1::Entry;
-constexpr char kDelimiter = '@';
-
-class RecordingProgress : public LineProgress {
- public:
-  bool BeginLine(std::uint32_t, std::int32_t line_number, std::uint32_t entry_count,
-                 bool positions) override {
-    EXPECT_FALSE(positions);
-    events.push_back("line " + std::to_string(line_number) + " of " + std::to_string(entry_count));
-    return longLines;
-  }
-  bool ShowEntry(std::uint32_t index) override {
-    events.push_back("entry " + std::to_string(index));
-    return ++shown != abortAt;
-  }
-  bool ShowPosition(std::uint64_t) override {
-    ADD_FAILURE() << "mode 1 shows entries, not positions";
-    return true;
-  }
-  void EndLine(std::uint32_t entry_count) override {
-    events.push_back("end " + std::to_string(entry_count));
-  }
-
-  bool longLines = false;
-  std::size_t abortAt = 0;  // abort at this ShowEntry call (1-based); 0: never
-  std::size_t shown = 0;
-  std::vector<std::string> events;
-};
-
-// A dictionary line with '@' as delimiter: an '@' of the find text gets its backslash.
-std::string DictLine(const Entry& e) {
-  std::string line;
-  const char* p = e.find.data();
-  const char* end = p + e.find.size();
-  while (p < end) {
-    const std::size_t n = cp932::CharLength(p, end);
-    if (n == 1 && *p == kDelimiter) line += '\\';
-    line.append(p, n);
-    p += n;
-  }
-  return line + kDelimiter + e.replace;
-}
-
-std::string Visible(const std::string& s) {
-  std::string v;
-  for (unsigned char c : s) {
-    if (c >= 0x20 && c < 0x7f) {
-      v += static_cast<char>(c);
-    } else {
-      char b[8];
-      std::snprintf(b, sizeof b, "<%02X>", c);
-      v += b;
-    }
-  }
-  return v;
-}
 
 struct RunSetup {
   bool cutEmptyLine = false;
@@ -95,102 +32,53 @@ struct Outcome {
   std::vector<std::string> events;
 };
 
-// Drives an engine over an input the way the file pass does in mode 1 (no comment
-// markers): empty lines are the pass's, the work block keeps pace with the input buffer
-// and always exceeds the line.
-template <class Engine>
-bool Drive(Engine& engine, CFileIn& in, CFileOut& out, const CIni& ini) {
-  const std::uint64_t step = std::uint64_t(ini.OutBufKB) * 1024;
-  for (;;) {
-    const std::uint32_t before = in.GetCapacity();
-    if (!in.ReadLine(ini.InLineEnd)) return false;
-    if (in.AtEnd) return true;
-    const bool grew = in.GetCapacity() > before;
-    if (grew && !out.Resize(out.Capacity + std::uint64_t(ini.InBufKB) * 1024)) return false;
-    if (in.LineLength == 0) {
-      if (!ini.CutEmptyLine && !out.WriteLineEnd(ini.InLineEnd)) return false;
-      continue;
-    }
-    if (grew && !engine.GrowWork(in.GetCapacity() + step)) return false;
-    if (in.LineLength >= engine.WorkBlockSize() && !engine.GrowWork(in.LineLength + step)) {
-      return false;
-    }
-    if (!engine.ReplaceLine()) return false;
-  }
-}
-
+// The mode 1 engine and the plain rule over the same input, with the same settings.
 class Mode1Run {
  public:
-  explicit Mode1Run(const RunSetup& setup) : answers_(setup.answers), msg_(&ui_), ini_(&msg_) {
-    msg_.Enabled = setup.errorsOn;
-    ini_.InLineEnd = LF;
-    ini_.DictLineEnd = LF;
-    ini_.DictDelimiter = kDelimiter;
-    ini_.DictAllowDelete = true;
-    ini_.NoDictComment = true;
-    ini_.CutEmptyLine = setup.cutEmptyLine;
-    ini_.InBufKB = setup.inBufKB;
-    ini_.OutBufKB = setup.outBufKB;
-    ini_.DictPath = dir_ / "dict.txt";
-    progress_.longLines = setup.longLines;
-    progress_.abortAt = setup.abortAt;
+  explicit Mode1Run(const RunSetup& setup) : answers_(setup.answers) {
+    h_.msg.Enabled = setup.errorsOn;
+    h_.ini.CutEmptyLine = setup.cutEmptyLine;
+    h_.ini.InBufKB = setup.inBufKB;
+    h_.ini.OutBufKB = setup.outBufKB;
+    h_.progress.long_lines = setup.longLines;
+    h_.progress.abort_at = setup.abortAt;
   }
 
   Outcome Engine(const std::vector<Entry>& entries, const std::string& input) {
-    std::string dictionary;
-    for (const Entry& e : entries) dictionary += DictLine(e) + "\n";
-    WriteBytes(ini_.DictPath, dictionary);
-    CFileIn in(&ini_, &msg_);
-    CFileIn dict(&ini_, &msg_);
-    CFileOut out(&ini_, &msg_);
-    CMem engine(in, dict, out, ini_, &msg_, &progress_);
-    EXPECT_TRUE(engine.LoadDictionary());
+    std::vector<TestEntry> dictionary;
+    for (const Entry& e : entries) dictionary.push_back({e.find, e.replace});
+    CMem engine(h_.ini, &h_.msg, &h_.progress);
+    EXPECT_TRUE(h_.Load(engine, dictionary));
     EXPECT_EQ(entries.size(), engine.WIndex->RecordCount);
-    Outcome o = Pass(engine, in, out, input);
-    for (std::uint32_t i = 0; i < engine.WIndex->RecordCount; ++i) {
-      o.counts.push_back(engine.WIndex->Entries()[i].Count);
-    }
+    Outcome o = Pass(engine, input);
+    o.counts = EngineHarness::Counts(engine);
     return o;
   }
 
   Outcome Plain(const std::vector<Entry>& entries, const std::string& input) {
-    CFileIn in(&ini_, &msg_);
-    CFileOut out(&ini_, &msg_);
-    PlainMode1 engine(in, out, ini_, &msg_, &progress_, entries);
-    Outcome o = Pass(engine, in, out, input);
+    PlainMode1 engine(h_.ini, &h_.msg, &h_.progress, entries);
+    Outcome o = Pass(engine, input);
     o.counts = engine.counts;
     return o;
   }
 
-  const CIni& Ini() const { return ini_; }
-  std::string OutPath() const { return dir_ / "out.txt"; }
+  std::string OutPath() const { return "out.txt"; }
 
  private:
   template <class E>
-  Outcome Pass(E& engine, CFileIn& in, CFileOut& out, const std::string& input) {
-    WriteBytes(dir_ / "in.txt", input);
-    ui_.answers = answers_;
-    EXPECT_TRUE(in.Open(dir_ / "in.txt"));
-    EXPECT_TRUE(out.Open(OutPath()));
+  Outcome Pass(E& engine, const std::string& input) {
+    h_.ui.answers = answers_;
     Outcome o;
-    o.ok = Drive(engine, in, out, ini_);
-    out.FlushAndClose();
-    in.Close();
-    o.output = ReadBytes(OutPath());
-    o.boxes = ui_.boxes;
-    o.events = progress_.events;
-    ui_.boxes.clear();
-    progress_.events.clear();
-    progress_.shown = 0;
+    o.output = h_.Output(engine, input, &o.ok);
+    o.boxes = h_.ui.boxes;
+    o.events = h_.progress.events;
+    h_.ui.boxes.clear();
+    h_.progress.Clear();
     return o;
   }
 
-  TempDir dir_;
   std::deque<int> answers_;
-  FakeUi ui_;
-  CMsg msg_;
-  CIni ini_;
-  RecordingProgress progress_;
+  EngineHarness h_;
 };
 
 Outcome RunEngine(const std::vector<Entry>& entries, const std::string& input,
@@ -333,50 +221,28 @@ TEST(CMemTest, YesGrowsWorkEvenWhenTheOutputBufferIsSmallerThanTheLine) {
   EXPECT_EQ(std::string(2200, 'a') + std::string(1900, 'x') + "\n", o.output);
 }
 
-TEST(CMemTest, LineThatDoesNotFitWorkReportsTheCopyError) {
-  FakeUi ui;
-  CMsg msg(&ui);
-  CIni ini(&msg);
-  ini.InLineEnd = LF;
-  ini.OutBufKB = 1;
-  TempDir dir;
-  ini.DictPath = dir / "dict.txt";
-  WriteBytes(ini.DictPath, "a b\r\n");
-  WriteBytes(dir / "in.txt", std::string(1024, 'a') + "\n");
-  CFileIn in(&ini, &msg);
-  CFileIn dict(&ini, &msg);
-  CFileOut out(&ini, &msg);
-  CMem engine(in, dict, out, ini, &msg, nullptr);
-  ASSERT_TRUE(engine.LoadDictionary());
+TEST(CMemTest, WorkGrowsWithTheLineAndWithTheInputBuffer) {
+  // Work starts at OUTBUF (1K). A line of 1024 bytes gets a Work of line + OUTBUF; a line
+  // that grows the input buffer (to 2K here) gets a Work of that buffer + OUTBUF. The
+  // replacement a->aa then needs no question as long as the line stays below Work.
+  EngineHarness h;
+  h.ini.OutBufKB = 1;
+  h.ini.InBufKB = 1;
+  CMem engine(h.ini, &h.msg, nullptr);
+  ASSERT_TRUE(h.Load(engine, {{"a", "b"}}));
   EXPECT_EQ(1024u, engine.WorkBlockSize());
-  ASSERT_TRUE(in.Open(dir / "in.txt"));
-  ASSERT_TRUE(out.Open(dir / "out.txt"));
-  ASSERT_TRUE(in.ReadLine(LF));
-  EXPECT_FALSE(engine.ReplaceLine());  // the pass did not grow Work
-  ASSERT_EQ(1u, ui.boxes.size());
-  EXPECT_EQ(
-      cp932::ToUtf8(dir / "out.txt") + " の1行目を処理中にバッファ間でのコピーができませんでした",
-      ui.boxes[0].text);
-  ASSERT_TRUE(engine.GrowWork(1024 + 1024));
-  ui.answers = {kAnswerYes};  // the writer's own question: the line fills its buffer
-  EXPECT_TRUE(engine.ReplaceLine());
-  out.FlushAndClose();
-  EXPECT_EQ(std::string(1024, 'b') + "\n", ReadBytes(dir / "out.txt"));
+  StringSink out("out.txt", 1024);
+  ASSERT_TRUE(h.Run(engine, std::string(1024, 'a') + "\n", out));
+  EXPECT_EQ(std::string(1024, 'b') + "\n", out.text);
+  EXPECT_EQ(3072u, engine.WorkBlockSize());  // the input buffer grew to 2K for the line
+  EXPECT_TRUE(h.ui.boxes.empty());
 }
 
 TEST(CMemTest, IndexIsShrunkToItsEntriesAfterLoading) {
-  FakeUi ui;
-  CMsg msg(&ui);
-  CIni ini(&msg);
-  ini.DictEntries = 1;
-  TempDir dir;
-  ini.DictPath = dir / "dict.txt";
-  WriteBytes(ini.DictPath, "a b\r\n\x88\x9f c\r\nd e\r\n");
-  CFileIn in(&ini, &msg);
-  CFileIn dict(&ini, &msg);
-  CFileOut out(&ini, &msg);
-  CMem engine(in, dict, out, ini, &msg, nullptr);
-  ASSERT_TRUE(engine.LoadDictionary());
+  EngineHarness h;
+  h.ini.DictEntries = 1;
+  CMem engine(h.ini, &h.msg, nullptr);
+  ASSERT_TRUE(h.Load(engine, "a@b\n\x88\x9f@c\nd@e\n"));
   EXPECT_EQ(3u, engine.WIndex->RecordCount);
   EXPECT_EQ(3 * sizeof(Entry1), engine.WIndex->BlockSize);
   const Entry1& second = engine.WIndex->Entries()[1];

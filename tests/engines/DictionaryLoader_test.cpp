@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "EngineHarness.h"
 #include "engines/EngineErrors.h"
-#include "fileio/CFileIn.h"
-#include "fileio/CFileOut.h"
 #include "memory/CBag.h"
 #include "platform/Cp932.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 #include "support/FakeUi.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -77,13 +75,12 @@ TEST(DictionaryLoaderSplitTest, SplitsAtTheFirstUnescapedDelimiterByCharacters) 
 // Records what the loader hands over; messages go through the engines' table.
 class RecordingTarget : public DictionaryTarget {
  public:
-  RecordingTarget(CFileIn& in, CFileIn& dict, CFileOut& out, CMsg* msg)
-      : errors_(1, in, dict, out, msg) {}
+  explicit RecordingTarget(CMsg* msg) : errors_(msg) {}
 
   bool Prepare(std::uint64_t bag_size, std::uint32_t entry_count) override {
     prepares.push_back({bag_size, entry_count});
     if (failPrepare) {
-      ReportError(1, "Bag1");
+      Report(EngineError::kStoreNotCreated, ErrorDetail::Text("Bag1"));
       return false;
     }
     if (!bag) bag = std::make_unique<CBag>(16);
@@ -91,14 +88,10 @@ class RecordingTarget : public DictionaryTarget {
   }
   CBag& ReplacementBag() override { return *bag; }
   void RaiseBagGrowth(std::uint64_t file_size) override { growths.push_back(file_size); }
-  std::optional<std::uint32_t> LoadedEntries() const override {
-    if (!keepsCount) return std::nullopt;
-    return static_cast<std::uint32_t>(entries.size());
-  }
   bool StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
                   std::uint32_t replace_length) override {
     if (entries.size() == refuseAt) {
-      ReportError(3, "Bag2");
+      Report(EngineError::kStoreFull, ErrorDetail::Text("Bag2"));
       return false;
     }
     entries.push_back({std::string(find, find_length),
@@ -106,10 +99,12 @@ class RecordingTarget : public DictionaryTarget {
     return true;
   }
   bool ShrinkIndexes() override {
-    ++shrinks;
+    ADD_FAILURE() << "the loader reads one dictionary; the engine shrinks after the last";
     return true;
   }
-  void ReportError(int code, const std::string& text) override { errors_.Report(code, text); }
+  void Report(EngineError error, const ErrorDetail& detail) const override {
+    errors_.Report(error, detail);
+  }
 
   struct Prep {
     std::uint64_t bagSize;
@@ -119,9 +114,7 @@ class RecordingTarget : public DictionaryTarget {
   std::vector<std::uint64_t> growths;
   std::vector<std::pair<std::string, std::string>> entries;
   std::unique_ptr<CBag> bag;
-  int shrinks = 0;
   bool failPrepare = false;
-  bool keepsCount = true;
   std::size_t refuseAt = static_cast<std::size_t>(-1);
 
  private:
@@ -130,31 +123,20 @@ class RecordingTarget : public DictionaryTarget {
 
 class DictionaryLoaderTest : public testing::Test {
  protected:
-  DictionaryLoaderTest()
-      : msg_(&ui_),
-        ini_(&msg_),
-        in_(&ini_, &msg_),
-        dict_(&ini_, &msg_),
-        out_(&ini_, &msg_),
-        target_(in_, dict_, out_, &msg_) {}
+  DictionaryLoaderTest() : msg_(&ui_), ini_(&msg_), target_(&msg_) {}
 
-  // Writes a dictionary and loads it as DictPath.
-  bool Load(const std::string& bytes) {
-    ini_.DictPath = dir_ / "dict.txt";
-    WriteBytes(ini_.DictPath, bytes);
-    return DictionaryLoader(dict_, ini_, target_).LoadDictionary();
+  // Loads bytes as the settings' one dictionary, named dict.txt.
+  bool Load(const std::string& bytes, DictionaryRole role = DictionaryRole::kOnly) {
+    StringSource dictionary("dict.txt", bytes);
+    return DictionaryLoader(dictionary, ini_, target_).Load(bytes.size(), role);
   }
   std::string LineError(const std::string& file, int line) {
     return cp932::ToUtf8(file) + "の" + std::to_string(line) + "行目にエラーがあります";
   }
 
-  TempDir dir_;
   FakeUi ui_;
   CMsg msg_;
   CIni ini_;
-  CFileIn in_;
-  CFileIn dict_;
-  CFileOut out_;
   RecordingTarget target_;
 };
 
@@ -165,8 +147,6 @@ TEST_F(DictionaryLoaderTest, SkipsCommentsAndEmptyLinesAndKeepsOrderAndDuplicate
   EXPECT_EQ((Entries{{"a", "b"}, {"c", "d e"}, {"a", "z"}}), target_.entries);
   EXPECT_TRUE(ui_.boxes.empty());
   ASSERT_EQ(1u, target_.prepares.size());
-  EXPECT_EQ(1, target_.shrinks);
-  EXPECT_FALSE(dict_.IsOpen());
 }
 
 TEST_F(DictionaryLoaderTest, CommentRules) {
@@ -215,13 +195,10 @@ TEST_F(DictionaryLoaderTest, InvalidLineNamesTheFileAndItsLineCountingEveryLine)
     SCOPED_TRACE(row.name);
     ui_.boxes.clear();
     target_.entries.clear();
-    target_.shrinks = 0;
     EXPECT_FALSE(Load(row.dictionary));
-    EXPECT_EQ(std::vector<std::string>{LineError(ini_.DictPath, row.line)}, ui_.Texts());
+    EXPECT_EQ(std::vector<std::string>{LineError("dict.txt", row.line)}, ui_.Texts());
     EXPECT_EQ(MsgKind::Error, ui_.boxes.at(0).kind);
     EXPECT_EQ(row.loaded, target_.entries.size());
-    EXPECT_EQ(0, target_.shrinks);
-    EXPECT_FALSE(dict_.IsOpen());
   }
 }
 
@@ -256,30 +233,39 @@ TEST_F(DictionaryLoaderTest, ReplacementIsUnescapedWithTheInputLineEnd) {
   }
 }
 
-TEST_F(DictionaryLoaderTest, BagsAreSizedFromTheFileAndIndexesFromDictEntries) {
-  ini_.DictEntries = 77;
-  const std::string dictionary = "a b\r\nc d\r\n";  // 10 bytes
-  ASSERT_TRUE(Load(dictionary));
-  ASSERT_EQ(1u, target_.prepares.size());
-  EXPECT_EQ(6u, target_.prepares[0].bagSize);  // (10 / 4) * 3, the division first
-  EXPECT_EQ(77u, target_.prepares[0].entryCount);
+TEST_F(DictionaryLoaderTest, BagsAreSizedByTheRoleAndIndexesFromDictEntries) {
+  struct Row {
+    const char* name;
+    DictionaryRole role;
+    std::uint64_t bagSize;
+    std::vector<std::uint64_t> growths;
+  };
+  const Row rows[] = {
+      {"the only dictionary: three quarters, the division first", DictionaryRole::kOnly, 6, {}},
+      {"the first of a list: the whole file", DictionaryRole::kFirstOfList, 10, {}},
+      {"a later one: the stores stay, the bags grow by it", DictionaryRole::kLaterOfList, 10, {10}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RecordingTarget target(&msg_);
+    ini_.DictEntries = 77;
+    const std::string dictionary = "a b\r\nc d\r\n";  // 10 bytes
+    StringSource source("dict.txt", dictionary);
+    ASSERT_TRUE(DictionaryLoader(source, ini_, target).Load(dictionary.size(), row.role));
+    ASSERT_EQ(1u, target.prepares.size());
+    EXPECT_EQ(row.bagSize, target.prepares[0].bagSize);
+    EXPECT_EQ(77u, target.prepares[0].entryCount);
+    EXPECT_EQ(row.growths, target.growths);
+    EXPECT_EQ(2u, target.entries.size());
+  }
 }
 
-TEST_F(DictionaryLoaderTest, FailuresStopTheLoadAndCloseTheReader) {
-  SCOPED_TRACE("missing dictionary");
-  ini_.DictPath = dir_ / "none.txt";
-  EXPECT_FALSE(DictionaryLoader(dict_, ini_, target_).LoadDictionary());
-  EXPECT_TRUE(target_.prepares.empty());
-  ASSERT_EQ(1u, ui_.boxes.size());
-  EXPECT_EQ(cp932::ToUtf8(ini_.DictPath) + " が開けません", ui_.boxes[0].text);
-
+TEST_F(DictionaryLoaderTest, FailuresStopTheLoad) {
   SCOPED_TRACE("prepare fails");
-  ui_.boxes.clear();
   target_.failPrepare = true;
   EXPECT_FALSE(Load("a b"));
   EXPECT_TRUE(target_.entries.empty());
   EXPECT_EQ(std::vector<std::string>{"Bag1 が割り当てられません"}, ui_.Texts());
-  EXPECT_FALSE(dict_.IsOpen());
 
   SCOPED_TRACE("a store refuses the second entry");
   ui_.boxes.clear();
@@ -288,63 +274,6 @@ TEST_F(DictionaryLoaderTest, FailuresStopTheLoadAndCloseTheReader) {
   EXPECT_FALSE(Load("a b\r\nc d\r\ne f"));
   EXPECT_EQ(1u, target_.entries.size());
   EXPECT_EQ(std::vector<std::string>{"Bag2にデータが追加できません"}, ui_.Texts());
-  EXPECT_EQ(0, target_.shrinks);
-  EXPECT_FALSE(dict_.IsOpen());
-}
-
-TEST_F(DictionaryLoaderTest, OverLongLineAsksTheReaderQuestionAndNoEndsTheLoad) {
-  ini_.InBufKB = 1;
-  std::string long_line = "x " + std::string(1500, 'y');
-  ui_.answers = {kAnswerNo};
-  EXPECT_FALSE(Load(long_line));
-  ASSERT_EQ(1u, ui_.boxes.size());
-  EXPECT_TRUE(ui_.boxes[0].question);
-  EXPECT_TRUE(target_.entries.empty());
-
-  ui_.boxes.clear();
-  ui_.answers = {kAnswerYes};
-  ASSERT_TRUE(Load(long_line));
-  EXPECT_EQ((Entries{{"x", std::string(1500, 'y')}}), target_.entries);
-}
-
-TEST_F(DictionaryLoaderTest, SeveralDictionariesGetTheirFirstEntryAndOneShrink) {
-  WriteBytes(dir_ / "d1.txt", "a b\r\nc d\r\n");               // 10 bytes, 2 entries
-  WriteBytes(dir_ / "d2.txt", "// none\r\n");                  // no entries
-  WriteBytes(dir_ / "d3.txt", "e f\r\ng h\r\ni j k l m\r\n");  // 21 bytes
-  DictList files = {{dir_ / "d1.txt", 9}, {dir_ / "d2.txt", 9}, {dir_ / "d3.txt", 9}};
-  ini_.DictEntries = 5;
-  ASSERT_TRUE(DictionaryLoader(dict_, ini_, target_).LoadDictionaries(files));
-  EXPECT_EQ(0u, files[0].FirstEntry);
-  EXPECT_EQ(2u, files[1].FirstEntry);
-  EXPECT_EQ(2u, files[2].FirstEntry);
-  EXPECT_EQ(5u, target_.entries.size());
-  ASSERT_EQ(1u, target_.prepares.size());
-  EXPECT_EQ(10u, target_.prepares[0].bagSize);  // the whole first file
-  EXPECT_EQ((std::vector<std::uint64_t>{9, 21}), target_.growths);
-  EXPECT_EQ(1, target_.shrinks);
-  EXPECT_FALSE(dict_.IsOpen());
-}
-
-TEST_F(DictionaryLoaderTest, SeveralDictionariesStopAtTheFirstFailure) {
-  WriteBytes(dir_ / "d1.txt", "a b\r\n");
-  WriteBytes(dir_ / "d2.txt", "c d\r\nbad\r\n");
-  WriteBytes(dir_ / "d3.txt", "e f\r\n");
-  DictList files = {{dir_ / "d1.txt", 0}, {dir_ / "d2.txt", 0}, {dir_ / "d3.txt", 7}};
-  EXPECT_FALSE(DictionaryLoader(dict_, ini_, target_).LoadDictionaries(files));
-  EXPECT_EQ(std::vector<std::string>{LineError(dir_ / "d2.txt", 2)}, ui_.Texts());
-  EXPECT_EQ(7u, files[2].FirstEntry);  // never reached
-  EXPECT_EQ(0, target_.shrinks);
-  EXPECT_FALSE(dict_.IsOpen());
-}
-
-TEST_F(DictionaryLoaderTest, EngineWithoutEntryNumbersLeavesFirstEntryAlone) {
-  target_.keepsCount = false;
-  WriteBytes(dir_ / "d1.txt", "a b\r\n");
-  WriteBytes(dir_ / "d2.txt", "c d\r\n");
-  DictList files = {{dir_ / "d1.txt", 4}, {dir_ / "d2.txt", 4}};
-  ASSERT_TRUE(DictionaryLoader(dict_, ini_, target_).LoadDictionaries(files));
-  EXPECT_EQ(4u, files[0].FirstEntry);
-  EXPECT_EQ(4u, files[1].FirstEntry);
 }
 
 }  // namespace

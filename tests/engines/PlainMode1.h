@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engines/LineProgress.h"
-#include "fileio/CFileIn.h"
-#include "fileio/CFileOut.h"
+#include "fileio/LineSink.h"
+#include "fileio/LineSource.h"
 #include "memory/CWork.h"
 #include "platform/Cp932.h"
 #include "settings/CIni.h"
@@ -25,11 +25,8 @@ class PlainMode1 {
     std::string replace;
   };
 
-  PlainMode1(CFileIn& in, CFileOut& out, CIni& ini, CMsg* msg, LineProgress* progress,
-             std::vector<Entry> entries)
-      : in_(in),
-        out_(out),
-        ini_(ini),
+  PlainMode1(const CIni& ini, CMsg* msg, LineProgress* progress, std::vector<Entry> entries)
+      : ini_(ini),
         msg_(msg),
         progress_(progress),
         entries_(std::move(entries)),
@@ -37,21 +34,23 @@ class PlainMode1 {
         presence_(65536, 0),
         counts(entries_.size(), 0) {}
 
-  std::uint32_t WorkBlockSize() const { return work_->BlockSize; }
-  bool GrowWork(std::uint64_t size) { return size <= work_->BlockSize || work_->Reallocate(size); }
-
-  bool ReplaceLine() {
-    if (!work_->Assign(in_.LineStart, in_.LineLength)) {
+  bool ReplaceLine(const LineSource& in, LineSink& out) {
+    // Work keeps pace with the input buffer and always exceeds the line.
+    const std::string_view line = in.Line();
+    if (in.BufferGrew() && !GrowWork(in.BufferCapacity() + Step())) return false;
+    if (line.size() >= work_->BlockSize && !GrowWork(line.size() + Step())) return false;
+    if (!work_->Assign(line.data(), line.size())) {
       if (msg_ != nullptr) {
-        msg_->Report(MsgKind::Error, cp932::ToUtf8(out_.FileName) + " の" +
-                                         std::to_string(out_.LineCount + 1) +
+        msg_->Report(MsgKind::Error, cp932::ToUtf8(out.Name()) + " の" +
+                                         std::to_string(out.CompletedLines() + 1) +
                                          "行目を処理中にバッファ間でのコピーができませんでした");
       }
       return false;
     }
     const auto n = static_cast<std::uint32_t>(entries_.size());
     const bool counter =
-        progress_ != nullptr && progress_->BeginLine(in_.LineLength, in_.LineCount, n, false);
+        progress_ != nullptr &&
+        progress_->BeginLine(static_cast<std::uint32_t>(line.size()), in.LineNumber(), n, false);
     Mark();
     for (std::uint32_t i = 0; i < n; ++i) {
       const Entry& e = entries_[i];
@@ -67,7 +66,7 @@ class PlainMode1 {
           while (!work_->Splice(static_cast<std::uint32_t>(p),
                                 static_cast<std::uint32_t>(find_length), e.replace.data(),
                                 static_cast<std::uint32_t>(replace_length))) {
-            if (!AskGrow()) return false;
+            if (!AskGrow(out)) return false;
           }
           ++counts[i];
           Mark();
@@ -79,11 +78,11 @@ class PlainMode1 {
         p += cp932::IsLeadByte(static_cast<unsigned char>(work_->Block[p])) ? 2 : 1;
       }
     }
-    if (!out_.Write(work_->Block, work_->Used)) return false;
-    if (in_.LastLineUnterminated) {
-      out_.EndLine();
+    if (!out.Write(work_->Block, work_->Used)) return false;
+    if (in.LineUnterminated()) {
+      out.EndLine();
     } else if (work_->Used > 0 || !ini_.CutEmptyLine) {
-      if (!out_.WriteLineEnd(ini_.InLineEnd)) return false;
+      if (!out.WriteLineEnd(ini_.InLineEnd)) return false;
     }
     if (counter) progress_->EndLine(n);
     return true;
@@ -91,6 +90,7 @@ class PlainMode1 {
 
  private:
   std::uint64_t Step() const { return std::uint64_t(ini_.OutBufKB) * 1024; }
+  bool GrowWork(std::uint64_t size) { return size <= work_->BlockSize || work_->Reallocate(size); }
 
   static std::uint16_t KeyOf(const std::string& find) {
     const auto first = static_cast<unsigned char>(find[0]);
@@ -117,23 +117,22 @@ class PlainMode1 {
     }
   }
 
-  bool AskGrow() {
+  bool AskGrow(LineSink& out) {
     const std::string question =
-        "【変換中】" + cp932::ToUtf8(out_.FileName) + " の\n" + std::to_string(out_.LineCount + 1) +
-        "行目の長さが現在のバッファの大きさ(" + std::to_string(work_->BlockSize / 1024) +
-        "K)を超えました\nもう" + std::to_string(ini_.OutBufKB) +
+        "【変換中】" + cp932::ToUtf8(out.Name()) + " の\n" +
+        std::to_string(out.CompletedLines() + 1) + "行目の長さが現在のバッファの大きさ(" +
+        std::to_string(work_->BlockSize / 1024) + "K)を超えました\nもう" +
+        std::to_string(ini_.OutBufKB) +
         "Kバッファを増やして処理を続けますか？\n「いいえ」を選択するとここで処理を中止します";
     if (msg_ == nullptr || msg_->Ask(MsgKind::Warning, question) != kAnswerYes) return false;
-    std::uint64_t size = std::uint64_t{out_.Capacity} + Step();
+    std::uint64_t size = std::uint64_t{out.BufferCapacity()} + Step();
     // Work never re-allocated below its line: then one step from its present size.
     if (size <= work_->Used) size = std::uint64_t{work_->BlockSize} + Step();
     if (!work_->Reallocate(size)) return false;
-    return out_.Resize(work_->BlockSize);
+    return out.Resize(work_->BlockSize);
   }
 
-  CFileIn& in_;
-  CFileOut& out_;
-  CIni& ini_;
+  const CIni& ini_;
   CMsg* msg_;
   LineProgress* progress_;
   std::vector<Entry> entries_;

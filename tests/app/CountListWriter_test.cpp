@@ -1,4 +1,4 @@
-#include "engines/CountListWriter.h"
+#include "app/CountListWriter.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,9 @@
 
 #include "FakeUi.h"
 #include "TempDir.h"
-#include "memory/CBag.h"
+#include "engines/Engine.h"
+#include "fileio/LineSink.h"
+#include "fileio/LineSource.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 
@@ -20,23 +22,38 @@ struct Stored {
   std::uint32_t count;
 };
 
+// An engine that only has counts to report.
+class CountedEngine : public Engine {
+ public:
+  explicit CountedEngine(const std::vector<Stored>& entries) : entries_(entries) {}
+
+  bool LoadDictionary(LineSource&, std::uint64_t, DictionaryRole) override { return false; }
+  bool FinishDictionaries() override { return false; }
+  std::optional<std::uint32_t> LoadedEntries() const override { return std::nullopt; }
+  bool ReplaceLine(const LineSource&, LineSink&) override { return false; }
+  std::uint32_t CountedEntries() const override {
+    return static_cast<std::uint32_t>(entries_.size());
+  }
+  CountListEntry CountedEntry(std::uint32_t i) override {
+    return CountListEntry{entries_[i].find, entries_[i].replace, entries_[i].count};
+  }
+
+ private:
+  const std::vector<Stored>& entries_;
+};
+
 class CountListWriterTest : public testing::Test {
  protected:
   bool Write(const std::vector<Stored>& entries, const DictList* dict_files,
              const std::string& dict_name) {
-    CountListWriter writer(ini_, &msg_, bag2_, [this](int code) { codes_.push_back(code); });
-    return writer.Write(
-        dict_files, dict_name, static_cast<std::uint32_t>(entries.size()), [&](std::uint32_t i) {
-          return CountListEntry{entries[i].find, entries[i].replace, entries[i].count};
-        });
+    CountedEngine engine(entries);
+    return CountListWriter(ini_, &msg_).Write(dict_files, dict_name, engine);
   }
 
   TempDir dir_;
   FakeUi ui_;
   CMsg msg_{&ui_};
   CIni ini_{&msg_};
-  CBag bag2_{1024};
-  std::vector<int> codes_;
 };
 
 TEST_F(CountListWriterTest, FileFormats) {
@@ -94,7 +111,6 @@ TEST_F(CountListWriterTest, FileFormats) {
     EXPECT_EQ(ReadBytes(dir_ / "dict.cnt"), row.cnt);
     ASSERT_TRUE(PathExists(dir_ / "dict.new"));
     EXPECT_EQ(ReadBytes(dir_ / "dict.new"), row.dict);
-    EXPECT_TRUE(codes_.empty());
     EXPECT_TRUE(ui_.boxes.empty());
   }
 }
@@ -123,21 +139,20 @@ TEST_F(CountListWriterTest, FileThatCannotBeCreated) {
   struct Row {
     const char* name;
     const char* blocked;  // made a folder so that the file cannot be created
-    int code;
+    const char* message;  // the count list's own, after the writer's
   };
-  const Row rows[] = {{"count list", "two.cnt", 7}, {"new dictionary", "two.new", 9}};
+  const Row rows[] = {{"count list", "two.cnt", "COUNTLIST用ファイルが作成できませんでした"},
+                      {"new dictionary", "two.new", "新しい辞書ファイルが作成できませんでした"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     TempDir dir;
     ui_.boxes.clear();
-    codes_.clear();
     ini_.NoZeroDictOut = true;
     WriteBytes(dir / (std::string(row.blocked) + "/x"), "");
     DictList dicts{{dir / "one.txt", 0}, {dir / "two.txt", 1}};
     EXPECT_FALSE(Write({{"a", "A", 1}, {"b", "B", 1}}, &dicts, ""));
-    ASSERT_EQ(ui_.boxes.size(), 1u);
-    EXPECT_EQ(ui_.boxes[0].text, dir / row.blocked + " が開けません");
-    EXPECT_EQ(codes_, std::vector<int>{row.code});
+    EXPECT_EQ(ui_.Texts(),
+              (std::vector<std::string>{dir / row.blocked + " が開けません", row.message}));
     // The first dictionary's files were finished before.
     EXPECT_EQ(ReadBytes(dir / "one.cnt"), "a 1\r\n");
     EXPECT_EQ(ReadBytes(dir / "one.new"), "a A\r\n");
@@ -149,9 +164,8 @@ TEST_F(CountListWriterTest, RefusedWriteFails) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   ASSERT_EQ(symlink("/dev/full", (dir_ / "dict.cnt").c_str()), 0);
   EXPECT_FALSE(Write({{"a", "b", 1}}, nullptr, dir_ / "dict.txt"));
-  ASSERT_EQ(ui_.boxes.size(), 1u);
-  EXPECT_EQ(ui_.boxes[0].text, dir_ / "dict.cnt" + " に書き出せません");
-  EXPECT_EQ(codes_, std::vector<int>{8});
+  EXPECT_EQ(ui_.Texts(), (std::vector<std::string>{dir_ / "dict.cnt" + " に書き出せません",
+                                                   "COUNTLIST用ファイルに書き出せませんでした"}));
 }
 
 TEST(CountListWriterEscapeTest, DelimiterFoundByCharacters) {

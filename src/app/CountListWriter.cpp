@@ -1,9 +1,11 @@
 // Tested by CountListWriter_test.cpp and the count-list end-to-end tests.
-#include "engines/CountListWriter.h"
+#include "app/CountListWriter.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
+#include "engines/Engine.h"
 #include "fileio/CFileOut.h"
 #include "memory/CBag.h"
 #include "platform/Cp932.h"
@@ -11,11 +13,6 @@
 #include "settings/CIni.h"
 
 namespace {
-
-constexpr int kCountCreate = 7;
-constexpr int kCountWrite = 8;
-constexpr int kDictCreate = 9;
-constexpr int kDictWrite = 10;
 
 std::unique_ptr<CFileOut> NewWriter(CIni& ini, CMsg* msg) {
   try {
@@ -27,8 +24,8 @@ std::unique_ptr<CFileOut> NewWriter(CIni& ini, CMsg* msg) {
 
 }  // namespace
 
-CountListWriter::CountListWriter(CIni& ini, CMsg* msg, CBag& escaper, ReportCode report_error)
-    : ini_(ini), msg_(msg), escaper_(escaper), report_(std::move(report_error)) {}
+CountListWriter::CountListWriter(CIni& settings, CMsg* msg)
+    : ini_(settings), msg_(msg), errors_(msg) {}
 
 std::string CountListWriter::EscapeFind(std::string_view find, char delimiter) {
   std::string out;
@@ -45,17 +42,18 @@ std::string CountListWriter::EscapeFind(std::string_view find, char delimiter) {
 }
 
 bool CountListWriter::Write(const DictList* dict_files, const std::string& dict_name,
-                            std::uint32_t total, const EntryAt& entry_at) {
+                            Engine& engine) {
+  const std::uint32_t total = engine.CountedEntries();
   std::unique_ptr<CFileOut> cnt = NewWriter(ini_, msg_);
   if (!cnt) {
-    report_(kCountCreate);
+    errors_.Report(EngineError::kCountListNotCreated);
     return false;
   }
   std::unique_ptr<CFileOut> dict;
   if (ini_.NoZeroDictOut) {
     dict = NewWriter(ini_, msg_);
     if (!dict) {
-      report_(kDictCreate);
+      errors_.Report(EngineError::kNewDictionaryNotCreated);
       return false;
     }
   }
@@ -66,34 +64,36 @@ bool CountListWriter::Write(const DictList* dict_files, const std::string& dict_
     for (std::size_t k = 0; k < dict_files->size() && ok; ++k) {
       const std::string& name = (*dict_files)[k].Name;
       if (!cnt->Open(path::ChangeExtension(name, ".cnt"))) {
-        report_(kCountCreate);
+        errors_.Report(EngineError::kCountListNotCreated);
         ok = false;
         break;
       }
       if (dict && !dict->Open(path::ChangeExtension(name, ".new"))) {
-        report_(kDictCreate);
+        errors_.Report(EngineError::kNewDictionaryNotCreated);
         ok = false;
         break;
       }
       std::uint32_t end = k + 1 < dict_files->size() ? (*dict_files)[k + 1].FirstEntry : total;
       end = std::clamp(end, start, total);
-      if (!WriteRange(*cnt, dict.get(), start, end, entry_at)) {
+      if (!WriteRange(*cnt, dict.get(), start, end, engine)) {
         ok = false;
         break;
       }
       start = end;
-      ok = Finish(*cnt, kCountWrite) && (!dict || Finish(*dict, kDictWrite));
+      ok = Finish(*cnt, EngineError::kCountListNotWritten) &&
+           (!dict || Finish(*dict, EngineError::kNewDictionaryNotWritten));
     }
   } else {
     if (!cnt->Open(path::ChangeExtension(dict_name, ".cnt"))) {
-      report_(kCountCreate);
+      errors_.Report(EngineError::kCountListNotCreated);
       ok = false;
     } else if (dict && !dict->Open(path::ChangeExtension(dict_name, ".new"))) {
-      report_(kDictCreate);
+      errors_.Report(EngineError::kNewDictionaryNotCreated);
       ok = false;
     } else {
-      ok = WriteRange(*cnt, dict.get(), 0, total, entry_at) && Finish(*cnt, kCountWrite) &&
-           (!dict || Finish(*dict, kDictWrite));
+      ok = WriteRange(*cnt, dict.get(), 0, total, engine) &&
+           Finish(*cnt, EngineError::kCountListNotWritten) &&
+           (!dict || Finish(*dict, EngineError::kNewDictionaryNotWritten));
     }
   }
 
@@ -104,18 +104,18 @@ bool CountListWriter::Write(const DictList* dict_files, const std::string& dict_
 }
 
 bool CountListWriter::WriteRange(CFileOut& cnt, CFileOut* dict, std::uint32_t start,
-                                 std::uint32_t end, const EntryAt& entry_at) {
+                                 std::uint32_t end, Engine& engine) {
   const char delimiter = ini_.DictDelimiter;
   const LineEnd line_end = ini_.DictLineEnd;
   for (std::uint32_t i = start; i < end; ++i) {
-    const CountListEntry entry = entry_at(i);
+    const CountListEntry entry = engine.CountedEntry(i);
     const std::string find = EscapeFind(entry.Find, delimiter);
 
     line_.assign(find);
     line_.push_back(delimiter);
     line_.append(std::to_string(entry.Count));
     if (!cnt.Write(line_.data(), line_.size()) || !cnt.WriteLineEnd(line_end)) {
-      report_(kCountWrite);
+      errors_.Report(EngineError::kCountListNotWritten);
       return false;
     }
 
@@ -127,7 +127,7 @@ bool CountListWriter::WriteRange(CFileOut& cnt, CFileOut* dict, std::uint32_t st
       line_.append(escaper_.EscapedText);
     }
     if (!dict->Write(line_.data(), line_.size()) || !dict->WriteLineEnd(line_end)) {
-      report_(kDictWrite);
+      errors_.Report(EngineError::kNewDictionaryNotWritten);
       return false;
     }
   }
@@ -136,11 +136,11 @@ bool CountListWriter::WriteRange(CFileOut& cnt, CFileOut* dict, std::uint32_t st
 
 // Writes the completed lines and closes the file. The writer's own close ignores a failed
 // last write, which would let a truncated list pass for a complete one; here it fails with
-// the writer's message and the code.
-bool CountListWriter::Finish(CFileOut& writer, int code) {
+// the writer's message and the count list's own.
+bool CountListWriter::Finish(CFileOut& writer, EngineError error) {
   if (writer.LineMark != nullptr && !writer.Flush()) {
     writer.Close();
-    report_(code);
+    errors_.Report(error);
     return false;
   }
   writer.FlushAndClose();

@@ -1,5 +1,6 @@
 // The dictionary list of a multi-file run: each name carries the number of entries loaded
-// before it (FirstEntry), set by the engine's LoadDictionaries and read by WriteCountList.
+// before it (FirstEntry), recorded while the dictionaries load (DictionaryFiles) and read
+// by the count list (CountListWriter).
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,52 @@
+// Writes the count list (.cnt) and, with NOZERO_DICTOUT, the new dictionary (.new) beside
+// each dictionary, from the counts the run's engine reports in dictionary order.
+//
+// Count list: one line per entry, zero counts included:  find DELIM count
+// New dictionary: one line per entry used at least once:  find DELIM replacement
+// The find text gets a backslash before every delimiter character in it (found character by
+// character); the replacement is put back into dictionary notation by the bag's Escape with
+// DICT_LF. Every line ends with the line end of DICT_LF. With a comma as delimiter the
+// entries a,b (count 3) and x\,y,z (count 0) give the count list a,3 and x\,y,0 and the new
+// dictionary a,b alone.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/DictList.h"
+#include "engines/EngineErrors.h"
+#include "memory/CBag.h"
+
+class CFileOut;
+class CIni;
+class CMsg;
+class Engine;
+
+class CountListWriter {
+ public:
+  /// Neither object is owned; both must outlive the writer. msg may be null.
+  CountListWriter(CIni& settings, CMsg* msg);
+
+  /// Writes the files of every dictionary from the engine's counted entries: with
+  /// dict_files, one pair per name, the entries from its FirstEntry up to the next name's
+  /// (the last up to the end); without, one pair beside dict_name holding all entries.
+  /// True when every file was created and written; false after the writer's message (if
+  /// any) and then kCountListNotCreated, kCountListNotWritten, kNewDictionaryNotCreated or
+  /// kNewDictionaryNotWritten.
+  bool Write(const DictList* dict_files, const std::string& dict_name, Engine& engine);
+
+  /// The find text with a backslash before every delimiter character.
+  static std::string EscapeFind(std::string_view find, char delimiter);
+
+ private:
+  bool WriteRange(CFileOut& cnt, CFileOut* dict, std::uint32_t start, std::uint32_t end,
+                  Engine& engine);
+  bool Finish(CFileOut& writer, EngineError error);
+
+  CIni& ini_;
+  CMsg* msg_;
+  EngineErrors errors_;
+  CBag escaper_{0};  // puts replacements back into dictionary notation
+  std::string line_;
+};

@@ -1,0 +1,272 @@
+// What the engine suites share: lines read from a string, output collected in a string, a
+// progress display that records what the engine shows, and one engine driven over an input
+// the way the file pass drives it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engines/Engine.h"
+#include "engines/LineProgress.h"
+#include "fileio/LineSink.h"
+#include "fileio/LineSource.h"
+#include "platform/Cp932.h"
+#include "settings/CIni.h"
+#include "settings/CMsg.h"
+#include "support/FakeUi.h"
+
+/// Lines of a string, split as the line reader splits a file. The reader's buffer is
+/// modelled by its size: it starts at capacity and grows by step while a line and its
+/// line end do not fit (without the reader's question).
+class StringSource : public LineSource {
+ public:
+  StringSource(std::string name, std::string text, std::uint32_t capacity = 4096,
+               std::uint32_t step = 4096)
+      : name_(std::move(name)), text_(std::move(text)), capacity_(capacity), step_(step) {}
+
+  bool ReadLine(LineEnd kind) override {
+    grew_ = false;
+    if (next_ >= text_.size()) {
+      ended_ = true;
+      return true;
+    }
+    std::size_t end = next_;
+    std::size_t end_bytes = 0;
+    for (;; ++end) {
+      if (end >= text_.size()) break;
+      const char c = text_[end];
+      if (kind == LF && c == '\n') break;
+      if (kind == CR && c == '\r') break;
+      if ((kind == CRLF || kind == CRCRLF) && c == '\n' && end > next_ && text_[end - 1] == '\r') {
+        end_bytes = kind == CRCRLF && end - 1 > next_ && text_[end - 2] == '\r' ? 2 : 1;
+        break;
+      }
+    }
+    unterminated_ = end >= text_.size();
+    line_ = std::string_view(text_).substr(next_, end - next_ - end_bytes);
+    const std::size_t taken = end - next_ + (unterminated_ ? 0 : 1);
+    while (taken >= capacity_) {
+      capacity_ += step_;
+      grew_ = true;
+    }
+    next_ = end + 1;
+    ++number_;
+    return true;
+  }
+  bool Ended() const override { return ended_; }
+  std::string_view Line() const override { return line_; }
+  bool LineUnterminated() const override { return unterminated_; }
+  std::int32_t LineNumber() const override { return number_; }
+  const std::string& Name() const override { return name_; }
+  std::uint32_t BufferCapacity() const override { return capacity_; }
+  bool BufferGrew() const override { return grew_; }
+
+ private:
+  std::string name_;
+  std::string text_;
+  std::size_t next_ = 0;
+  std::string_view line_;
+  bool ended_ = false;
+  bool unterminated_ = false;
+  std::int32_t number_ = 0;
+  std::uint32_t capacity_;
+  std::uint32_t step_;
+  bool grew_ = false;
+};
+
+/// The completed lines in a string, as the writer's file would hold them; an unfinished
+/// line is dropped, as the writer drops it at close.
+class StringSink : public LineSink {
+ public:
+  explicit StringSink(std::string name = "out.txt", std::uint32_t capacity = 4096)
+      : name_(std::move(name)), capacity_(capacity) {}
+
+  bool Write(const char* data, std::size_t n) override {
+    pending_.append(data, n);
+    return true;
+  }
+  bool WriteLineEnd(LineEnd kind) override {
+    pending_ += kind == LF ? "\n" : kind == CR ? "\r" : "\r\n";
+    EndLine();
+    return true;
+  }
+  void EndLine() override {
+    text += pending_;
+    pending_.clear();
+    ++lines_;
+  }
+  const std::string& Name() const override { return name_; }
+  std::int32_t CompletedLines() const override { return lines_; }
+  std::uint32_t BufferCapacity() const override { return capacity_; }
+  bool Resize(std::uint64_t new_size) override {
+    if (new_size > capacity_) capacity_ = static_cast<std::uint32_t>(new_size);
+    return true;
+  }
+
+  std::string text;
+
+ private:
+  std::string name_;
+  std::string pending_;
+  std::int32_t lines_ = 0;
+  std::uint32_t capacity_;
+};
+
+/// Records what an engine shows on long lines: "line <n> of <entries>" (with " by
+/// positions" in mode 2), "entry <i>", "position <p>", "end <entries>".
+class RecordingProgress : public LineProgress {
+ public:
+  bool BeginLine(std::uint32_t line_length, std::int32_t line_number, std::uint32_t entry_count,
+                 bool by_positions) override {
+    events.push_back("line " + std::to_string(line_number) + " of " + std::to_string(entry_count) +
+                     (by_positions ? " by positions" : ""));
+    return long_lines || line_length > longer_than;
+  }
+  bool ShowEntry(std::uint32_t index) override {
+    events.push_back("entry " + std::to_string(index));
+    return ++shown != abort_at;
+  }
+  bool ShowPosition(std::uint64_t position) override {
+    events.push_back("position " + std::to_string(position));
+    positions.push_back(static_cast<std::uint32_t>(position));
+    return ++shown != abort_at;
+  }
+  void EndLine(std::uint32_t entry_count) override {
+    events.push_back("end " + std::to_string(entry_count));
+  }
+  void Clear() {
+    events.clear();
+    positions.clear();
+    shown = 0;
+  }
+
+  bool long_lines = false;                                                // every line is long
+  std::uint32_t longer_than = std::numeric_limits<std::uint32_t>::max();  // or these
+  std::size_t abort_at = 0;  // abort at this ShowEntry/ShowPosition call (1-based); 0: never
+  std::size_t shown = 0;
+  std::vector<std::string> events;
+  std::vector<std::uint32_t> positions;
+};
+
+/// One entry of a test dictionary.
+struct TestEntry {
+  std::string find;  // at least one byte
+  std::string replace;
+};
+
+/// Bytes as text for failure messages: printable ASCII as is, other bytes as <XX>.
+inline std::string Visible(const std::string& s) {
+  std::string v;
+  for (unsigned char c : s) {
+    if (c >= 0x20 && c < 0x7f) {
+      v += static_cast<char>(c);
+    } else {
+      char b[8];
+      std::snprintf(b, sizeof b, "<%02X>", c);
+      v += b;
+    }
+  }
+  return v;
+}
+
+/// One engine's settings, reporter and progress display. The settings: MODE as given, LF
+/// line ends, '@' as delimiter, deleting entries allowed, no dictionary comments, COUNTLIST
+/// on (so that mode 2 counts).
+class EngineHarness {
+ public:
+  static constexpr char kDelimiter = '@';
+
+  explicit EngineHarness(int mode = 1) {
+    ini.Mode = mode;
+    ini.InLineEnd = LF;
+    ini.DictLineEnd = LF;
+    ini.DictDelimiter = kDelimiter;
+    ini.DictAllowDelete = true;
+    ini.NoDictComment = true;
+    ini.CountList = true;
+  }
+
+  /// The engine of the settings' MODE.
+  std::unique_ptr<Engine> Make() { return MakeEngine(ini, &msg, &progress); }
+
+  /// A dictionary line for the entry: a delimiter in the find text gets its backslash.
+  static std::string DictLine(const TestEntry& e) {
+    std::string line;
+    const char* p = e.find.data();
+    const char* end = p + e.find.size();
+    while (p < end) {
+      const std::size_t n = cp932::CharLength(p, end);
+      if (n == 1 && *p == kDelimiter) line += '\\';
+      line.append(p, n);
+      p += n;
+    }
+    return line + kDelimiter + e.replace;
+  }
+  static std::string Dictionary(const std::vector<TestEntry>& entries) {
+    std::string text;
+    for (const TestEntry& e : entries) text += DictLine(e) + "\n";
+    return text;
+  }
+
+  /// Loads text as the settings' one dictionary named name.
+  bool Load(Engine& engine, const std::string& text, const std::string& name = "dict.txt") {
+    StringSource dictionary(name, text, Kb(ini.InBufKB), Kb(ini.InBufKB));
+    return engine.LoadDictionary(dictionary, text.size(), DictionaryRole::kOnly) &&
+           engine.FinishDictionaries();
+  }
+  bool Load(Engine& engine, const std::vector<TestEntry>& entries) {
+    return Load(engine, Dictionary(entries));
+  }
+
+  /// Every line of input through the engine into out, as the file pass hands them over
+  /// (no comment markers): the output buffer keeps pace with the input buffer, and empty
+  /// lines are the pass's except in mode 3. False where the pass would stop.
+  template <class E>
+  bool Run(E& engine, const std::string& input, StringSink& out,
+           const std::string& name = "in.txt") {
+    StringSource in(name, input, Kb(ini.InBufKB), Kb(ini.InBufKB));
+    for (;;) {
+      if (!in.ReadLine(ini.InLineEnd)) return false;
+      if (in.Ended()) return true;
+      if (in.BufferGrew() && !out.Resize(std::uint64_t{out.BufferCapacity()} + Kb(ini.InBufKB))) {
+        return false;
+      }
+      if (in.Line().empty() && ini.Mode != 3) {
+        if (!ini.CutEmptyLine && !out.WriteLineEnd(ini.InLineEnd)) return false;
+        continue;
+      }
+      if (!engine.ReplaceLine(in, out)) return false;
+    }
+  }
+  /// Run into a fresh output of OUTBUF kilobytes; the output's text.
+  template <class E>
+  std::string Output(E& engine, const std::string& input, bool* ok = nullptr) {
+    StringSink out("out.txt", Kb(ini.OutBufKB));
+    const bool done = Run(engine, input, out);
+    if (ok != nullptr) *ok = done;
+    return out.text;
+  }
+
+  /// The counts of the count list, in dictionary order.
+  static std::vector<std::uint32_t> Counts(Engine& engine) {
+    std::vector<std::uint32_t> counts;
+    for (std::uint32_t i = 0; i < engine.CountedEntries(); ++i) {
+      counts.push_back(engine.CountedEntry(i).Count);
+    }
+    return counts;
+  }
+
+  static std::uint32_t Kb(std::int32_t kb) { return static_cast<std::uint32_t>(kb) * 1024; }
+
+  FakeUi ui;
+  CMsg msg{&ui};
+  CIni ini{&msg};
+  RecordingProgress progress;
+};
