@@ -1,6 +1,6 @@
 // Ctrl-C in the terminal is the abort button: the pass stops at the next line and cleans
 // up exactly as after the button.
-#include <signal.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -183,7 +183,7 @@ void THelpFormTest::button1() {
   if (immutable) QCOMPARE(std::system(("chattr -i " + quoted).c_str()), 0);
   QVERIFY(!form.isVisible());
   QCOMPARE(form.result(), result);
-  QVERIFY(ui.boxes.size() >= 1);
+  QVERIFY(!ui.boxes.empty());
   QVERIFY(ui.boxes[0].question);
   QCOMPARE(QString::fromStdString(ui.boxes[0].text),
            QString::fromStdString(dir.Path()) + " にXamo.ini を出力してよろしいですか？");

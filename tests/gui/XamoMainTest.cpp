@@ -165,15 +165,15 @@ void XamoMainTest::longLineThreshold() {
   WriteBytes(dir / "x.ini",
              SettingsText("SHOWCOUNT=1\r\n", "MODE=" + std::to_string(mode) + "\r\n"));
   WatchedUi ui;
-  bool sawLong = false;
-  QString firstLabel1, firstFigure;
+  bool saw_long = false;
+  QString first_label1, first_figure;
   ui.onPump = [&](XamoMainWindow& w) {
-    if (!sawLong && LabelOf(w, "Label1")->isVisible()) {
-      sawLong = true;
-      firstLabel1 = LabelOf(w, "Label1")->text();
+    if (!saw_long && LabelOf(w, "Label1")->isVisible()) {
+      saw_long = true;
+      first_label1 = LabelOf(w, "Label1")->text();
       QLabel* l2 = LabelOf(w, "Label2");
       QLabel* l3 = LabelOf(w, "Label3");
-      firstFigure = (l2->isVisible() ? l2->text() : QString()) + l3->text();
+      first_figure = (l2->isVisible() ? l2->text() : QString()) + l3->text();
       if (l2->isVisible()) {
         // Label2 ends just left of Label3, so the two read as one figure.
         QVERIFY(l2->geometry().right() < l3->geometry().left());
@@ -182,10 +182,10 @@ void XamoMainTest::longLineThreshold() {
     }
   };
   QCOMPARE(Run(ui, dir), 0);
-  QCOMPARE(sawLong, isLong);
+  QCOMPARE(saw_long, isLong);
   if (isLong) {
-    QCOMPARE(firstLabel1, label1);
-    QCOMPARE(firstFigure, figure);
+    QCOMPARE(first_label1, label1);
+    QCOMPARE(first_figure, figure);
   }
 }
 
@@ -199,18 +199,18 @@ void XamoMainTest::abortDuringLongLine() {
              "[Format]\r\nDICT_DLMT=,\r\n[Message]\r\nEND=OFF\r\nSHOWCOUNT=1\r\n");
   WatchedUi ui;
   std::vector<QString> entries_shown;
-  bool hiddenAtOnce = false;
+  bool hidden_at_once = false;
   ui.onPump = [&](XamoMainWindow& w) {
     QLabel* l2 = LabelOf(w, "Label2");
     if (!LabelOf(w, "Label1")->isVisible() || l2->text().isEmpty()) return;
     entries_shown.push_back(l2->text());
     if (entries_shown.size() == 1) {
       QTest::mouseClick(w.findChild<QPushButton*>("Button1"), Qt::LeftButton);
-      hiddenAtOnce = !w.isVisible();
+      hidden_at_once = !w.isVisible();
     }
   };
   QCOMPARE(Run(ui, dir), 1);
-  QVERIFY(hiddenAtOnce);
+  QVERIFY(hidden_at_once);
   // The engine stopped before the next entry it would have tried.
   QCOMPARE(entries_shown, std::vector<QString>{"0"});
   QCOMPARE(ReadBytes(dir / "in.txt"), input);

@@ -1,6 +1,6 @@
 #include "ui/console/ConsoleProgressView.h"
 
-#include <signal.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <cstdio>
