@@ -1,6 +1,6 @@
-// The progress window during real runs: caption, bar, the label rule for long lines, and
-// the abort button. The runs go through the desktop front-end offscreen; the settings turn
-// the end message off so that no box blocks.
+// The progress window during real runs: caption, bar, the label rule for long lines, the
+// abort button, the boxes shown over the window, and how often the window repaints. The
+// runs go through the desktop front-end offscreen; the settings turn the end message off.
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -15,13 +15,23 @@
 
 namespace {
 
+// A clock for the front-end's pump that moves on by step at every reading.
+QtUi::Clock SteppingClock(std::chrono::milliseconds step) {
+  auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+  return [now, step] { return *now += step; };
+}
+
 // The desktop front-end with a hook into its message pump, where the test watches the
-// window as the user would and may press the abort button.
+// window as the user would (after the labels were brought up to date) and may press the
+// abort button. Its clock moves on by more than the pump interval at every reading, so
+// every request to process messages is carried out.
 class WatchedUi : public QtUi {
  public:
-  void ProcessMessages() override {
+  WatchedUi() { SetClock(SteppingClock(kPumpInterval + std::chrono::milliseconds(1))); }
+  void Pump() override {
+    Window().ShowPendingLabels();
     if (onPump) onPump(Window());
-    QtUi::ProcessMessages();
+    QtUi::Pump();
   }
   // No box may block an offscreen test: they are recorded and answered No.
   void ShowMessage(MsgKind, const std::string& text) override { boxes.push_back(text); }
