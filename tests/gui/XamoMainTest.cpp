@@ -215,7 +215,10 @@ void XamoMainTest::abortDuringLongLine() {
     if (!LabelOf(w, "Label1")->isVisible() || l2->text().isEmpty()) return;
     entries_shown.push_back(l2->text());
     if (entries_shown.size() == 1) {
-      QTest::mouseClick(w.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+      // Clicked through the window system, as a user clicks.
+      auto* button = w.findChild<QPushButton*>("Button1");
+      QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        button->mapTo(&w, button->rect().center()));
       hiddenAtOnce = !w.isVisible();
     }
   };
