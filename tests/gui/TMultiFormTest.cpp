@@ -262,6 +262,10 @@ void TMultiFormTest::controlsAndCaptions() {
   QCOMPARE(form.Edit5->palette().color(QPalette::Text), QColor(0, 128, 0));
   QCOMPARE(form.Label13->palette().color(QPalette::WindowText), QColor(0, 128, 0));
   QVERIFY(form.Edit2->isReadOnly());
+  // Whatever face stands in, the label keeps its distance from the box it names, and the
+  // box keeps its right edge beside Button16.
+  QVERIFY(form.Label7->geometry().right() + 4 < form.Edit2->geometry().left());
+  QCOMPARE(form.Edit2->geometry().right(), 353);
   for (QPlainTextEdit* memo : {form.Memo1, form.Memo2, form.Memo3}) {
     QVERIFY(memo->isReadOnly() && !(memo->focusPolicy() & Qt::TabFocus));
   }
