@@ -1023,17 +1023,30 @@ void TMultiFormTest::startupShowsDialog() {
   QCOMPARE(ReadBytes(bin + "Out/in.txt"), std::string("aXc\r\n"));
   QCOMPARE(ReadBytes(bin + "in.txt"), std::string("abc\r\n"));
 
-  QProcess console;
-  console.setWorkingDirectory(Q(bin));
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XAMO_UI", "console");
-  console.setProcessEnvironment(env);
+  // In a terminal the dialog's place is taken by its error, which ERROR=OFF silences like
+  // every box; the run fails either way.
   QVERIFY(QFile::copy(XAMO_BINARY, Q(bin + "xamo")));
-  console.start(Q(bin + "xamo"), {});
-  QVERIFY(console.waitForFinished(60000));
-  QCOMPARE(console.exitCode(), 1);
-  QVERIFY(console.readAllStandardError().contains(
-      "error: 複数ファイル指定のダイアログは画面のない端末では表示できません"));
+  for (bool errors : {true, false}) {
+    WriteBytes(bin + "Xamo.ini",
+               std::string("[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\n"
+                           "[Message]\r\nEND=OFF\r\n") +
+                   (errors ? "" : "ERROR=OFF\r\n"));
+    QProcess console;
+    console.setWorkingDirectory(Q(bin));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XAMO_UI", "console");
+    console.setProcessEnvironment(env);
+    console.start(Q(bin + "xamo"), {});
+    QVERIFY(console.waitForFinished(60000));
+    QCOMPARE(console.exitCode(), 1);
+    const QByteArray said = console.readAllStandardError();
+    if (errors) {
+      QVERIFY(
+          said.contains("error: 複数ファイル指定のダイアログは画面のない端末では表示できません"));
+    } else {
+      QCOMPARE(said, QByteArray());
+    }
+  }
 }
 
 // Runs in the copy made by startupShowsDialog: start-up must show the dialog; the row
