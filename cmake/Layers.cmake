@@ -1,7 +1,7 @@
 # One static library per source folder, linked in the direction the architecture allows:
 #
 #   app -> engines -> memory, fileio -> settings -> platform
-#   engines -> regex;  ui/console -> help -> platform;  ui/qt, multi (Qt) -> app, help
+#   engines -> regex;  ui/console -> help, settings;  ui/qt, multi (Qt) -> app, help
 #
 # Each library sees only its own folder and the folders of the libraries it links: its
 # public include root is a folder in the build tree holding a link to its source folder

@@ -1,7 +1,7 @@
 #include "ui/console/ConsoleProgressView.h"
 
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 #include <cstdio>
 
