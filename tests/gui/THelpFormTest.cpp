@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 #include <cstdlib>
 
@@ -94,6 +95,7 @@ class THelpFormTest : public QObject {
   void closingWritesNothing_data();
   void closingWritesNothing();
   void escapeDoesNotClose();
+  void memosShowEveryLineWhole();
 };
 
 void THelpFormTest::controlsAndTexts() {
@@ -183,7 +185,7 @@ void THelpFormTest::button1() {
   if (immutable) QCOMPARE(std::system(("chattr -i " + quoted).c_str()), 0);
   QVERIFY(!form.isVisible());
   QCOMPARE(form.result(), result);
-  QVERIFY(ui.boxes.size() >= 1);
+  QVERIFY(!ui.boxes.empty());
   QVERIFY(ui.boxes[0].question);
   QCOMPARE(QString::fromStdString(ui.boxes[0].text),
            QString::fromStdString(dir.Path()) + " にXamo.ini を出力してよろしいですか？");
@@ -251,6 +253,21 @@ void THelpFormTest::escapeDoesNotClose() {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   QVERIFY(form.isVisible());
   QVERIFY(ui.boxes.empty());
+}
+
+// The memos are laid out for one face; whatever face stands in, every line shows whole
+// and no scroll bar appears.
+void THelpFormTest::memosShowEveryLineWhole() {
+  FakeUi ui;
+  THelpForm form("/nowhere/Xamo.ini", ui);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  for (const char* name : {"Memo1", "Memo2"}) {
+    auto* memo = Child<QPlainTextEdit>(form, name);
+    QVERIFY2(!memo->verticalScrollBar()->isVisible(), name);
+    QVERIFY2(!memo->horizontalScrollBar()->isVisible(), name);
+    QVERIFY2(memo->font().pixelSize() >= 9, name);
+  }
 }
 
 QTEST_MAIN(THelpFormTest)
