@@ -1,6 +1,6 @@
 // Tested by ProfileFile_test.cpp.
 //
-// The rules, as the profile API applies them on the system the program was designed for:
+// The rules of the settings reader:
 //   - Any CR or LF ends a line; empty lines vanish; a last line without a line end counts.
 //   - Every line is trimmed at both ends of SP, HT, VT (and FF, ^Z).
 //   - A trimmed line starting with ';' is a comment ("#" is not).

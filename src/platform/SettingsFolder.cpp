@@ -35,7 +35,7 @@ std::string HomeFromUserDatabase() {
 
 std::string Choose(const std::string& program_folder, const std::string& install_folder,
                    const std::string& user_folder) {
-  const std::string program = path::WithTrailingDelimiter(program_folder);
+  std::string program = path::WithTrailingDelimiter(program_folder);
   if (program.empty() || install_folder.empty() || user_folder.empty()) return program;
   // Where the program is installed is a fact of the real disk, whatever a run works on.
   FileSystem& files = FileSystem::Default();

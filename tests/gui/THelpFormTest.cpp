@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 #include <cstdlib>
 
@@ -95,6 +96,7 @@ class THelpFormTest : public QObject {
   void closingWritesNothing_data();
   void closingWritesNothing();
   void escapeDoesNotClose();
+  void memosShowEveryLineWhole();
 };
 
 void THelpFormTest::controlsAndTexts() {
@@ -184,7 +186,7 @@ void THelpFormTest::button1() {
   if (immutable) QCOMPARE(std::system(("chattr -i " + quoted).c_str()), 0);
   QVERIFY(!form.isVisible());
   QCOMPARE(form.result(), result);
-  QVERIFY(ui.boxes.size() >= 1);
+  QVERIFY(!ui.boxes.empty());
   QVERIFY(ui.boxes[0].question);
   QCOMPARE(QString::fromStdString(ui.boxes[0].text),
            QString::fromStdString(dir.Path()) + " にXamo.ini を出力してよろしいですか？");
@@ -252,6 +254,21 @@ void THelpFormTest::escapeDoesNotClose() {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   QVERIFY(form.isVisible());
   QVERIFY(ui.boxes.empty());
+}
+
+// The memos are laid out for one face; whatever face stands in, every line shows whole
+// and no scroll bar appears.
+void THelpFormTest::memosShowEveryLineWhole() {
+  FakeUi ui;
+  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default());
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  for (const char* name : {"Memo1", "Memo2"}) {
+    auto* memo = Child<QPlainTextEdit>(form, name);
+    QVERIFY2(!memo->verticalScrollBar()->isVisible(), name);
+    QVERIFY2(!memo->horizontalScrollBar()->isVisible(), name);
+    QVERIFY2(memo->font().pixelSize() >= 9, name);
+  }
 }
 
 QTEST_MAIN(THelpFormTest)

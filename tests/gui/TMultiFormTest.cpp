@@ -262,6 +262,10 @@ void TMultiFormTest::controlsAndCaptions() {
   QCOMPARE(form.Edit5->palette().color(QPalette::Text), QColor(0, 128, 0));
   QCOMPARE(form.Label13->palette().color(QPalette::WindowText), QColor(0, 128, 0));
   QVERIFY(form.Edit2->isReadOnly());
+  // Whatever face stands in, the label keeps its distance from the box it names, and the
+  // box keeps its right edge beside Button16.
+  QVERIFY(form.Label7->geometry().right() + 4 < form.Edit2->geometry().left());
+  QCOMPARE(form.Edit2->geometry().right(), 353);
   for (QPlainTextEdit* memo : {form.Memo1, form.Memo2, form.Memo3}) {
     QVERIFY(memo->isReadOnly() && !(memo->focusPolicy() & Qt::TabFocus));
   }
@@ -1019,17 +1023,30 @@ void TMultiFormTest::startupShowsDialog() {
   QCOMPARE(ReadBytes(bin + "Out/in.txt"), std::string("aXc\r\n"));
   QCOMPARE(ReadBytes(bin + "in.txt"), std::string("abc\r\n"));
 
-  QProcess console;
-  console.setWorkingDirectory(Q(bin));
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XAMO_UI", "console");
-  console.setProcessEnvironment(env);
+  // In a terminal the dialog's place is taken by its error, which ERROR=OFF silences like
+  // every box; the run fails either way.
   QVERIFY(QFile::copy(XAMO_BINARY, Q(bin + "xamo")));
-  console.start(Q(bin + "xamo"), {});
-  QVERIFY(console.waitForFinished(60000));
-  QCOMPARE(console.exitCode(), 1);
-  QVERIFY(console.readAllStandardError().contains(
-      "error: 複数ファイル指定のダイアログは画面のない端末では表示できません"));
+  for (bool errors : {true, false}) {
+    WriteBytes(bin + "Xamo.ini",
+               std::string("[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\n"
+                           "[Message]\r\nEND=OFF\r\n") +
+                   (errors ? "" : "ERROR=OFF\r\n"));
+    QProcess console;
+    console.setWorkingDirectory(Q(bin));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XAMO_UI", "console");
+    console.setProcessEnvironment(env);
+    console.start(Q(bin + "xamo"), {});
+    QVERIFY(console.waitForFinished(60000));
+    QCOMPARE(console.exitCode(), 1);
+    const QByteArray said = console.readAllStandardError();
+    if (errors) {
+      QVERIFY(
+          said.contains("error: 複数ファイル指定のダイアログは画面のない端末では表示できません"));
+    } else {
+      QCOMPARE(said, QByteArray());
+    }
+  }
 }
 
 // Runs in the copy made by startupShowsDialog: start-up must show the dialog; the row

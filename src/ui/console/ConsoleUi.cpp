@@ -5,6 +5,7 @@
 #include <string>
 
 #include "help/HelpText.h"
+#include "settings/CMsg.h"
 
 namespace {
 
@@ -42,10 +43,12 @@ int ConsoleUi::Ask(MsgKind kind, const std::string& text) {
   return (!line.empty() && (line[0] == 'y' || line[0] == 'Y')) ? kAnswerYes : kAnswerNo;
 }
 
-int ConsoleUi::ShowMultiDialog(RunPlan&, CIni&, CMsg&, const std::string&) {
-  ShowMessage(MsgKind::Error,
-              "複数ファイル指定のダイアログは画面のない端末では表示できません\n"
-              "（Multi/autoexec.lst を用意してください）");
+// The dialog's place in a terminal: its error, through the run's reporter like every
+// message of the dialog, so that ERROR=OFF keeps it silent too.
+int ConsoleUi::ShowMultiDialog(RunPlan&, CIni&, CMsg& msg, const std::string&) {
+  msg.Report(MsgKind::Error,
+             "複数ファイル指定のダイアログは画面のない端末では表示できません\n"
+             "（Multi/autoexec.lst を用意してください）");
   return kModalCancel;
 }
 
