@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 /// One file's content and its locks.
@@ -35,7 +36,9 @@ class FakeFileTree {
   std::shared_ptr<FakeNode> Find(const std::string& key) const;
   /// A new empty file under key (which must be free).
   std::shared_ptr<FakeNode> Create(const std::string& key);
-  void Link(const std::string& key, std::shared_ptr<FakeNode> node) { files_[key] = node; }
+  void Link(const std::string& key, std::shared_ptr<FakeNode> node) {
+    files_[key] = std::move(node);
+  }
   void Unlink(const std::string& key) { files_.erase(key); }
   void AddFolder(const std::string& key) { folders_.insert(key); }
   /// Every file's key, sorted.
