@@ -9,8 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/DictionaryFiles.h"
@@ -48,6 +48,7 @@ class FakeEngine : public Engine {
   std::optional<std::uint32_t> LoadedEntries() const override { return std::nullopt; }
   bool ReplaceLine(const LineSource& in, LineSink& out) override {
     grew.push_back(in.BufferGrew());
+    if (onLine) onLine(grew.size());
     std::string line(in.Line());
     for (char& c : line) {
       if (c == 'a') c = 'b';
@@ -65,6 +66,7 @@ class FakeEngine : public Engine {
   int loads = 0;
   bool loadFails = false;
   std::vector<bool> grew;  // per replaced line
+  std::function<void(std::size_t line)> onLine;
 
  private:
   const CIni& ini_;
@@ -99,9 +101,12 @@ class FilePassUnitTest : public testing::Test {
   std::string MovedAway() const { return dir_ / ("_org" + Pid() + ".txt"); }
   static std::string Pid() { return std::to_string(sysinfo::ProcessId()); }
   // Every pump lets the toolkit run (the pass asks at most every few milliseconds).
-  void PumpEveryTime() {
+  // Every reading of the pass's clock finds the pump interval passed, so each time the
+  // clock is read the front-end gets its turn.
+  void PumpWheneverTheClockIsRead() {
+    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+    progress_.SetClock([now] { return *now += ProgressRule::kLinePumpInterval; });
     ui_.onPump = [this] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
       if (on_pump_) on_pump_();
     };
   }
@@ -166,26 +171,46 @@ TEST_F(FilePassUnitTest, OutputFollowsAGrowingInputBuffer) {
 }
 
 TEST_F(FilePassUnitTest, AbortEndsThePassAtTheNextLine) {
-  WriteBytes(files_.InPath, "a\r\na\r\na\r\na\r\n");
-  PumpEveryTime();
+  static_assert(ProgressRule::kClockEveryLines == 16, "the file below is sized for it");
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "a\r\n";
+  WriteBytes(files_.InPath, lines);
+  PumpWheneverTheClockIsRead();
   int pumps = 0;
   on_pump_ = [&] {
-    // Pumps: showing the window, before the output is opened, after each line read.
-    if (++pumps == 4) progress_.Button1Click();  // after the second line was read
+    // Pumps: showing the window, before the output is opened, then after every 16 lines.
+    if (++pumps == 3) progress_.Button1Click();  // after the 16th line was read
   };
   EXPECT_FALSE(pass_.Run(files_));
   EXPECT_TRUE(ui_.boxes.empty());
-  EXPECT_FALSE(ui_.progress.visible);                 // hidden at once
-  EXPECT_EQ("b\r\n", ReadBytes(files_.OutPath));      // separate output keeps the lines before
-  EXPECT_EQ(std::vector<bool>{false}, engine_.grew);  // the second line was never replaced
+  EXPECT_FALSE(ui_.progress.visible);  // hidden at once
+  std::string kept;                    // separate output keeps the lines before
+  for (int i = 0; i < 15; ++i) kept += "b\r\n";
+  EXPECT_EQ(kept, ReadBytes(files_.OutPath));
+  EXPECT_EQ(std::vector<bool>(15, false), engine_.grew);  // the 16th line was never replaced
 
   SCOPED_TRACE("in place");
   FilePass again(ini_, in_, out_, msg_, progress_, engine_, dictionaries_);
   InPlace(true);
   EXPECT_FALSE(again.Run(files_));  // the request is never withdrawn
-  EXPECT_EQ("a\r\na\r\na\r\na\r\n", ReadBytes(files_.InPath));
+  EXPECT_EQ(lines, ReadBytes(files_.InPath));
   EXPECT_FALSE(PathExists(Temporary()));
   EXPECT_FALSE(PathExists(MovedAway()));
+}
+
+// The abort button pressed while an engine works on a line (an engine lets the front-end in
+// on long lines) ends the pass before the next line, whenever the clock is next read.
+TEST_F(FilePassUnitTest, AbortDuringALineEndsThePassBeforeTheNextLine) {
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "a\r\n";
+  WriteBytes(files_.InPath, lines);
+  progress_.SetClock([] { return std::chrono::steady_clock::time_point{}; });  // never pumps
+  engine_.onLine = [&](std::size_t line) {
+    if (line == 2) progress_.Button1Click();
+  };
+  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_EQ("b\r\nb\r\n", ReadBytes(files_.OutPath));
+  EXPECT_EQ(2u, engine_.grew.size());
 }
 
 TEST_F(FilePassUnitTest, AbortBeforeTheOutputIsOpenedCreatesNothing) {
@@ -209,9 +234,11 @@ TEST_F(FilePassUnitTest, ExistingTemporaryNameIsNeverTouched) {
 }
 
 TEST_F(FilePassUnitTest, TemporaryOutputThatCannotTakeTheInputsNameGivesTheInputItsNameBack) {
-  WriteBytes(files_.InPath, "a\r\na\r\n");
+  std::string lines;  // enough for a pump between lines
+  for (std::uint32_t i = 0; i < ProgressRule::kClockEveryLines + 2; ++i) lines += "a\r\n";
+  WriteBytes(files_.InPath, lines);
   InPlace(true);
-  PumpEveryTime();
+  PumpWheneverTheClockIsRead();
   // The temporary output vanishes while it is written (the writer keeps writing to it), so
   // the rename to the input's name fails after the input was moved away.
   on_pump_ = [&] {
@@ -219,7 +246,7 @@ TEST_F(FilePassUnitTest, TemporaryOutputThatCannotTakeTheInputsNameGivesTheInput
   };
   EXPECT_FALSE(pass_.Run(files_));
   EXPECT_EQ(std::vector<std::string>{kExchangeError}, ui_.Texts());
-  EXPECT_EQ("a\r\na\r\n", ReadBytes(files_.InPath));
+  EXPECT_EQ(lines, ReadBytes(files_.InPath));
   EXPECT_FALSE(PathExists(MovedAway()));
 }
 
