@@ -28,9 +28,10 @@ struct Entry {
 };
 
 /// Loads the first candidate that exists (or, when none does, tries the first, for the
-/// loader's explanation, to which the other places are added), resolving every symbol it needs at once so that a module that
-/// does not fit the program fails here and not in the middle of a run, and looks up
-/// entry_name in it. The module stays loaded until the process ends.
+/// loader's explanation, to which the other places are added), resolving every symbol it
+/// needs at once so that a module that does not fit the program fails here and not in the
+/// middle of a run, and looks up entry_name in it. The module stays loaded until the
+/// process ends.
 Entry Load(const std::vector<std::string>& candidates, const char* entry_name);
 
 }  // namespace programmodule
