@@ -142,7 +142,7 @@ bool FilePass::RunLines() {
 
     // The window gets its turn, the bar moves on by the line's length (line ends are not
     // counted), and an abort pressed meanwhile ends the pass.
-    progress_.ProcessMessagesForLine();
+    progress_.ProcessMessagesForLine(length);
     if (ini.ShowProgress) {
       progress_.AdvanceBar(length);
       if (progress_.AbortRequested()) return false;
