@@ -18,6 +18,7 @@
 
 namespace {
 
+constexpr const char* kNotRegularFile = " は通常のファイルではないため、上書きできません";
 constexpr const char* kExchangeError =
     "ファイルの後処理に失敗しました\n"
     "一時ファイル（_tmpxxx.txt/_orgxxx.txt）が残っている可能性があります";
@@ -57,11 +58,14 @@ std::string FilePass::TempOutputName(const std::string& in_path) {
   return InFolderOf(in_path) + "_tmp" + std::to_string(sysinfo::ProcessId()) + ".txt";
 }
 
-bool FilePass::Run(const PassFiles& files) {
+bool FilePass::Run(const PassFiles& pass_files) {
   const CIni& ini = settings_;
+  const PassFiles files = InPlaceTarget(pass_files);
+  if (files.InPlace && !IsReplaceable(files.InPath)) return false;
   const std::string out_path = files.InPlace ? TempOutputName(files.InPath) : files.OutPath;
-  // An input that cannot be opened ends the pass at once: nothing was made yet.
-  if (!in_.Open(files.InPath)) return false;
+  // An input that cannot be opened ends the pass at once: nothing was made yet. In place it
+  // is held exclusively until the exchange is over, so no other run can work on it too.
+  if (!(files.InPlace ? in_.OpenExclusive(files.InPath) : in_.Open(files.InPath))) return false;
   bool result = true;
 
   // The progress window names the file and starts its bar.
@@ -118,15 +122,43 @@ bool FilePass::Run(const PassFiles& files) {
   } else {
     out_.FlushAndClose();
   }
-  in_.Close();
+  if (!files.InPlace || !result) in_.Close();
 
   // A failed pass leaves no temporary output behind.
   if (!result) {
     if (temporary_made) fs::DeleteFile(out_path);
     return false;
   }
-  if (files.InPlace) return ExchangeFiles(files, out_path);
+  if (files.InPlace) return ExchangeHeld(files, out_path);
   return true;
+}
+
+PassFiles FilePass::InPlaceTarget(const PassFiles& files) {
+  PassFiles target = files;
+  if (files.InPlace) target.InPath = fs::FinalTarget(files.InPath);
+  return target;
+}
+
+bool FilePass::IsReplaceable(const std::string& in_path) {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  // A missing input or a folder fails at the open, with the reader's message.
+  if (!fs::FileIdentity(in_path, &device, &inode) || fs::FileExists(in_path) ||
+      fs::DirectoryExists(in_path)) {
+    return true;
+  }
+  msg_.Report(MsgKind::Error, cp932::ToUtf8(in_path) + kNotRegularFile);
+  return false;
+}
+
+bool FilePass::ExchangeHeld(const PassFiles& files, const std::string& temp_path) {
+  // The result is held from before it takes the input's name: a run that opens the name
+  // in the meantime finds it in use. Should the hold fail, the exchange goes on without.
+  const int result_hold = fs::OpenHeld(temp_path);
+  const bool ok = ExchangeFiles(files, temp_path);
+  fs::Close(result_hold);
+  in_.Close();
+  return ok;
 }
 
 bool FilePass::RunLines() {

@@ -18,13 +18,20 @@
 #include "platform/FileSystem.h"
 #include "platform/Ui.h"
 
+bool CFileIn::OpenExclusive(const std::string& name) {
+  exclusive_ = true;
+  const bool opened = Open(name);
+  exclusive_ = false;
+  return opened;
+}
+
 bool CFileIn::Open(const std::string& name) {
   FileName = name;
   std::uint64_t wanted = KbToBytes(ini_ != nullptr ? ini_->InBufKB : 4);
   Capacity = wanted <= kMaxCapacity ? static_cast<std::uint32_t>(wanted) : 0;
   Close();
 
-  fd_ = fs::OpenShared(name);
+  fd_ = exclusive_ ? fs::OpenHeld(name) : fs::OpenShared(name);
   if (fd_ < 0) {
     ReportOpenError();
     AtEnd = true;

@@ -56,6 +56,12 @@ bool StatName(const std::string& name, struct stat* st) {
   return ::stat(OsName(name).c_str(), st) == 0;
 }
 
+// True when the name leads to something (links followed).
+bool FileIdentityExists(const std::string& name) {
+  struct stat st;
+  return StatName(name, &st);
+}
+
 // Closes fd keeping the errno that made the open fail.
 void CloseKeepingErrno(int fd) {
   int saved = errno;
@@ -257,6 +263,70 @@ std::int64_t Size(int fd) {
 
 void Close(int fd) {
   if (fd >= 0) ::close(fd);
+}
+
+int OpenHeld(const std::string& name) {
+  const std::string os_name = OsName(name);
+  short lock = F_WRLCK;  // a write lock needs a descriptor open for writing
+  int fd = ::open(os_name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+    lock = F_RDLCK;
+    fd = ::open(os_name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  }
+  if (fd < 0) return FailFd();
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    CloseKeepingErrno(fd);
+    return FailFd();
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    last_error = Error::Other;
+    return -1;
+  }
+  if (!ClearNonBlocking(fd)) {
+    CloseKeepingErrno(fd);
+    return FailFd();
+  }
+  if (!LockWholeFile(fd, lock)) return -1;
+  return fd;
+}
+
+std::string FinalTarget(const std::string& name) {
+  // As many links as the kernel follows in one lookup.
+  constexpr int kMaxLinks = 40;
+  std::string current = path::FullPath(name);
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st;
+    if (::lstat(OsName(current).c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(OsName(current).c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path::FullPath(name);
+    target.resize(static_cast<std::size_t>(n));
+    target = cp932::FromUtf8(target);
+    const std::string next = target.front() == path::kDelimiter
+                                 ? path::FullPath(target)
+                                 : path::FullPath(path::FolderPart(current) + target);
+    if (!FileIdentityExists(next)) return path::FullPath(name);
+    current = next;
+  }
+  return path::FullPath(name);
+}
+
+bool RenameReplace(const std::string& from, const std::string& to) {
+  if (::rename(OsName(from).c_str(), OsName(to).c_str()) == 0) return true;
+  return Fail();
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  const std::string ta = FinalTarget(a);
+  const std::string tb = FinalTarget(b);
+  if (ta == tb) return true;
+  if (path::FileNamePart(ta) != path::FileNamePart(tb)) return false;
+  struct stat fa, fb;
+  return StatName(path::FolderPart(ta), &fa) && StatName(path::FolderPart(tb), &fb) &&
+         fa.st_dev == fb.st_dev && fa.st_ino == fb.st_ino;
 }
 
 }  // namespace fs

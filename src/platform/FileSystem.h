@@ -42,4 +42,23 @@ bool Sync(int fd);
 std::int64_t Size(int fd);
 void Close(int fd);
 
+// Working a file in place.
+
+/// Opens an existing regular file for reading and holds it exclusively: nobody may read or
+/// write it while the descriptor is open (LastError() Sharing on a conflict). A file this
+/// process may not write is held as OpenShared holds it. Anything but a regular file is
+/// refused (LastError() Other). Returns a descriptor or -1.
+int OpenHeld(const std::string& name);
+/// The name with the symlinks of its last part followed to the name they lead to (a
+/// relative target counts from the link's folder); the name itself when it is no symlink,
+/// when a link leads nowhere, or after too many links. Symlinked folders are kept.
+std::string FinalTarget(const std::string& name);
+/// True when both names are one name of one file: the same full path, or names that lead
+/// through symlinks (of the file or of its folders) to one name in one folder. Hard links
+/// are different names of one file.
+bool SameName(const std::string& a, const std::string& b);
+/// Renames from over to in one step, replacing to when it exists: whoever opens to finds
+/// either the former file or the new one, never none or a part.
+bool RenameReplace(const std::string& from, const std::string& to);
+
 }  // namespace fs
