@@ -78,7 +78,8 @@ const char* MessageOf(RunPlan::Refusal refusal) {
 
 }  // namespace
 
-BatchList::BatchList(const CIni& settings, CMsg& msg) : settings_(settings), msg_(msg) {}
+BatchList::BatchList(FileSystem& files, const CIni& settings, CMsg& msg)
+    : files_(files), settings_(settings), msg_(msg) {}
 
 bool BatchList::LoadBatchList(const std::string& path, RunPlan* plan) {
   return ReadBatchList(path, plan) && CheckBatchList(plan) && FindCommonFolder(plan) &&
@@ -88,7 +89,7 @@ bool BatchList::LoadBatchList(const std::string& path, RunPlan* plan) {
 void BatchList::Report(const char* message) { msg_.Report(MsgKind::Error, message); }
 
 bool BatchList::ReadBatchList(const std::string& path, RunPlan* plan) {
-  ListFile list;
+  ListFile list(files_);
   if (!list.Open(path)) {
     Report(kCannotOpen);
     return false;
@@ -142,7 +143,7 @@ bool BatchList::MakeOutNames(RunPlan* plan) {
 
 bool BatchList::CheckFileClashes(const RunPlan& plan) {
   std::string name;
-  const RunPlan::Refusal refusal = plan.CheckFileClashes(settings_, &name);
+  const RunPlan::Refusal refusal = plan.CheckFileClashes(files_, settings_, &name);
   if (refusal == RunPlan::Refusal::kNone) return true;
   std::string message = MessageOf(refusal);
   message.replace(message.find("%s"), 2, cp932::ToUtf8(name));

@@ -19,9 +19,9 @@
 
 namespace {
 
-std::unique_ptr<CFileOut> NewWriter(CIni& ini, CMsg* msg) {
+std::unique_ptr<CFileOut> NewWriter(FileSystem& files, CIni& ini, CMsg* msg) {
   try {
-    return std::make_unique<CFileOut>(&ini, msg);
+    return std::make_unique<CFileOut>(files, &ini, msg);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -29,8 +29,8 @@ std::unique_ptr<CFileOut> NewWriter(CIni& ini, CMsg* msg) {
 
 }  // namespace
 
-CountListWriter::CountListWriter(CIni& settings, CMsg* msg)
-    : ini_(settings), msg_(msg), errors_(msg) {}
+CountListWriter::CountListWriter(FileSystem& files, CIni& settings, CMsg* msg)
+    : files_(files), ini_(settings), msg_(msg), errors_(msg) {}
 
 std::string CountListWriter::EscapeFind(std::string_view find, char delimiter) {
   std::string out;
@@ -49,14 +49,14 @@ std::string CountListWriter::EscapeFind(std::string_view find, char delimiter) {
 bool CountListWriter::Write(const DictList* dict_files, const std::string& dict_name,
                             Engine& engine) {
   const std::uint32_t total = engine.CountedEntries();
-  std::unique_ptr<CFileOut> cnt = NewWriter(ini_, msg_);
+  std::unique_ptr<CFileOut> cnt = NewWriter(files_, ini_, msg_);
   if (!cnt) {
     errors_.Report(EngineError::kCountListNotCreated);
     return false;
   }
   std::unique_ptr<CFileOut> dict;
   if (ini_.NoZeroDictOut) {
-    dict = NewWriter(ini_, msg_);
+    dict = NewWriter(files_, ini_, msg_);
     if (!dict) {
       errors_.Report(EngineError::kNewDictionaryNotCreated);
       return false;
@@ -79,9 +79,9 @@ CountListWriter::ListNames CountListWriter::NamesOf(const std::string& list) {
   // written as it is: it cannot be replaced by a file.
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  if (fs::FileIdentity(list, &device, &inode) && !fs::FileExists(list)) return {list, list};
+  if (files_.FileIdentity(list, &device, &inode) && !files_.FileExists(list)) return {list, list};
   // A list that is a symlink is replaced where the link leads; the link stays.
-  std::string name = fs::FinalTarget(list);
+  std::string name = files_.FinalTarget(list);
   std::string writing = path::FolderPart(name) + "_tmp" + std::to_string(sysinfo::ProcessId()) +
                         path::Extension(name);
   return {std::move(name), std::move(writing)};
@@ -117,16 +117,16 @@ bool CountListWriter::WritePair(const std::string& dictionary, CFileOut& cnt, CF
 
   bool cnt_renamed = !cnt_made;
   if (ok && cnt_made) {
-    ok = cnt_renamed = fs::RenameReplace(cnt_temp, cnt_name);
+    ok = cnt_renamed = files_.RenameReplace(cnt_temp, cnt_name, nullptr);
     if (!ok) errors_.Report(EngineError::kCountListNotCreated);
   }
   if (ok && new_made) {
-    ok = fs::RenameReplace(new_temp, new_name);
+    ok = files_.RenameReplace(new_temp, new_name, nullptr);
     if (!ok) errors_.Report(EngineError::kNewDictionaryNotCreated);
   }
   if (!ok) {
-    if (!cnt_renamed) fs::DeleteFile(cnt_temp);
-    if (new_made) fs::DeleteFile(new_temp);
+    if (!cnt_renamed) files_.DeleteFile(cnt_temp, nullptr);
+    if (new_made) files_.DeleteFile(new_temp, nullptr);
   }
   return ok;
 }
@@ -162,15 +162,17 @@ bool CountListWriter::WriteRange(CFileOut& cnt, CFileOut* dict, std::uint32_t st
   return true;
 }
 
-// Writes the completed lines, makes them durable and closes the file. The writer's own
-// close ignores a failed last write, which would let a truncated list pass for a complete
-// one; here it fails with the writer's message and the count list's own.
+// Writes the completed lines and closes the file. A refused last write or a failing close
+// would let a truncated list pass for a complete one: it fails with the writer's message
+// and the count list's own. After a refused write the file is only closed, so the writer's
+// message comes once.
 bool CountListWriter::Finish(CFileOut& writer, EngineError error) {
   if (!writer.Sync()) {
     writer.Close();
     errors_.Report(error);
     return false;
   }
-  writer.FlushAndClose();
-  return true;
+  if (writer.FlushAndClose()) return true;
+  errors_.Report(error);
+  return false;
 }

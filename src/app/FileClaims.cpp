@@ -22,10 +22,10 @@ std::string FileClaims::FileKey(const std::string& name) {
   const std::string full = path::FullPath(name);
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
-  if (fs::FileIdentity(full, &device, &inode)) return "=" + IdentityText(device, inode);
+  if (files_.FileIdentity(full, &device, &inode)) return "=" + IdentityText(device, inode);
   // Not there yet: its folder's identity and its own name.
   const std::string folder = path::FolderPart(full);
-  if (!folder.empty() && fs::FileIdentity(folder, &device, &inode)) {
+  if (!folder.empty() && files_.FileIdentity(folder, &device, &inode)) {
     return "/" + IdentityText(device, inode) + "/" + path::FileNamePart(full);
   }
   return ">" + full;

@@ -18,8 +18,13 @@
 #include <string>
 #include <vector>
 
+class FileSystem;
+
 class FileClaims {
  public:
+  /// files is not owned and must outlive the claims.
+  explicit FileClaims(FileSystem& files) : files_(files) {}
+
   enum class Use {
     kNone,
     kInput,       // read: an input of a pair
@@ -36,12 +41,13 @@ class FileClaims {
   Use Claim(const std::string& name, Use use, std::size_t pair);
 
   /// The key that is equal for two names exactly when they are one file by the rule above.
-  static std::string FileKey(const std::string& name);
+  std::string FileKey(const std::string& name);
 
  private:
   struct Entry {
     Use use;
     std::size_t pair;
   };
+  FileSystem& files_;
   std::map<std::string, std::vector<Entry>> claims_;
 };

@@ -5,8 +5,8 @@
 // In place, the output goes to "_tmp<pid>.txt" in the input's folder, which must be a new
 // file; when the pass succeeded it takes the input's place through "_org<pid>.txt" (the
 // exchange), and the former input becomes the input's name with ".bak" or is deleted.
-// Renames never replace an existing file. A pass that fails in place leaves the input as it
-// was and no temporary output.
+// Renames never replace an existing file. A pass that fails in place, in the exchange too,
+// leaves the input as it was and no temporary output.
 //
 // In place works on the file itself: an input that is a symlink is followed to the file it
 // leads to, whose folder gets the temporary output and the backup, and the link stays a
@@ -24,6 +24,7 @@ class CIni;
 class CMsg;
 class DictionaryFiles;
 class Engine;
+class FileSystem;
 class ProgressRule;
 
 /// The files of one pass.
@@ -38,8 +39,9 @@ class FilePass {
  public:
   /// None of the arguments is owned; all must outlive the pass. The reader and the writer
   /// serve every pass of the run; the first pass loads the dictionaries into the engine.
-  FilePass(const CIni& settings, CFileIn& in, CFileOut& out, CMsg& msg, ProgressRule& progress,
-           Engine& engine, DictionaryFiles& dictionaries);
+  /// The output folder and the exchange go through files.
+  FilePass(FileSystem& files, const CIni& settings, CFileIn& in, CFileOut& out, CMsg& msg,
+           ProgressRule& progress, Engine& engine, DictionaryFiles& dictionaries);
   FilePass(const FilePass&) = delete;
   FilePass& operator=(const FilePass&) = delete;
 
@@ -60,12 +62,14 @@ class FilePass {
   /// The temporary output takes the input's place; the input becomes the backup or goes.
   bool ExchangeFiles(const PassFiles& files, const std::string& temp_path);
   /// In place: the file a symlinked input leads to.
-  static PassFiles InPlaceTarget(const PassFiles& files);
+  PassFiles InPlaceTarget(const PassFiles& files);
   /// In place: false after a message when the input exists but is no regular file.
   bool IsReplaceable(const std::string& in_path);
-  /// The exchange with the result held; then the input is closed (and released).
+  /// The exchange with the result held; then the input is closed (and released). A result
+  /// that cannot be held fails the pass with the writer's kCannotOpen message, and goes.
   bool ExchangeHeld(const PassFiles& files, const std::string& temp_path);
 
+  FileSystem& files_;
   const CIni& settings_;
   CFileIn& in_;
   CFileOut& out_;

@@ -81,9 +81,10 @@ RunPlan::Refusal RunPlan::MakeOutNames() {
   return naming_.MakeOutNames(inputs_, &outputs_) ? Refusal::kNone : Refusal::kForbiddenInName;
 }
 
-RunPlan::Refusal RunPlan::CheckFileClashes(const CIni& settings, std::string* clash_name) const {
+RunPlan::Refusal RunPlan::CheckFileClashes(FileSystem& files, const CIni& settings,
+                                           std::string* clash_name) const {
   using Use = FileClaims::Use;
-  FileClaims claims;
+  FileClaims claims(files);
   // The files read come first, so that every clash is found at the file that writes.
   for (std::size_t i = 0; i < inputs_.size(); ++i) claims.Claim(inputs_[i], Use::kInput, i);
   for (const DictFile& dictionary : dictionaries_) {
@@ -94,7 +95,7 @@ RunPlan::Refusal RunPlan::CheckFileClashes(const CIni& settings, std::string* cl
     // A pass works in place when its output is its input, and then keeps the backup the
     // plan asks for.
     std::vector<std::string> written = {outputs_[i]};
-    const bool in_place = in_place_ || fs::SameName(outputs_[i], inputs_[i]);
+    const bool in_place = in_place_ || files.SameName(outputs_[i], inputs_[i]);
     if (in_place && keep_backup_) written.push_back(RunFileRules::BackupName(inputs_[i]));
     for (const std::string& name : written) {
       const Use clash = claims.Claim(name, Use::kOutput, i);

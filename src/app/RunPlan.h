@@ -30,6 +30,7 @@
 #include "app/OutputNaming.h"
 
 class CIni;
+class FileSystem;
 
 class RunPlan {
  public:
@@ -88,7 +89,7 @@ class RunPlan {
   /// (and with NOZERO_DICTOUT its new dictionary) in order. An output may be its own
   /// input. The first clash is refused, *clash_name set to the written file's name.
   /// REQUIRES: MakeOutNames succeeded (or the plan came from the settings).
-  Refusal CheckFileClashes(const CIni& settings, std::string* clash_name) const;
+  Refusal CheckFileClashes(FileSystem& files, const CIni& settings, std::string* clash_name) const;
 
   const std::vector<std::string>& Inputs() const { return inputs_; }
   /// One per input once MakeOutNames succeeded.

@@ -88,8 +88,8 @@ void FillMemo(QPlainTextEdit* memo, QFont font, const std::vector<std::string>& 
 
 }  // namespace
 
-THelpForm::THelpForm(const std::string& ini_path, Ui& ui, QWidget* parent)
-    : QDialog(parent), ini_path_(ini_path), ui_(ui) {
+THelpForm::THelpForm(const std::string& ini_path, Ui& ui, FileSystem& files, QWidget* parent)
+    : QDialog(parent), ini_path_(ini_path), ui_(ui), files_(files) {
   setObjectName("HelpForm");
   setWindowTitle(QString::fromUtf8(HelpText::kCaption));
   // A dialog frame with a title and no title-bar buttons.
@@ -137,7 +137,7 @@ THelpForm::THelpForm(const std::string& ini_path, Ui& ui, QWidget* parent)
   memo1->setFocus();
 }
 
-void THelpForm::Button1Click() { done(HelpText::WriteSample(ui_, ini_path_)); }
+void THelpForm::Button1Click() { done(HelpText::WriteSample(ui_, files_, ini_path_)); }
 
 void THelpForm::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

@@ -118,7 +118,8 @@ class QtDesktopShell : public DesktopShell {
   bool OpenWithAssociatedProgram(const std::string& path) override {
     // The desktop's opener starts in the background and cannot tell whether the file
     // exists; a name that is no file or folder fails here, so that its message is shown.
-    if (!fs::FileExists(path) && !fs::DirectoryExists(path)) return false;
+    FileSystem& files = FileSystem::Default();
+    if (!files.FileExists(path) && !files.DirectoryExists(path)) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(path)));
   }
 

@@ -18,6 +18,7 @@
 #include "multi/TListBoxD.h"
 #include "multi/TMultiForm.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
@@ -107,7 +108,8 @@ void TMultiForm::Button3Click() {
   }
   if (refusal == RunPlan::Refusal::kNone) refusal = plan.MakeOutNames();
   std::string clash_name;
-  if (refusal == RunPlan::Refusal::kNone) refusal = plan.CheckFileClashes(settings_, &clash_name);
+  if (refusal == RunPlan::Refusal::kNone)
+    refusal = plan.CheckFileClashes(FileSystem::Default(), settings_, &clash_name);
   if (refusal != RunPlan::Refusal::kNone) {
     ReportRefusal(refusal, clash_name);
     return;

@@ -43,11 +43,12 @@ void SetMarker(const std::string& marker, char (&field)[3], std::int32_t* length
 
 }  // namespace
 
-CIni::CIni(CMsg* msg) : OsMajorVersion(sysinfo::OsMajorVersion()), msg_(msg) {}
+CIni::CIni(CMsg* msg, FileSystem& files)
+    : OsMajorVersion(sysinfo::OsMajorVersion()), msg_(msg), files_(&files) {}
 
 bool CIni::Load(const std::string& ini_path) {
   ProfileFile ini;
-  if (!ini.Reload(ini_path)) {
+  if (!ini.Reload(*files_, ini_path)) {
     ReportIniError(IniError::kCannotOpen, ini_path);
     return false;
   }
@@ -78,7 +79,7 @@ bool CIni::ReadFileSection(ProfileFile& ini, const std::string& ini_path) {
   KeepBackup = path::UpperAscii(ini.Get("File", "IFSAME", "")) != "NOBACKUP";
   CountList = path::UpperAscii(ini.Get("File", "COUNTLIST", "")) == "YES";
   NoZeroDictOut = path::UpperAscii(ini.Get("File", "NOZERO_DICTOUT", "")) == "YES";
-  ini.Reload(ini_path);
+  ini.Reload(*files_, ini_path);
   return true;
 }
 
@@ -113,7 +114,7 @@ bool CIni::CheckRunFiles() {
   // Linux names are case-sensitive: OUT is IN when it is the same full path, or a name that
   // leads through symlinks to IN's own name. A hard link is another name: writing it is
   // no work in place (and the writer then finds the input in use).
-  InPlace = fs::SameName(OutPath, InPath);
+  InPlace = files_->SameName(OutPath, InPath);
 
   if (KeepBackup && InPlace && RunFileRules::IsBackupName(InPath)) {
     ReportIniError(IniError::kBackupInput, "");
@@ -122,8 +123,14 @@ bool CIni::CheckRunFiles() {
   return true;
 }
 
+bool CIni::Reread(ProfileFile& ini, const std::string& ini_path) {
+  if (ini.Reload(*files_, ini_path)) return true;
+  ReportIniError(IniError::kCannotOpen, ini_path);
+  return false;
+}
+
 bool CIni::ReadFormatSection(ProfileFile& ini, const std::string& ini_path) {
-  ini.Reload(ini_path);
+  if (!Reread(ini, ini_path)) return false;
   if (!ParseLineEnd(ini.Get("Format", "IN_LF", ""), &InLineEnd)) {
     ReportIniError(IniError::kBadLineEnd, "IN_LF=");
     return false;
@@ -140,7 +147,7 @@ bool CIni::ReadFormatSection(ProfileFile& ini, const std::string& ini_path) {
   DictAllowDelete = path::UpperAscii(ini.Get("Format", "DICT_ALLOW_DEL", "")) == "YES";
   IgnoreCase = path::UpperAscii(ini.Get("Format", "IGNORE_CASE", "FALSE")) == "TRUE";
   CutEmptyLine = path::UpperAscii(ini.Get("Format", "CUT_EMPTYLINE", "NO")) == "YES";
-  ini.Reload(ini_path);
+  ini.Reload(*files_, ini_path);
   return true;
 }
 
@@ -199,7 +206,7 @@ bool CIni::ReadInComment(const std::string& value) {
 }
 
 bool CIni::ReadMessageSection(ProfileFile& ini, const std::string& ini_path) {
-  ini.Reload(ini_path);
+  if (!Reread(ini, ini_path)) return false;
   ShowErrors = path::UpperAscii(ini.Get("Message", "ERROR", "")) != "OFF";
   ShowEnd = path::UpperAscii(ini.Get("Message", "END", "")) != "OFF";
   ShowProgress = path::UpperAscii(ini.Get("Message", "PROGRESS", "")) != "OFF";
@@ -213,7 +220,7 @@ bool CIni::ReadMessageSection(ProfileFile& ini, const std::string& ini_path) {
     ReportIniError(IniError::kBadShowCount, "");
     return false;
   }
-  ini.Reload(ini_path);
+  ini.Reload(*files_, ini_path);
 
   if (!ShowProgress) ShowCount = false;
   return true;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "settings/CIni.h"
 #include "support/TempDir.h"
@@ -521,7 +522,7 @@ TEST(RunPlanTest, FileClashesOfAMultiFileRun) {
     ASSERT_EQ(Refusal::kNone, plan.SetOutput(full(row.folder), row.prefix, "", false));
     ASSERT_EQ(Refusal::kNone, plan.MakeOutNames());
     std::string clash;
-    EXPECT_EQ(row.expected, plan.CheckFileClashes(settings, &clash));
+    EXPECT_EQ(row.expected, plan.CheckFileClashes(FileSystem::Default(), settings, &clash));
     EXPECT_EQ(row.clash.empty() ? "" : full(row.clash), clash);
   }
 }
@@ -562,7 +563,8 @@ TEST(RunPlanTest, FileClashesOfASingleRun) {
     settings.CountList = row.countList;
     settings.NoZeroDictOut = row.noZeroDictOut;
     std::string clash;
-    EXPECT_EQ(row.expected, RunPlan::FromSettings(settings).CheckFileClashes(settings, &clash));
+    EXPECT_EQ(row.expected, RunPlan::FromSettings(settings).CheckFileClashes(FileSystem::Default(),
+                                                                             settings, &clash));
     EXPECT_EQ(row.clash.empty() ? "" : dir / row.clash, clash);
   }
 }

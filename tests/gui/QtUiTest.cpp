@@ -16,6 +16,7 @@
 #include "app/RunPlan.h"
 #include "app/TXamoMain.h"
 #include "multi/TMultiForm.h"
+#include "platform/FileSystem.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 #include "support/TempDir.h"
@@ -100,7 +101,7 @@ class BoxWatch {
 int Run(QtUi& ui, const TempDir& dir) {
   QString previous = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(dir.Path()));
-  TXamoMain form(ui, {"x.ini"});
+  TXamoMain form(ui, FileSystem::Default(), {"x.ini"});
   int code = form.FormCreate();
   QDir::setCurrent(previous);
   return code;

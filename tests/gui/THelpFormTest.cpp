@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <cstdlib>
 
+#include "platform/FileSystem.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
 
@@ -100,7 +101,7 @@ class THelpFormTest : public QObject {
 
 void THelpFormTest::controlsAndTexts() {
   FakeUi ui;
-  THelpForm form("/nowhere/Xamo.ini", ui);
+  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default());
   QCOMPARE(form.objectName(), QString("HelpForm"));
   QCOMPARE(form.windowTitle(), QString("[Xamo] iniファイルの説明"));
   QCOMPARE(form.size(), QSize(404, 372));
@@ -176,7 +177,7 @@ void THelpFormTest::button1() {
   FakeUi ui;
   ui.answers = {answer};
   // The missing settings file had another name: the sample is still Xamo.ini.
-  THelpForm form(dir / "missing.ini", ui);
+  THelpForm form(dir / "missing.ini", ui, FileSystem::Default());
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -224,7 +225,7 @@ void THelpFormTest::closingWritesNothing() {
   TempDir dir;
   FakeUi ui;
   ui.answers = {kAnswerYes};  // were anything asked, it would be allowed to write
-  THelpForm form(dir / "Xamo.ini", ui);
+  THelpForm form(dir / "Xamo.ini", ui, FileSystem::Default());
   form.show();
   QApplication::setActiveWindow(&form);
   QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -246,7 +247,7 @@ void THelpFormTest::closingWritesNothing() {
 
 void THelpFormTest::escapeDoesNotClose() {
   FakeUi ui;
-  THelpForm form("/nowhere/Xamo.ini", ui);
+  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default());
   form.show();
   QApplication::setActiveWindow(&form);
   QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -259,7 +260,7 @@ void THelpFormTest::escapeDoesNotClose() {
 // and no scroll bar appears.
 void THelpFormTest::memosShowEveryLineWhole() {
   FakeUi ui;
-  THelpForm form("/nowhere/Xamo.ini", ui);
+  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default());
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   for (const char* name : {"Memo1", "Memo2"}) {

@@ -934,11 +934,11 @@ void TMultiFormTest::listFileFailures() {
   run.ui.boxes.clear();
   const std::string locked = dir / "locked.lst";
   WriteBytes(locked, "[In]\r\nCOUNT=1\r\nI_0=/a\r\n");
-  int fd = fs::CreateExclusive(locked, false);
+  int fd = FileSystem::Default().CreateExclusive(locked, false, nullptr);
   QVERIFY(fd >= 0);
   form.LoadList(locked);
   form.SaveList(locked);
-  fs::Close(fd);
+  FileSystem::Default().Close(fd, nullptr);
   QCOMPARE(run.Texts(), (Names{"リストファイル が開けません", "リストファイル が開けません"}));
   QCOMPARE(form.ListBoxD2->Count(), 1);
 
@@ -1020,7 +1020,7 @@ void TMultiFormTest::settingsPage() {
 void TMultiFormTest::startupShowsDialog() {
   TempDir dir;
   const std::string bin = dir / "bin/";
-  QVERIFY(fs::ForceDirectories(bin + "Multi"));
+  QVERIFY(FileSystem::Default().ForceDirectories(bin + "Multi"));
   WriteBytes(bin + "Xamo.ini",
              "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\n[Message]\r\nEND=OFF\r\n");
   WriteBytes(bin + "in.txt", "abc\r\n");
@@ -1075,7 +1075,7 @@ void TMultiFormTest::startupChild() {
   const QByteArray action = qgetenv("XAMO_MULTI_CHILD");
   if (action.isEmpty()) QSKIP("run by startupShowsDialog in a copy of this program");
   QtUi ui;
-  TXamoMain main(ui, {});
+  TXamoMain main(ui, FileSystem::Default(), {});
   bool shown = false;
   QTimer poll;
   connect(&poll, &QTimer::timeout, [&] {

@@ -54,7 +54,7 @@ int ConsoleUi::ShowMultiDialog(RunPlan&, CIni&, CMsg& msg, const std::string&) {
 
 // The help window in a terminal: the explanation and the sample, then the write button as a
 // question; Yes goes through the same steps as the window's button, with the same boxes.
-void ConsoleUi::ShowHelp(const std::string& ini_path) {
+void ConsoleUi::ShowHelp(const std::string& ini_path, FileSystem& files) {
   std::fprintf(stderr, "%s\n%s [y/N] ", HelpText::TerminalText().c_str(),
                HelpText::kButton1Caption);
   std::fflush(stderr);
@@ -64,6 +64,6 @@ void ConsoleUi::ShowHelp(const std::string& ini_path) {
     return;
   }
   if (!line.empty() && (line[0] == 'y' || line[0] == 'Y')) {
-    HelpText::WriteSample(*this, ini_path);
+    HelpText::WriteSample(*this, files, ini_path);
   }
 }

@@ -96,8 +96,8 @@ int QtUi::ShowMultiDialog(RunPlan& plan, CIni& settings, CMsg& msg, const std::s
   return form.exec();
 }
 
-void QtUi::ShowHelp(const std::string& ini_path) {
-  THelpForm form(ini_path, *this, Owner());
+void QtUi::ShowHelp(const std::string& ini_path, FileSystem& files) {
+  THelpForm form(ini_path, *this, files, Owner());
   form.exec();
 }
 

@@ -25,7 +25,7 @@ class QtUi : public Ui {
   void ProcessMessages() override;
   int ShowMultiDialog(RunPlan& plan, CIni& settings, CMsg& msg,
                       const std::string& ini_path) override;
-  void ShowHelp(const std::string& ini_path) override;
+  void ShowHelp(const std::string& ini_path, FileSystem& files) override;
 
   XamoMainWindow& Window() { return window_; }
   /// The clock that spaces the event processing (steady_clock by default).
