@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/RunPlan.h"
@@ -49,7 +50,8 @@ void ClickInWindow(QWidget* window, QWidget* target) {
 // watch is a timer) and answers each one by what answer does once the test looked at it.
 class BoxWatch {
  public:
-  BoxWatch(QtUi& ui, std::function<void(QMessageBox*)> answer) : ui_(ui), answer_(answer) {
+  BoxWatch(QtUi& ui, std::function<void(QMessageBox*)> answer)
+      : ui_(ui), answer_(std::move(answer)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
     timer_.start(5);
   }
