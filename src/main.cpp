@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/TXamoMain.h"
+#include "platform/FileSystem.h"
 #include "ui/console/ConsoleUi.h"
 
 #ifdef XAMO_GUI
@@ -31,7 +32,7 @@ bool WantsQt() {
 // with its text, and the run ends with exit code 1.
 int RunForm(Ui& ui, const std::vector<std::string>& args) {
   try {
-    TXamoMain form(ui, args);
+    TXamoMain form(ui, FileSystem::Default(), args);
     return form.FormCreate();
   } catch (const std::exception& e) {
     ui.ShowMessage(MsgKind::Error, e.what());
