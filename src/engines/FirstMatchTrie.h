@@ -12,7 +12,9 @@
 //   texts ab (rank 0), ab (rank 1)             -> rank 0 always: a duplicate never wins
 //
 // Bytes are compared by value; where a match may start (character boundaries) is the
-// caller's business.
+// caller's business. A lookup with four bytes or more starts with a hash table of the
+// texts' first four bytes, which holds the answer of the walk down to depth four; only a
+// text longer than four bytes that could win sends it on into the nodes.
 #pragma once
 
 #include <array>
