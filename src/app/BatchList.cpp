@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/RunPlan.h"
+#include "platform/Cp932.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
@@ -29,6 +30,18 @@ constexpr const char* kBackupInput =
     "なければなりません";
 constexpr const char* kForbiddenInName =
     "[autoexec.lst] フォルダ名・ファイル名に\\/:,;*?\"<>|は使えません";
+// The clashes name the file that would be overwritten in place of %s.
+constexpr const char* kOutputIsRead =
+    "[autoexec.lst] 出力ファイル %s は他の入力ファイル・辞書ファイル以外でなければなりません";
+constexpr const char* kSharedOutput =
+    "[autoexec.lst] 出力ファイル %s に複数の出力が重なります。出力ファイルは別々のファイルで"
+    "なければなりません";
+constexpr const char* kCountListIsRunFile =
+    "[autoexec.lst] COUNTLIST=YESの場合、COUNTLIST用ファイル %s は入力ファイル・出力ファイル・"
+    "辞書ファイル以外でなければなりません";
+constexpr const char* kSharedCountList =
+    "[autoexec.lst] COUNTLIST=YESの場合、複数の辞書ファイルのCOUNTLIST用ファイルが %s に"
+    "重なります。辞書ファイルの名前は拡張子を除いて別々でなければなりません";
 
 // The batch list's message for a refusal of the plan.
 const char* MessageOf(RunPlan::Refusal refusal) {
@@ -49,6 +62,14 @@ const char* MessageOf(RunPlan::Refusal refusal) {
       return kBackupInput;
     case RunPlan::Refusal::kForbiddenInName:
       return kForbiddenInName;
+    case RunPlan::Refusal::kOutputIsRead:
+      return kOutputIsRead;
+    case RunPlan::Refusal::kSharedOutput:
+      return kSharedOutput;
+    case RunPlan::Refusal::kCountListIsRunFile:
+      return kCountListIsRunFile;
+    case RunPlan::Refusal::kSharedCountList:
+      return kSharedCountList;
     case RunPlan::Refusal::kNone:
       break;
   }
@@ -62,7 +83,7 @@ BatchList::BatchList(FileSystem& files, const CIni& settings, CMsg& msg)
 
 bool BatchList::LoadBatchList(const std::string& path, RunPlan* plan) {
   return ReadBatchList(path, plan) && CheckBatchList(plan) && FindCommonFolder(plan) &&
-         MakeOutNames(plan);
+         MakeOutNames(plan) && CheckFileClashes(*plan);
 }
 
 void BatchList::Report(const char* message) { msg_.Report(MsgKind::Error, message); }
@@ -118,4 +139,14 @@ bool BatchList::MakeOutNames(RunPlan* plan) {
     return false;
   }
   return true;
+}
+
+bool BatchList::CheckFileClashes(const RunPlan& plan) {
+  std::string name;
+  const RunPlan::Refusal refusal = plan.CheckFileClashes(files_, settings_, &name);
+  if (refusal == RunPlan::Refusal::kNone) return true;
+  std::string message = MessageOf(refusal);
+  message.replace(message.find("%s"), 2, cp932::ToUtf8(name));
+  msg_.Report(MsgKind::Error, message);
+  return false;
 }

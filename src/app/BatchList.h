@@ -3,6 +3,11 @@
 // the run's plan exactly as the dialog's run button does, with the plan's checks in the
 // batch list's own order and its own "[autoexec.lst] ..." messages.
 //
+// Before the first pass, the files the run would write are checked against the files it
+// reads and against each other (RunPlan::CheckFileClashes): a listed input that another
+// input's output would replace, one file listed twice in place, two dictionaries with one
+// count list are refused with a message naming the file.
+//
 // The names are taken as the list gives them (an index whose key is missing stands for an
 // empty name, which fails when its pass cannot open it); FOLDER, PREFIX and SUFFIX are
 // taken as read. With IN_OUT every input is overwritten in place, keeping a .bak backup
@@ -36,6 +41,8 @@ class BatchList {
   /// The inputs' .bak names in place with backup, then the common folder.
   bool FindCommonFolder(RunPlan* plan);
   bool MakeOutNames(RunPlan* plan);
+  /// Nothing the run writes may overwrite a file it reads or has written.
+  bool CheckFileClashes(const RunPlan& plan);
   void Report(const char* message);
 
   FileSystem& files_;

@@ -4,13 +4,18 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "engines/Engine.h"
 #include "fileio/CFileOut.h"
 #include "memory/CBag.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/SystemInfo.h"
 #include "settings/CIni.h"
+#include "settings/RunFileRules.h"
 
 namespace {
 
@@ -58,48 +63,71 @@ bool CountListWriter::Write(const DictList* dict_files, const std::string& dict_
     }
   }
 
-  bool ok = true;
-  if (dict_files != nullptr) {
-    std::uint32_t start = 0;
-    for (std::size_t k = 0; k < dict_files->size() && ok; ++k) {
-      const std::string& name = (*dict_files)[k].Name;
-      if (!cnt->Open(path::ChangeExtension(name, ".cnt"))) {
-        errors_.Report(EngineError::kCountListNotCreated);
-        ok = false;
-        break;
-      }
-      if (dict && !dict->Open(path::ChangeExtension(name, ".new"))) {
-        errors_.Report(EngineError::kNewDictionaryNotCreated);
-        ok = false;
-        break;
-      }
-      std::uint32_t end = k + 1 < dict_files->size() ? (*dict_files)[k + 1].FirstEntry : total;
-      end = std::clamp(end, start, total);
-      if (!WriteRange(*cnt, dict.get(), start, end, engine)) {
-        ok = false;
-        break;
-      }
-      start = end;
-      ok = Finish(*cnt, EngineError::kCountListNotWritten) &&
-           (!dict || Finish(*dict, EngineError::kNewDictionaryNotWritten));
-    }
-  } else {
-    if (!cnt->Open(path::ChangeExtension(dict_name, ".cnt"))) {
-      errors_.Report(EngineError::kCountListNotCreated);
-      ok = false;
-    } else if (dict && !dict->Open(path::ChangeExtension(dict_name, ".new"))) {
-      errors_.Report(EngineError::kNewDictionaryNotCreated);
-      ok = false;
-    } else {
-      ok = WriteRange(*cnt, dict.get(), 0, total, engine) &&
-           Finish(*cnt, EngineError::kCountListNotWritten) &&
-           (!dict || Finish(*dict, EngineError::kNewDictionaryNotWritten));
-    }
+  if (dict_files == nullptr) return WritePair(dict_name, *cnt, dict.get(), 0, total, engine);
+  std::uint32_t start = 0;
+  for (std::size_t k = 0; k < dict_files->size(); ++k) {
+    std::uint32_t end = k + 1 < dict_files->size() ? (*dict_files)[k + 1].FirstEntry : total;
+    end = std::clamp(end, start, total);
+    if (!WritePair((*dict_files)[k].Name, *cnt, dict.get(), start, end, engine)) return false;
+    start = end;
   }
+  return true;
+}
 
-  // After a stop the lines written so far still reach their files.
-  if (cnt->IsOpen()) cnt->FlushAndClose();
-  if (dict && dict->IsOpen()) dict->FlushAndClose();
+CountListWriter::ListNames CountListWriter::NamesOf(const std::string& list) {
+  // A name taken by something that is no regular file (a device, a fifo, a folder) is
+  // written as it is: it cannot be replaced by a file.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  if (files_.FileIdentity(list, &device, &inode) && !files_.FileExists(list)) return {list, list};
+  // A list that is a symlink is replaced where the link leads; the link stays.
+  std::string name = files_.FinalTarget(list);
+  std::string writing = path::FolderPart(name) + "_tmp" + std::to_string(sysinfo::ProcessId()) +
+                        path::Extension(name);
+  return {std::move(name), std::move(writing)};
+}
+
+bool CountListWriter::WritePair(const std::string& dictionary, CFileOut& cnt, CFileOut* dict,
+                                std::uint32_t start, std::uint32_t end, Engine& engine) {
+  const ListNames cnt_names = NamesOf(RunFileRules::CountListName(dictionary));
+  const ListNames new_names = NamesOf(RunFileRules::NewDictionaryName(dictionary));
+  const std::string& cnt_name = cnt_names.name;
+  const std::string& new_name = new_names.name;
+  const std::string& cnt_temp = cnt_names.writing;
+  const std::string& new_temp = new_names.writing;
+  auto open = [](CFileOut& writer, const std::string& temp, const std::string& name) {
+    return temp == name ? writer.Open(name) : writer.OpenNew(temp);
+  };
+
+  bool ok = open(cnt, cnt_temp, cnt_name);
+  const bool cnt_made = cnt_temp != cnt_name && (ok || cnt.IsOpen());
+  if (!ok) errors_.Report(EngineError::kCountListNotCreated);
+  bool new_made = false;
+  if (ok && dict != nullptr) {
+    ok = open(*dict, new_temp, new_name);
+    new_made = new_temp != new_name && (ok || dict->IsOpen());
+    if (!ok) errors_.Report(EngineError::kNewDictionaryNotCreated);
+  }
+  ok = ok && WriteRange(cnt, dict, start, end, engine) &&
+       Finish(cnt, EngineError::kCountListNotWritten) &&
+       (dict == nullptr || Finish(*dict, EngineError::kNewDictionaryNotWritten));
+  // After a failure nothing more is written, and the temporary files go.
+  if (cnt.IsOpen()) cnt.Close();
+  if (dict != nullptr && dict->IsOpen()) dict->Close();
+
+  bool cnt_renamed = !cnt_made;
+  if (ok && cnt_made) {
+    ok = cnt_renamed = files_.RenameReplace(cnt_temp, cnt_name, nullptr);
+    if (!ok) errors_.Report(EngineError::kCountListNotCreated);
+  }
+  if (ok && new_made) {
+    ok = files_.RenameReplace(new_temp, new_name, nullptr);
+    if (!ok) errors_.Report(EngineError::kNewDictionaryNotCreated);
+  }
+  if (!ok) {
+    if (!cnt_renamed) files_.DeleteFile(cnt_temp, nullptr);
+    if (new_made) files_.DeleteFile(new_temp, nullptr);
+  }
   return ok;
 }
 
@@ -139,7 +167,7 @@ bool CountListWriter::WriteRange(CFileOut& cnt, CFileOut* dict, std::uint32_t st
 // and the count list's own. After a refused write the file is only closed, so the writer's
 // message comes once.
 bool CountListWriter::Finish(CFileOut& writer, EngineError error) {
-  if (writer.LineMark != nullptr && !writer.Flush()) {
+  if (!writer.Sync()) {
     writer.Close();
     errors_.Report(error);
     return false;

@@ -10,6 +10,7 @@
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/SystemInfo.h"
 #include "settings/CIni.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+constexpr const char* kNotRegularFile = " は通常のファイルではないため、上書きできません";
 constexpr const char* kExchangeError =
     "ファイルの後処理に失敗しました\n"
     "一時ファイル（_tmpxxx.txt/_orgxxx.txt）が残っている可能性があります";
@@ -57,11 +59,14 @@ std::string FilePass::TempOutputName(const std::string& in_path) {
   return InFolderOf(in_path) + "_tmp" + std::to_string(sysinfo::ProcessId()) + ".txt";
 }
 
-bool FilePass::Run(const PassFiles& files) {
+bool FilePass::Run(const PassFiles& pass_files) {
   const CIni& ini = settings_;
+  const PassFiles files = InPlaceTarget(pass_files);
+  if (files.InPlace && !IsReplaceable(files.InPath)) return false;
   const std::string out_path = files.InPlace ? TempOutputName(files.InPath) : files.OutPath;
-  // An input that cannot be opened ends the pass at once: nothing was made yet.
-  if (!in_.Open(files.InPath)) return false;
+  // An input that cannot be opened ends the pass at once: nothing was made yet. In place it
+  // is held exclusively until the exchange is over, so no other run can work on it too.
+  if (!(files.InPlace ? in_.OpenExclusive(files.InPath) : in_.Open(files.InPath))) return false;
   bool result = true;
 
   // The progress window names the file and starts its bar.
@@ -119,15 +124,52 @@ bool FilePass::Run(const PassFiles& files) {
   } else if (!out_.FlushAndClose()) {
     result = false;
   }
-  in_.Close();
+  if (!files.InPlace || !result) in_.Close();
 
   // A failed pass leaves no temporary output behind.
   if (!result) {
     if (temporary_made) files_.DeleteFile(out_path, nullptr);
     return false;
   }
-  if (files.InPlace) return ExchangeFiles(files, out_path);
+  if (files.InPlace) return ExchangeHeld(files, out_path);
   return true;
+}
+
+PassFiles FilePass::InPlaceTarget(const PassFiles& files) {
+  PassFiles target = files;
+  if (files.InPlace) target.InPath = files_.FinalTarget(files.InPath);
+  return target;
+}
+
+bool FilePass::IsReplaceable(const std::string& in_path) {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  // A missing input or a folder fails at the open, with the reader's message.
+  if (!files_.FileIdentity(in_path, &device, &inode) || files_.FileExists(in_path) ||
+      files_.DirectoryExists(in_path)) {
+    return true;
+  }
+  msg_.Report(MsgKind::Error, cp932::ToUtf8(in_path) + kNotRegularFile);
+  return false;
+}
+
+bool FilePass::ExchangeHeld(const PassFiles& files, const std::string& temp_path) {
+  // The result is held from before it takes the input's name: a run that opens the name
+  // in the meantime finds it in use. A result that cannot be held is not exchanged.
+  FileSystem::Error why = FileSystem::Error::kNone;
+  const int result_hold = files_.OpenHeld(temp_path, &why);
+  if (result_hold == FileSystem::kNoFile) {
+    out_.ReportFileError(FileError::kCannotOpen,
+                         why == FileSystem::Error::kSharing ? CFile::kSharingPrefix : "");
+    files_.DeleteFile(temp_path, nullptr);
+    in_.Close();
+    return false;
+  }
+  const bool ok = ExchangeFiles(files, temp_path);
+  // Only read through: a failing close loses nothing.
+  files_.Close(result_hold, nullptr);
+  in_.Close();
+  return ok;
 }
 
 bool FilePass::RunLines() {

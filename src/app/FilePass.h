@@ -7,6 +7,12 @@
 // exchange), and the former input becomes the input's name with ".bak" or is deleted.
 // Renames never replace an existing file. A pass that fails in place, in the exchange too,
 // leaves the input as it was and no temporary output.
+//
+// In place works on the file itself: an input that is a symlink is followed to the file it
+// leads to, whose folder gets the temporary output and the backup, and the link stays a
+// link. Only a regular file can be worked in place. The input is held exclusively from its
+// open to the end of the exchange (and the result from before it takes the input's name),
+// so a second run on the same file meanwhile fails with the sharing message.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +49,7 @@ class FilePass {
   /// engine's dictionaries. True when the output was written completely and, in place, the
   /// exchange finished. False ends the run; every message has been shown (an abort and a
   /// declined question show none of their own).
-  bool Run(const PassFiles& files);
+  bool Run(const PassFiles& pass_files);
 
   /// The input's folder with '/' at its end, where the in-place files go.
   static std::string InFolderOf(const std::string& in_path);
@@ -55,6 +61,13 @@ class FilePass {
   bool RunLines();
   /// The temporary output takes the input's place; the input becomes the backup or goes.
   bool ExchangeFiles(const PassFiles& files, const std::string& temp_path);
+  /// In place: the file a symlinked input leads to.
+  PassFiles InPlaceTarget(const PassFiles& files);
+  /// In place: false after a message when the input exists but is no regular file.
+  bool IsReplaceable(const std::string& in_path);
+  /// The exchange with the result held; then the input is closed (and released). A result
+  /// that cannot be held fails the pass with the writer's kCannotOpen message, and goes.
+  bool ExchangeHeld(const PassFiles& files, const std::string& temp_path);
 
   FileSystem& files_;
   const CIni& settings_;

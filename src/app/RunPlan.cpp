@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "app/FileClaims.h"
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "settings/CIni.h"
 #include "settings/RunFileRules.h"
@@ -77,4 +79,42 @@ RunPlan::Refusal RunPlan::MakeOutNames() {
     return Refusal::kNone;
   }
   return naming_.MakeOutNames(inputs_, &outputs_) ? Refusal::kNone : Refusal::kForbiddenInName;
+}
+
+RunPlan::Refusal RunPlan::CheckFileClashes(FileSystem& files, const CIni& settings,
+                                           std::string* clash_name) const {
+  using Use = FileClaims::Use;
+  FileClaims claims(files);
+  // The files read come first, so that every clash is found at the file that writes.
+  for (std::size_t i = 0; i < inputs_.size(); ++i) claims.Claim(inputs_[i], Use::kInput, i);
+  for (const DictFile& dictionary : dictionaries_) {
+    claims.Claim(dictionary.Name, Use::kDictionary, FileClaims::kNoPair);
+  }
+
+  for (std::size_t i = 0; i < outputs_.size() && i < inputs_.size(); ++i) {
+    // A pass works in place when its output is its input, and then keeps the backup the
+    // plan asks for.
+    std::vector<std::string> written = {outputs_[i]};
+    const bool in_place = in_place_ || files.SameName(outputs_[i], inputs_[i]);
+    if (in_place && keep_backup_) written.push_back(RunFileRules::BackupName(inputs_[i]));
+    for (const std::string& name : written) {
+      const Use clash = claims.Claim(name, Use::kOutput, i);
+      if (clash == Use::kNone) continue;
+      *clash_name = name;
+      return clash == Use::kOutput ? Refusal::kSharedOutput : Refusal::kOutputIsRead;
+    }
+  }
+
+  if (!settings.CountList) return Refusal::kNone;
+  for (const DictFile& dictionary : dictionaries_) {
+    std::vector<std::string> written = {RunFileRules::CountListName(dictionary.Name)};
+    if (settings.NoZeroDictOut) written.push_back(RunFileRules::NewDictionaryName(dictionary.Name));
+    for (const std::string& name : written) {
+      const Use clash = claims.Claim(name, Use::kCountList, FileClaims::kNoPair);
+      if (clash == Use::kNone) continue;
+      *clash_name = name;
+      return clash == Use::kCountList ? Refusal::kSharedCountList : Refusal::kCountListIsRunFile;
+    }
+  }
+  return Refusal::kNone;
 }

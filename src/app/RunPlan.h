@@ -16,6 +16,8 @@
 //   CheckBackupInputs  in place with backup, no input named .bak
 //   FindCommonFolder   the deepest folder holding every input, when the tree is recreated
 //   MakeOutNames       one output per input, no forbidden character in a generated name
+//   CheckFileClashes   nothing the run writes (outputs, backups, count lists and new
+//                      dictionaries) is a file it reads or another file it writes
 //
 // Names are CP932. The plan takes them as given: the dialog hands in full paths, the batch
 // list the names as the list file writes them.
@@ -28,6 +30,7 @@
 #include "app/OutputNaming.h"
 
 class CIni;
+class FileSystem;
 
 class RunPlan {
  public:
@@ -42,6 +45,10 @@ class RunPlan {
     kNewDictionary,        // NOZERO_DICTOUT on too, and a dictionary is named .new
     kBackupInput,          // in place with backup, and an input is named .bak
     kForbiddenInName,      // a generated output name holds a character names must not hold
+    kOutputIsRead,         // an output or a backup is another input or a dictionary
+    kSharedOutput,         // two outputs or backups are one file
+    kCountListIsRunFile,   // a count list or new dictionary is an input, output or dictionary
+    kSharedCountList,      // two dictionaries' count lists (or new dictionaries) are one file
   };
 
   /// The plan of a single run: the settings' IN into OUT with DICT, in place when they name
@@ -76,6 +83,13 @@ class RunPlan {
   /// character.
   /// REQUIRES: SetOutput and, with the tree recreated, FindCommonFolder were called.
   Refusal MakeOutNames();
+  /// The files the run writes against those it reads and against each other, by the
+  /// same-file rule (FileClaims): each output (and, when the pass keeps one, the backup of
+  /// an input worked in place) in order, then with COUNTLIST each dictionary's count list
+  /// (and with NOZERO_DICTOUT its new dictionary) in order. An output may be its own
+  /// input. The first clash is refused, *clash_name set to the written file's name.
+  /// REQUIRES: MakeOutNames succeeded (or the plan came from the settings).
+  Refusal CheckFileClashes(FileSystem& files, const CIni& settings, std::string* clash_name) const;
 
   const std::vector<std::string>& Inputs() const { return inputs_; }
   /// One per input once MakeOutNames succeeded.

@@ -123,6 +123,7 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
   // settings file's.
   if (!MultiMode) {
     plan_ = RunPlan::FromSettings(*Ini);
+    if (!CheckSingleRunFiles()) return false;
   } else if (batch_list_path_.empty()) {
     if (ui_.ShowMultiDialog(plan_, *Ini, *Msg, ini_path_) != kModalOk) return false;
     *start = std::chrono::steady_clock::now();
@@ -142,6 +143,21 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
   return true;
 }
 
+bool TXamoMain::CheckSingleRunFiles() {
+  std::string name;
+  switch (plan_.CheckFileClashes(files_, *Ini, &name)) {
+    case RunPlan::Refusal::kNone:
+      return true;
+    case RunPlan::Refusal::kCountListIsRunFile:
+    case RunPlan::Refusal::kSharedCountList:
+      Ini->ReportIniError(IniError::kCountListClash, name);
+      return false;
+    default:
+      Ini->ReportIniError(IniError::kOutputClash, name);
+      return false;
+  }
+}
+
 bool TXamoMain::RunPasses() {
   if (!batch_list_path_.empty() &&
       !BatchList(files_, *Ini, *Msg).LoadBatchList(batch_list_path_, &plan_)) {
@@ -149,8 +165,8 @@ bool TXamoMain::RunPasses() {
   }
   for (std::size_t i = 0; i < plan_.Inputs().size(); ++i) {
     PassFiles files{plan_.Inputs()[i], plan_.Outputs()[i], plan_.InPlace(), plan_.KeepBackup()};
-    // An output that is its input (by the same-file rule) is worked in place.
-    files.InPlace = files.InPlace || files_.SameFile(files.OutPath, files.InPath);
+    // An output that is its input's name (directly or through symlinks) is worked in place.
+    files.InPlace = files.InPlace || files_.SameName(files.OutPath, files.InPath);
     if (!pass_->Run(files)) return false;
   }
   return true;

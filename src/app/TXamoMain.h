@@ -60,6 +60,9 @@ class TXamoMain {
   bool StartUp(const std::string& settings_folder, std::chrono::steady_clock::time_point* start);
   /// The passes of the plan; the batch list fills it first.
   bool RunPasses();
+  /// A single run's files against clobbering (RunPlan::CheckFileClashes), with the
+  /// settings file's messages.
+  bool CheckSingleRunFiles();
   /// The count list, the progress window, the end message; sets Tag.
   void Ending(int code, std::chrono::steady_clock::time_point start);
   /// The count list and the new dictionary beside the dictionaries; false after a message.

@@ -1,19 +1,24 @@
 // Tested by CMem2_test.cpp (against a literal implementation of the bucket walk) and the
 // mode 2 end-to-end tests.
 //
-// ReplaceLine walks the line by characters. Positions whose byte starts no entry are
-// skipped with one table lookup each and copied to the writer later as one run; at a
-// position whose byte starts entries the trie yields the entry that the bucket, tried in
-// dictionary order, would give first (after a bit test on the first bytes that turns most
-// such positions away). Before anything that the user can see at a position
-// (the position label, a message) the pending run is written, so the writer meets the
-// bytes in the same order as with a copy per character.
+// A line that is not long is scanned, not walked: the start filter tests every byte
+// position (in blocks, without waiting for the character walk), and only where it lets a
+// position through does the engine ask whether the position begins a character of the walk
+// (CharStartCursor) and, if so, which entry the bucket tried in dictionary order would give
+// first (the trie). Those questions come in ascending order of position, so the first
+// answer is the walk's next match; the bytes before it go out as one run.
+//
+// A long line shows every character start whose byte starts an entry, so it is walked
+// character by character. Before anything that the user can see at a position (the
+// position label, a message) the pending run is written, so the writer meets the bytes in
+// the same order as with a copy per character.
 #include "engines/CMem2.h"
 
 #include <new>
 #include <string_view>
 #include <vector>
 
+#include "engines/CharStartCursor.h"
 #include "engines/LineProgress.h"
 #include "fileio/LineSink.h"
 #include "fileio/LineSource.h"
@@ -117,19 +122,23 @@ bool CMem2::ShrinkIndexes() {
 bool CMem2::BuildLookup() {
   try {
     std::vector<FirstMatchTrie::Text> texts;
+    std::vector<std::string_view> finds;
     texts.reserve(entry_count_);
+    finds.reserve(entry_count_);
     for (const Slot& slot : FirstByteTable) {
       if (!slot.Index) continue;
       const Entry2* records = slot.Index->Entries();
       // Within a slot the rank is the dictionary order; slots never meet in the trie, as
       // their texts differ in the first byte.
       for (std::uint32_t i = 0; i < slot.Index->RecordCount; ++i) {
-        texts.push_back(
-            {std::string_view(Bag1->TextAt(records[i].FindOffset), records[i].FindLength), i});
+        finds.emplace_back(Bag1->TextAt(records[i].FindOffset), records[i].FindLength);
+        texts.push_back({finds.back(), i});
       }
     }
+    filter_.Build(finds);
     trie_.Build(std::move(texts));
   } catch (const std::bad_alloc&) {
+    filter_.Clear();
     trie_.Clear();
     Report(EngineError::kStoreNotCreated, ErrorDetail::Text("WIndex"));
     return false;
@@ -138,6 +147,7 @@ bool CMem2::BuildLookup() {
     const auto byte = static_cast<unsigned char>(b);
     byte_kind_[b] = trie_.Starts(byte) ? kStarts : cp932::IsLeadByte(byte) ? kLead : kSingle;
   }
+  counting_ = ini_.CountList && CountIndex;
   return true;
 }
 
@@ -150,59 +160,92 @@ bool CMem2::Copy(LineSink& out, const unsigned char* from, std::uint32_t n, bool
 
 bool CMem2::ReplaceLine(const LineSource& input, LineSink& out) {
   const auto length = static_cast<std::uint32_t>(input.Line().size());
-  const auto* line = reinterpret_cast<const unsigned char*>(input.Line().data());
   const bool long_line =
       progress_ != nullptr && progress_->BeginLine(length, input.LineNumber(), entry_count_, true);
-  const bool counting = ini_.CountList && CountIndex;
+  bool written = false;
+  const bool ok = long_line ? WalkLine(input, out, &written) : ScanLine(input, out, &written);
+  return ok && FinishLine(input, out, written);
+}
 
+bool CMem2::WriteMatch(LineSink& out, const unsigned char* at, std::uint32_t rank, bool* written) {
+  const Entry2& entry = FirstByteTable[at[0]].Index->Entries()[rank];
+  if (entry.ReplaceLength > 0) {
+    if (!out.Write(Bag2->TextAt(entry.ReplaceOffset), entry.ReplaceLength)) return false;
+    *written = true;
+  }
+  if (counting_) {
+    reinterpret_cast<CountEntry*>(CountIndex->Block + entry.CountPosition)->Count += 1;
+  }
+  return true;
+}
+
+std::uint32_t CMem2::MatchLength(const unsigned char* at, std::uint32_t rank) const {
+  return FirstByteTable[at[0]].Index->Entries()[rank].FindLength;
+}
+
+bool CMem2::ScanLine(const LineSource& input, LineSink& out, bool* written) {
+  const auto length = static_cast<std::uint32_t>(input.Line().size());
+  const auto* line = reinterpret_cast<const unsigned char*>(input.Line().data());
+  CharStartCursor cursor;
+  std::uint32_t run = 0;  // start of the bytes not yet written, where the walk restarted
+  std::uint32_t pos = 0;
+  for (;;) {
+    pos = static_cast<std::uint32_t>(filter_.Next(line, pos, length));
+    if (pos == length) break;
+    // The filter tests every byte; the walk only tries character starts.
+    const std::uint32_t rank =
+        cursor.IsStart(line, pos) ? trie_.Find(line + pos, length - pos) : FirstMatchTrie::kNoMatch;
+    if (rank == FirstMatchTrie::kNoMatch) {
+      ++pos;
+      continue;
+    }
+    if (!Copy(out, line + run, pos - run, written)) return false;
+    if (!WriteMatch(out, line + pos, rank, written)) return false;
+    pos += MatchLength(line + pos, rank);
+    run = pos;
+    cursor.Reset(pos);
+  }
+  if (!cursor.IsStart(line, length)) {
+    // The line ends inside a double-byte character.
+    if (!Copy(out, line + run, length - 1 - run, written)) return false;
+    Report(EngineError::kInputLine, ErrorDetail::At(input));
+    return false;
+  }
+  return Copy(out, line + run, length - run, written);
+}
+
+bool CMem2::WalkLine(const LineSource& input, LineSink& out, bool* written) {
+  const auto length = static_cast<std::uint32_t>(input.Line().size());
+  const auto* line = reinterpret_cast<const unsigned char*>(input.Line().data());
   std::uint32_t pos = 0;
   std::uint32_t run = 0;  // start of the bytes not yet written
-  bool written = false;
   while (pos < length) {
     // Characters that start no entry; a lead byte takes its trail byte along.
     while (pos < length && byte_kind_[line[pos]] != kStarts) pos += 1u + byte_kind_[line[pos]];
     if (pos > length) {
       // The line ends inside a double-byte character.
-      if (!Copy(out, line + run, length - 1 - run, &written)) return false;
+      if (!Copy(out, line + run, length - 1 - run, written)) return false;
       Report(EngineError::kInputLine, ErrorDetail::At(input));
       return false;
     }
     if (pos == length) break;
 
-    if (long_line) {
-      if (!Copy(out, line + run, pos - run, &written)) return false;
-      run = pos;
-      if (!progress_->ShowPosition(pos)) return false;
-    }
-    // The first two bytes rule out most positions without a walk down the trie; a long
-    // line still shows every position whose byte starts entries, so it walks them all.
-    const std::uint32_t rank = long_line || trie_.MayStart(line + pos, length - pos)
-                                   ? trie_.Find(line + pos, length - pos)
-                                   : FirstMatchTrie::kNoMatch;
+    if (!Copy(out, line + run, pos - run, written)) return false;
+    run = pos;
+    if (!progress_->ShowPosition(pos)) return false;
+    const std::uint32_t rank = trie_.Find(line + pos, length - pos);
     if (rank == FirstMatchTrie::kNoMatch) {
       const std::uint32_t n = cp932::IsLeadByte(line[pos]) ? 2 : 1;
       if (pos + n > length) {
-        if (!Copy(out, line + run, pos - run, &written)) return false;
         Report(EngineError::kInputLine, ErrorDetail::At(input));
         return false;
       }
       pos += n;
       continue;
     }
-
-    if (!Copy(out, line + run, pos - run, &written)) return false;
-    const Entry2& entry = FirstByteTable[line[pos]].Index->Entries()[rank];
-    if (entry.ReplaceLength > 0) {
-      if (!out.Write(Bag2->TextAt(entry.ReplaceOffset), entry.ReplaceLength)) return false;
-      written = true;
-    }
-    pos += entry.FindLength;
+    if (!WriteMatch(out, line + pos, rank, written)) return false;
+    pos += MatchLength(line + pos, rank);
     run = pos;
-    if (counting) {
-      reinterpret_cast<CountEntry*>(CountIndex->Block + entry.CountPosition)->Count += 1;
-    }
   }
-  if (!Copy(out, line + run, length - run, &written)) return false;
-
-  return FinishLine(input, out, written);
+  return Copy(out, line + run, length - run, written);
 }

@@ -15,9 +15,10 @@
 //   A->Z           on 0x83 0x41 leaves it (a match never starts on a trail byte)
 //
 // A line whose last byte is a lone lead byte fails with kInputLine. The entries are filed by
-// the first byte of their find text (FirstByteTable); a trie over the same entries finds
-// the winner at a position without trying the bucket's entries one by one. Counts are kept
-// only with COUNTLIST, in CountIndex, in dictionary order.
+// the first byte of their find text (FirstByteTable); a filter on the first bytes
+// (StartFilter) picks the few positions where an entry may begin, and a trie over the same
+// entries finds the winner there without trying the bucket's entries one by one. Counts are
+// kept only with COUNTLIST, in CountIndex, in dictionary order.
 #pragma once
 
 #include <array>
@@ -28,6 +29,7 @@
 
 #include "engines/EngineBase.h"
 #include "engines/FirstMatchTrie.h"
+#include "engines/StartFilter.h"
 #include "memory/CWIndex2.h"
 #include "memory/CWIndex21.h"
 
@@ -69,9 +71,19 @@ class CMem2 : public EngineBase {
 
   bool BuildLookup();
   bool Copy(LineSink& out, const unsigned char* from, std::uint32_t n, bool* written);
+  // The line with the filter: only the positions it lets through are looked at.
+  bool ScanLine(const LineSource& input, LineSink& out, bool* written);
+  // A long line, character by character: every character start whose byte starts an entry
+  // is shown as the position, before the entries are tried there.
+  bool WalkLine(const LineSource& input, LineSink& out, bool* written);
+  // Writes the replacement of the entry of that rank that matched at `at`, and counts it.
+  bool WriteMatch(LineSink& out, const unsigned char* at, std::uint32_t rank, bool* written);
+  std::uint32_t MatchLength(const unsigned char* at, std::uint32_t rank) const;
 
+  StartFilter filter_;
   FirstMatchTrie trie_;
   // Per byte: 0 starts no entry (single byte), 1 starts no entry (lead byte), 2 starts one.
   std::array<unsigned char, 256> byte_kind_{};
   std::uint32_t entry_count_ = 0;
+  bool counting_ = false;  // COUNTLIST, with its index
 };

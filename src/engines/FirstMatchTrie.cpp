@@ -5,8 +5,8 @@
 // node lie next to each other in ascending byte order and every child comes after its
 // parent; a node with many children also gets a direct table of 256. SubtreeMin, filled
 // from the last node back, lets a lookup stop as soon as nothing deeper can beat the rank
-// it already holds. A walk costs a few cache misses per position on a large dictionary;
-// the bit filters of MayStart (a few kilobytes to 2 MB) turn most positions away first.
+// it already holds. A walk costs a few cache misses per position on a large dictionary, so
+// the mode 2 engine asks only at the positions its start filter lets through.
 #include "engines/FirstMatchTrie.h"
 
 #include <algorithm>
@@ -21,11 +21,11 @@ void FirstMatchTrie::Clear() {
   dense_.clear();
   dense_.shrink_to_fit();
   root_.fill(0);
-  pairs_.fill(0);
-  short_pairs_.fill(0);
-  // An empty filter of the smallest size, so that MayStart works before the first Build.
-  quads_.assign((std::size_t{1} << 16) / 64, 0);
-  quad_shift_ = 16;
+  quads_.clear();
+  quads_.shrink_to_fit();
+  quad_mask_ = 0;
+  quad_shift_ = 32;
+  short_texts_ = false;
 }
 
 void FirstMatchTrie::Build(std::vector<Text> texts) {
@@ -90,27 +90,49 @@ void FirstMatchTrie::Build(std::vector<Text> texts) {
   for (std::uint32_t e = 0; e < root.EdgeCount; ++e) {
     root_[edge_bytes_[root.EdgeBegin + e]] = edge_nodes_[root.EdgeBegin + e];
   }
-  BuildFilters(texts);
+  BuildQuads(texts);
 }
 
-void FirstMatchTrie::BuildFilters(const std::vector<Text>& texts) {
-  // About 16 bits per text keeps false hits of the four-byte filter near one in ten.
-  unsigned bits = 16;
-  while (bits < 24 && (std::size_t{1} << bits) < texts.size() * 16) ++bits;
-  quads_.assign((std::size_t{1} << bits) / 64, 0);
-  quad_shift_ = 32 - bits;
-  for (const Text& t : texts) {
-    const auto* p = reinterpret_cast<const unsigned char*>(t.Bytes.data());
-    const std::size_t b0 = p[0];
-    if (t.Bytes.size() >= 4) SetBit(quads_.data(), QuadHash(p));
-    if (t.Bytes.size() == 1) {
-      for (std::size_t b1 = 0; b1 < 256; ++b1) {
-        SetBit(pairs_.data(), b0 << 8 | b1);
-        SetBit(short_pairs_.data(), b0 << 8 | b1);
-      }
-    } else {
-      SetBit(pairs_.data(), b0 << 8 | p[1]);
-      if (t.Bytes.size() < 4) SetBit(short_pairs_.data(), b0 << 8 | p[1]);
+void FirstMatchTrie::BuildQuads(const std::vector<Text>& texts) {
+  // The texts are sorted, so equal four-byte prefixes are neighbours.
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    if (texts[k].Bytes.size() < 4) {
+      short_texts_ = true;
+    } else if (count == 0 || texts[k - 1].Bytes.size() < 4 ||
+               texts[k - 1].Bytes.compare(0, 4, texts[k].Bytes, 0, 4) != 0) {
+      ++count;
     }
+  }
+  if (count == 0) return;
+  unsigned bits = 4;
+  while ((std::size_t{1} << bits) < count + count / 2) ++bits;
+  quads_.assign(std::size_t{1} << bits, QuadSlot{});
+  quad_mask_ = (std::size_t{1} << bits) - 1;
+  quad_shift_ = 32 - bits;
+
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const std::string_view bytes = texts[k].Bytes;
+    if (bytes.size() < 4 || (k > 0 && texts[k - 1].Bytes.size() >= 4 &&
+                             texts[k - 1].Bytes.compare(0, 4, bytes, 0, 4) == 0)) {
+      continue;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    QuadSlot slot;
+    std::memcpy(&slot.Quad, p, 4);
+    std::uint32_t node = root_[p[0]];
+    for (std::size_t i = 1;; ++i) {
+      slot.Best = std::min(slot.Best, nodes_[node].Rank);
+      if (i == 4) break;
+      node = Child(nodes_[node], p[i]);
+    }
+    slot.Node = node;
+    const Node& n = nodes_[node];
+    for (std::uint32_t e = 0; e < n.EdgeCount; ++e) {
+      slot.Deeper = std::min(slot.Deeper, nodes_[edge_nodes_[n.EdgeBegin + e]].SubtreeMin);
+    }
+    std::size_t i = QuadSlotOf(slot.Quad);
+    while (quads_[i].Node != 0) i = (i + 1) & quad_mask_;
+    quads_[i] = slot;
   }
 }

@@ -12,8 +12,9 @@
 //   texts ab (rank 0), ab (rank 1)             -> rank 0 always: a duplicate never wins
 //
 // Bytes are compared by value; where a match may start (character boundaries) is the
-// caller's business. MayStart is a quicker first test for the common case of a position
-// where nothing matches: one bit for the first two bytes, or for a hash of the first four.
+// caller's business. A lookup with four bytes or more starts with a hash table of the
+// texts' first four bytes, which holds the answer of the walk down to depth four; only a
+// text longer than four bytes that could win sends it on into the nodes.
 #pragma once
 
 #include <array>
@@ -43,41 +44,30 @@ class FirstMatchTrie {
   /// True when some text begins with byte b.
   bool Starts(unsigned char b) const { return root_[b] != 0; }
 
-  /// False when no text can be a prefix of the `rest` bytes at p, judged by the first bytes
-  /// only: a cheap test before Find that may say true where Find finds nothing.
-  /// REQUIRES: rest >= 1.
-  bool MayStart(const unsigned char* p, std::size_t rest) const {
-    if (rest < 2) return Starts(p[0]);
-    const std::size_t pair = std::size_t{p[0]} << 8 | p[1];
-    if (rest < 4) return TestBit(pairs_.data(), pair);
-    // Texts of up to three bytes by their first two bytes, longer ones by their first four.
-    return TestBit(short_pairs_.data(), pair) || TestBit(quads_.data(), QuadHash(p));
-  }
-
   /// The lowest rank among the texts that are a prefix of the `rest` bytes at p, or
   /// kNoMatch. REQUIRES: rest >= 1.
   std::uint32_t Find(const unsigned char* p, std::size_t rest) const {
-    std::uint32_t node = root_[p[0]];
-    std::uint32_t best = kNoMatch;
-    std::size_t i = 1;
-    while (node != 0) {
-      const Node& n = nodes_[node];
-      // Nothing below this node can beat what was found already.
-      if (n.SubtreeMin >= best) break;
-      best = n.Rank < best ? n.Rank : best;
-      if (best == n.SubtreeMin || i == rest) break;
-      node = Child(n, p[i]);
-      ++i;
+    if (rest >= 4 && !quads_.empty()) {
+      std::uint32_t quad;
+      std::memcpy(&quad, p, 4);
+      for (std::size_t i = QuadSlotOf(quad);; i = (i + 1) & quad_mask_) {
+        const QuadSlot& slot = quads_[i];
+        if (slot.Node == 0) break;  // no text begins with these four bytes
+        if (slot.Quad != quad) continue;
+        if (slot.Deeper >= slot.Best || rest == 4) return slot.Best;
+        return Walk(&nodes_[slot.Node], slot.Best, p, 4, rest);
+      }
+      // Only a text shorter than four bytes can still be a prefix.
+      if (!short_texts_) return kNoMatch;
     }
-    return best;
+    const std::uint32_t node = root_[p[0]];
+    return node == 0 ? kNoMatch : Walk(&nodes_[node], kNoMatch, p, 1, rest);
   }
 
   /// Number of nodes, the root included (for tests and sizing).
   std::size_t NodeCount() const { return nodes_.size(); }
 
  private:
-  void BuildFilters(const std::vector<Text>& texts);
-
   // Nodes with more children than this get a direct table of 256 children.
   static constexpr std::uint32_t kMaxListedEdges = 8;
   static constexpr std::uint32_t kNoDense = 0xFFFFFFFFu;
@@ -90,17 +80,33 @@ class FirstMatchTrie {
     std::uint32_t Dense = kNoDense;       // the node's table in dense_, if it has one
   };
 
-  static bool TestBit(const std::uint64_t* bits, std::size_t i) {
-    return (bits[i / 64] >> (i % 64) & 1) != 0;
+  // Every four-byte prefix of the texts, with what the walk down to its node would have
+  // found: most lookups end here, without touching the nodes.
+  struct QuadSlot {
+    std::uint32_t Quad = 0;           // the four bytes as loaded from memory
+    std::uint32_t Node = 0;           // its node; 0 for an empty slot
+    std::uint32_t Best = kNoMatch;    // the best text of one to four bytes on the way
+    std::uint32_t Deeper = kNoMatch;  // the best text longer than four bytes below
+  };
+
+  // Goes on from node n at depth i (its bytes matched p), with best found on the way.
+  std::uint32_t Walk(const Node* n, std::uint32_t best, const unsigned char* p, std::size_t i,
+                     std::size_t rest) const {
+    for (;;) {
+      // Nothing below this node can beat what was found already.
+      if (n->SubtreeMin >= best) break;
+      best = n->Rank < best ? n->Rank : best;
+      if (best == n->SubtreeMin || i == rest) break;
+      const std::uint32_t child = Child(*n, p[i]);
+      if (child == 0) break;
+      n = &nodes_[child];
+      ++i;
+    }
+    return best;
   }
-  static void SetBit(std::uint64_t* bits, std::size_t i) {
-    bits[i / 64] |= std::uint64_t{1} << (i % 64);
-  }
-  std::size_t QuadHash(const unsigned char* p) const {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return (v * 0x9E3779B1u) >> quad_shift_;
-  }
+
+  std::size_t QuadSlotOf(std::uint32_t quad) const { return (quad * 0x9E3779B1u) >> quad_shift_; }
+  void BuildQuads(const std::vector<Text>& texts);
 
   std::uint32_t Child(const Node& n, unsigned char b) const {
     if (n.Dense != kNoDense) return dense_[std::size_t{n.Dense} * 256 + b];
@@ -117,11 +123,8 @@ class FirstMatchTrie {
   std::vector<std::uint32_t> edge_nodes_;
   std::vector<std::uint32_t> dense_;  // 256 children per table, 0 for none
   std::array<std::uint32_t, 256> root_{};
-  // Bit (b0 << 8 | b1): some text begins with b0 b1, or is the single byte b0; short_pairs_
-  // the same for the texts of up to three bytes only.
-  std::array<std::uint64_t, 65536 / 64> pairs_{};
-  std::array<std::uint64_t, 65536 / 64> short_pairs_{};
-  // Bit QuadHash(text): a text of four bytes or more begins with these four.
-  std::vector<std::uint64_t> quads_;
-  unsigned quad_shift_ = 16;
+  std::vector<QuadSlot> quads_;  // open addressing, at most two thirds full
+  std::size_t quad_mask_ = 0;
+  unsigned quad_shift_ = 32;
+  bool short_texts_ = false;  // some text is shorter than four bytes
 };

@@ -19,6 +19,13 @@
 
 #include "platform/Ui.h"
 
+bool CFileIn::OpenExclusive(const std::string& name) {
+  exclusive_ = true;
+  const bool opened = Open(name);
+  exclusive_ = false;
+  return opened;
+}
+
 bool CFileIn::Open(const std::string& name) {
   FileName = name;
   std::uint64_t wanted = KbToBytes(ini_ != nullptr ? ini_->InBufKB : 4);
@@ -26,7 +33,7 @@ bool CFileIn::Open(const std::string& name) {
   Close();
 
   FileSystem::Error why = FileSystem::Error::kNone;
-  fd_ = files_.OpenShared(name, &why);
+  fd_ = exclusive_ ? files_.OpenHeld(name, &why) : files_.OpenShared(name, &why);
   if (fd_ < 0) {
     ReportOpenError(why);
     AtEnd = true;

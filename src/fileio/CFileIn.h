@@ -26,6 +26,9 @@ class CFileIn : public CFile, public LineSource {
   /// Opens name for reading with a buffer of InBufKB kilobytes. False (AtEnd then set)
   /// after kCannotOpen, kBufferSize, kNoBuffer or kTooLarge.
   bool Open(const std::string& name) override;
+  /// Open, holding the file exclusively while it is open: nobody else may read or write
+  /// it (a file in use gives message 1 with the sharing prefix). Only a regular file opens.
+  bool OpenExclusive(const std::string& name);
   /// The next line by the line end kind. True with AtEnd set when there is none.
   bool ReadLine(LineEnd kind) override;
   /// Up to count bytes into dest: what the read-ahead holds, after one read of the file
@@ -58,6 +61,7 @@ class CFileIn : public CFile, public LineSource {
   bool ReadNextLine(LineEnd kind);
 
   bool buffer_grew_ = false;  // the buffer grew while the last line was read
+  bool exclusive_ = false;    // Open holds the file (OpenExclusive)
   // The read-ahead: kChunkBytes, or null when memory was refused (the file is then read
   // straight into the line buffer). Its unread bytes start at ahead_pos_.
   std::unique_ptr<char[]> ahead_;

@@ -367,6 +367,21 @@ void TMultiForm::ReportDialogError(DialogError code, const std::string& text) {
     case DialogError::kForbiddenCharacter:
       message = "フォルダ名・ファイル名に \\ / : , ; * ? \" < > | は使えません";
       break;
+    case DialogError::kOutputIsRead:
+      message = "出力ファイル " + text + " は他の入力ファイル・辞書ファイル以外にしてください";
+      break;
+    case DialogError::kSharedOutput:
+      message = "出力ファイル " + text +
+                " に複数の出力が重なります。出力ファイルは別々のファイルにしてください";
+      break;
+    case DialogError::kCountListIsRunFile:
+      message = "COUNTLIST=YESの場合、COUNTLIST用ファイル " + text +
+                " は入力ファイル・出力ファイル・辞書ファイル以外にしてください";
+      break;
+    case DialogError::kSharedCountList:
+      message = "COUNTLIST=YESの場合、複数の辞書ファイルのCOUNTLIST用ファイルが " + text +
+                " に重なります。辞書ファイルの名前は拡張子を除いて別々にしてください";
+      break;
   }
   msg_.Report(MsgKind::Error, message);
 }

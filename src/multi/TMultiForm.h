@@ -38,7 +38,7 @@ class TListBoxD;
 
 /// The dialog's messages, numbered by their codes. Codes 1, 2 and 5 put a text in front of
 /// their message (a file box, a list file, a list file's section, or "[ShellExecute] " and
-/// a path).
+/// a path); codes 14 to 17 name a file within theirs.
 enum class DialogError {
   kCannotOpen = 1,            // text + " が開けません"
   kCannotRead = 2,            // text + " が読み込めません"
@@ -53,6 +53,11 @@ enum class DialogError {
   kBackupInput = 11,          // the run: in place with backup, and an input named .bak
   kNewDictionary = 12,        // the run: NOZERO_DICTOUT with a dictionary named .new
   kForbiddenCharacter = 13,   // the run: a character that folder and file names must not hold
+  // The run's files clash; the text is the name of the file that would be overwritten.
+  kOutputIsRead = 14,        // an output or backup is another input or a dictionary
+  kSharedOutput = 15,        // two outputs or backups are one file
+  kCountListIsRunFile = 16,  // a count list or new dictionary is an input, output or dictionary
+  kSharedCountList = 17,     // two dictionaries' count lists are one file
 };
 
 class TMultiForm : public QDialog {
@@ -193,7 +198,8 @@ class TMultiForm : public QDialog {
   /// True when the key was the list's Delete or Enter and has been handled.
   bool ListBoxKeyDown(TListBoxD* list, int key);
   /// Shows the dialog's message for a refusal of the run's plan.
-  void ReportRefusal(RunPlan::Refusal refusal);
+  /// clash_name (CP932) names the file of a clash.
+  void ReportRefusal(RunPlan::Refusal refusal, const std::string& clash_name);
 
   RunPlan& plan_;
   CIni& settings_;

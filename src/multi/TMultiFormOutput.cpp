@@ -5,7 +5,8 @@
 // dialog open: no input, no dictionary, no output folder, a forbidden character in the
 // folder, an input ending in .bak when working in place with backup, a dictionary ending in
 // .cnt with a count list or in .new with a new dictionary too, a forbidden character in a
-// generated output name. Inputs and dictionaries are made full paths before any check.
+// generated output name, a file the run writes that would overwrite one it reads or has
+// written (named in the message). Inputs and dictionaries are made full paths before any check.
 // Tested by tests/gui/TMultiFormTest.cpp.
 #include <QCheckBox>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include "multi/TListBoxD.h"
 #include "multi/TMultiForm.h"
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
@@ -94,7 +96,7 @@ void TMultiForm::Button3Click() {
                              CheckBox3->isEnabled() && CheckBox3->isChecked());
   }
   if (refusal != RunPlan::Refusal::kNone) {
-    ReportRefusal(refusal);
+    ReportRefusal(refusal, "");
     return;
   }
 
@@ -105,15 +107,19 @@ void TMultiForm::Button3Click() {
     refusal = plan.CheckDictionaries(settings_);
   }
   if (refusal == RunPlan::Refusal::kNone) refusal = plan.MakeOutNames();
+  std::string clash_name;
+  if (refusal == RunPlan::Refusal::kNone)
+    refusal = plan.CheckFileClashes(FileSystem::Default(), settings_, &clash_name);
   if (refusal != RunPlan::Refusal::kNone) {
-    ReportRefusal(refusal);
+    ReportRefusal(refusal, clash_name);
     return;
   }
   plan_ = std::move(plan);
   done(kModalOk);
 }
 
-void TMultiForm::ReportRefusal(RunPlan::Refusal refusal) {
+void TMultiForm::ReportRefusal(RunPlan::Refusal refusal, const std::string& clash_name) {
+  const std::string name = cp932::ToUtf8(clash_name);
   switch (refusal) {
     case RunPlan::Refusal::kNoInput:
       ReportDialogError(DialogError::kNoInput, "");
@@ -136,6 +142,18 @@ void TMultiForm::ReportRefusal(RunPlan::Refusal refusal) {
       break;
     case RunPlan::Refusal::kNewDictionary:
       ReportDialogError(DialogError::kNewDictionary, "");
+      break;
+    case RunPlan::Refusal::kOutputIsRead:
+      ReportDialogError(DialogError::kOutputIsRead, name);
+      break;
+    case RunPlan::Refusal::kSharedOutput:
+      ReportDialogError(DialogError::kSharedOutput, name);
+      break;
+    case RunPlan::Refusal::kCountListIsRunFile:
+      ReportDialogError(DialogError::kCountListIsRunFile, name);
+      break;
+    case RunPlan::Refusal::kSharedCountList:
+      ReportDialogError(DialogError::kSharedCountList, name);
       break;
     case RunPlan::Refusal::kNone:
       break;

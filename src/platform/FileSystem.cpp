@@ -65,3 +65,15 @@ std::int64_t FileSystem::Size(int file) {
   if (!Stat(file, &stat, nullptr)) return -1;
   return static_cast<std::int64_t>(stat.size);
 }
+
+bool FileSystem::SameName(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  const std::string ta = FinalTarget(a);
+  const std::string tb = FinalTarget(b);
+  if (ta == tb) return true;
+  if (path::FileNamePart(ta) != path::FileNamePart(tb)) return false;
+  FileStat fa, fb;
+  return StatName(path::FolderPart(ta), &fa, nullptr) &&
+         StatName(path::FolderPart(tb), &fb, nullptr) && fa.device == fb.device &&
+         fa.inode == fb.inode;
+}

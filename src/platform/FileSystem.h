@@ -64,6 +64,20 @@ class FileSystem {
   /// Removes a file's name; open handles keep working.
   virtual bool DeleteFile(const std::string& name, Error* error) = 0;
 
+  // Working a file in place.
+
+  /// Opens an existing regular file for reading and holds it exclusively: nobody may read
+  /// or write it until the handle is closed (kSharing on a conflict). A file this process
+  /// may not write is held as OpenShared holds it. Anything but a regular file is kOther.
+  virtual int OpenHeld(const std::string& name, Error* error) = 0;
+  /// The full name with the symlinks of its last part followed to the name they lead to (a
+  /// relative target counts from the link's folder); the full name itself when it is no
+  /// symlink, when a link leads nowhere, or after too many links. Symlinked folders stay.
+  virtual std::string FinalTarget(const std::string& name) = 0;
+  /// Renames from over to in one step, replacing to when it exists: whoever opens to finds
+  /// either the former file or the new one, never none or a part.
+  virtual bool RenameReplace(const std::string& from, const std::string& to, Error* error) = 0;
+
   // Built on the calls above.
 
   /// A regular file (or a link to one).
@@ -74,6 +88,10 @@ class FileSystem {
   bool ForceDirectories(const std::string& name, Error* error = nullptr);
   /// Same full path text, or both exist and are the same file (device and inode).
   bool SameFile(const std::string& a, const std::string& b);
+  /// True when both are one name of one file: the same full path, or names that lead
+  /// through symlinks (of the file or of its folders) to one name in one folder. Hard links
+  /// are different names of one file.
+  bool SameName(const std::string& a, const std::string& b);
   /// The device and inode of an existing name (links followed).
   bool FileIdentity(const std::string& name, std::uint64_t* device, std::uint64_t* inode);
   /// Size of the open file in bytes, or -1.

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/Cp932.h"
+#include "platform/Path.h"
 
 namespace {
 
@@ -219,5 +220,59 @@ bool PosixFileSystem::RenameNoReplace(const std::string& from, const std::string
 
 bool PosixFileSystem::DeleteFile(const std::string& name, Error* error) {
   if (::unlink(OsName(name).c_str()) == 0) return true;
+  return Fail(error);
+}
+
+int PosixFileSystem::OpenHeld(const std::string& name, Error* error) {
+  const std::string os_name = OsName(name);
+  short lock = F_WRLCK;  // a write lock needs a descriptor open for writing
+  int fd = ::open(os_name.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+    lock = F_RDLCK;
+    fd = ::open(os_name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  }
+  if (fd < 0) return FailFd(error);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    CloseKeepingErrno(fd);
+    return FailFd(error);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    SetError(error, Error::kOther);
+    return kNoFile;
+  }
+  if (!ClearNonBlocking(fd)) {
+    CloseKeepingErrno(fd);
+    return FailFd(error);
+  }
+  if (!LockWholeFile(fd, lock, error)) return kNoFile;
+  return fd;
+}
+
+std::string PosixFileSystem::FinalTarget(const std::string& name) {
+  // As many links as the kernel follows in one lookup.
+  constexpr int kMaxLinks = 40;
+  const std::string full = path::FullPath(name);
+  std::string current = full;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st;
+    if (::lstat(OsName(current).c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(OsName(current).c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return full;
+    target.resize(static_cast<std::size_t>(n));
+    target = cp932::FromUtf8(target);
+    const std::string next = target.front() == path::kDelimiter
+                                 ? path::FullPath(target)
+                                 : path::FullPath(path::FolderPart(current) + target);
+    if (::stat(OsName(next).c_str(), &st) != 0) return full;  // a link that leads nowhere
+    current = next;
+  }
+  return full;
+}
+
+bool PosixFileSystem::RenameReplace(const std::string& from, const std::string& to, Error* error) {
+  if (::rename(OsName(from).c_str(), OsName(to).c_str()) == 0) return true;
   return Fail(error);
 }

@@ -111,9 +111,10 @@ bool CIni::CheckRunFiles() {
       break;
   }
 
-  // Linux names are case-sensitive: the same file is the same full path, or a name that
-  // reaches the very same file (a link to the input counts as the input).
-  InPlace = files_->SameFile(OutPath, InPath);
+  // Linux names are case-sensitive: OUT is IN when it is the same full path, or a name that
+  // leads through symlinks to IN's own name. A hard link is another name: writing it is
+  // no work in place (and the writer then finds the input in use).
+  InPlace = files_->SameName(OutPath, InPath);
 
   if (KeepBackup && InPlace && RunFileRules::IsBackupName(InPath)) {
     ReportIniError(IniError::kBackupInput, "");
@@ -270,6 +271,13 @@ void CIni::ReportIniError(IniError code, const std::string& text) {
       break;
     case IniError::kBadDictEntry:
       message = "iniファイルのDICT_ENTRY=は正の整数で指定してください";
+      break;
+    case IniError::kOutputClash:
+      message = "出力ファイル・バックアップファイル " + t + " はDICT=のファイル以外にしてください";
+      break;
+    case IniError::kCountListClash:
+      message = "COUNTLIST=YESの場合、COUNTLIST用ファイル " + t +
+                " はIN=/OUT=/DICT=のファイル以外にしてください";
       break;
   }
   msg_->Report(MsgKind::Error, message);

@@ -36,6 +36,9 @@ enum class IniError {
   kBadBufferSize = 12,       // INBUF or OUTBUF not a positive number in range
   kBadShowCount = 13,        // SHOWCOUNT below -1 or out of range
   kBadDictEntry = 14,        // DICT_ENTRY not positive
+  // A single run's file clash; the text is the file that would be overwritten.
+  kOutputClash = 15,     // OUT, or the in-place backup, is DICT
+  kCountListClash = 16,  // the count list or new dictionary is IN, OUT or DICT
 };
 
 class CIni {
@@ -67,7 +70,7 @@ class CIni {
   std::int32_t OutBufKB = 4;
   std::int32_t DictEntries = 1000;
   std::int32_t Mode = 1;
-  bool InPlace = false;    // OUT is IN (the same full path, or a link to the same file)
+  bool InPlace = false;    // OUT is IN (the same full path, or a symlink to IN's name)
   bool KeepBackup = true;  // IFSAME: a file worked in place keeps a .bak backup
   bool CountList = false;
   bool NoZeroDictOut = false;

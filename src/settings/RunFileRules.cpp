@@ -16,3 +16,15 @@ RunFileRules::Dictionary RunFileRules::CheckDictionary(const std::string& name,
 bool RunFileRules::IsBackupName(const std::string& name) {
   return path::UpperAscii(path::Extension(name)) == ".BAK";
 }
+
+std::string RunFileRules::BackupName(const std::string& input) {
+  return path::ChangeExtension(input, ".bak");
+}
+
+std::string RunFileRules::CountListName(const std::string& dictionary) {
+  return path::ChangeExtension(dictionary, ".cnt");
+}
+
+std::string RunFileRules::NewDictionaryName(const std::string& dictionary) {
+  return path::ChangeExtension(dictionary, ".new");
+}

@@ -8,6 +8,10 @@
 //   - In place with a backup no input may be named .bak: the backup takes the input's name
 //     with .bak, which would be the input itself.
 //
+// The names of the files a run writes beside others are made here too, so that the checks
+// against clobbering (RunPlan) and the writers agree on them: the backup beside an input,
+// the count list and the new dictionary beside a dictionary.
+//
 // Extensions run from the last dot after the last '/' and are compared in upper case, so
 // .cnt, .Cnt and .CNT are one extension. Names are CP932.
 #pragma once
@@ -29,4 +33,11 @@ class RunFileRules {
   static Dictionary CheckDictionary(const std::string& name, const CIni& settings);
   /// True when the name's extension is .bak (any case): such an input cannot keep a backup.
   static bool IsBackupName(const std::string& name);
+
+  /// The backup of an input worked in place: its name with .bak.
+  static std::string BackupName(const std::string& input);
+  /// The count list of a dictionary: its name with .cnt.
+  static std::string CountListName(const std::string& dictionary);
+  /// The new dictionary of a dictionary: its name with .new.
+  static std::string NewDictionaryName(const std::string& dictionary);
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,34 @@ TEST_F(CountListWriterTest, RefusedWriteFails) {
   EXPECT_FALSE(Write({{"a", "b", 1}}, nullptr, dir_ / "dict.txt"));
   EXPECT_EQ(ui_.Texts(), (std::vector<std::string>{dir_ / "dict.cnt" + " に書き出せません",
                                                    "COUNTLIST用ファイルに書き出せませんでした"}));
+}
+
+// The lists are written beside and renamed over the former ones when complete: a pair that
+// fails keeps its former files and leaves no temporary file; a symlinked list stays a link.
+TEST_F(CountListWriterTest, FormerListsStayUntilTheNewOnesAreComplete) {
+  ini_.NoZeroDictOut = true;
+  const std::string pid = std::to_string(getpid());
+  WriteBytes(dir_ / "one.cnt", "old count list\r\n");
+  WriteBytes(dir_ / "one.new", "old dictionary\r\n");
+  // The new dictionary's temporary name is taken: that pair fails after its count list.
+  WriteBytes(dir_ / ("_tmp" + pid + ".new/x"), "");
+  EXPECT_FALSE(Write({{"a", "A", 1}}, nullptr, dir_ / "one.txt"));
+  EXPECT_EQ(ui_.Texts().back(), "新しい辞書ファイルが作成できませんでした");
+  EXPECT_EQ(ReadBytes(dir_ / "one.cnt"), "old count list\r\n");
+  EXPECT_EQ(ReadBytes(dir_ / "one.new"), "old dictionary\r\n");
+  EXPECT_FALSE(PathExists(dir_ / ("_tmp" + pid + ".cnt")));
+
+  std::filesystem::remove_all(dir_ / ("_tmp" + pid + ".new"));
+  WriteBytes(dir_ / "lists/one.cnt", "old\r\n");
+  std::filesystem::remove(dir_ / "one.cnt");
+  ASSERT_EQ(symlink((dir_ / "lists/one.cnt").c_str(), (dir_ / "one.cnt").c_str()), 0);
+  ASSERT_TRUE(Write({{"a", "A", 1}}, nullptr, dir_ / "one.txt"));
+  EXPECT_EQ(ReadBytes(dir_ / "lists/one.cnt"), "a 1\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "one.cnt"));
+  EXPECT_EQ(ReadBytes(dir_ / "one.new"), "a A\r\n");
+  for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) {
+    EXPECT_NE(0u, e.path().filename().string().rfind("_tmp", 0)) << e.path();
+  }
 }
 
 TEST(CountListWriterEscapeTest, DelimiterFoundByCharacters) {

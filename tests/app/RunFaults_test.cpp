@@ -30,6 +30,8 @@ const std::string kInput = "abc\r\nxyz\r\nabc\r\n";
 const char kExchangeError[] =
     "ファイルの後処理に失敗しました\n"
     "一時ファイル（_tmpxxx.txt/_orgxxx.txt）が残っている可能性があります";
+const char kCountListNotCreated[] = "COUNTLIST用ファイルが作成できませんでした";
+const char kNewDictionaryNotCreated[] = "新しい辞書ファイルが作成できませんでした";
 const char kSampleOpenFailed[] = "ファイルのOpenができませんでした";
 const char kSampleWriteFailed[] = "ファイルの出力ができませんでした";
 
@@ -102,6 +104,13 @@ std::string ExpectedMessage(const Scenario& scenario, const FakeFileSystem::Call
       return name + (call.name == kIni ? " が開けません" : " が読み込めません");
     case FsCall::kRename:
     case FsCall::kUnlink:
+      // The count list and the new dictionary are renamed over the former ones when done.
+      if (call.name.size() > 4 && call.name.compare(call.name.size() - 4, 4, ".cnt") == 0) {
+        return kCountListNotCreated;
+      }
+      if (call.name.size() > 4 && call.name.compare(call.name.size() - 4, 4, ".new") == 0) {
+        return kNewDictionaryNotCreated;
+      }
       return kExchangeError;
     default:
       return name + " に書き出せません";

@@ -5,12 +5,15 @@
 #include "app/RunPlan.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "settings/CIni.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -207,6 +210,363 @@ TEST(RunPlanTest, OutputsOfThePlan) {
   EXPECT_EQ("/x/", plan.Naming().CommonFolder());
   ASSERT_EQ(Refusal::kNone, plan.MakeOutNames());
   EXPECT_EQ((Names{"/out/data/new_a.txt", "/out/old/new_c.txt"}), plan.Outputs());
+}
+
+// The files a multi-file run writes against those it reads and each other. Names are below
+// a fresh folder; the files listed as existing are made first, links as given.
+TEST(RunPlanTest, FileClashesOfAMultiFileRun) {
+  struct Row {
+    const char* name;
+    Names inputs;
+    Names dictionaries;
+    bool inPlace;
+    bool noBackup;
+    std::string folder;  // separate outputs: their folder
+    std::string prefix;
+    bool countList;
+    bool noZeroDictOut;
+    Refusal expected;
+    std::string clash;  // the file named, below the folder
+    Names symlinks;     // pairs: link name, target
+    Names hardLinks;    // pairs: new name, existing file
+  };
+  const Row rows[] = {
+      {"separate outputs elsewhere",
+       {"a.txt", "b.txt"},
+       {"d.txt"},
+       false,
+       false,
+       "out",
+       "new_",
+       true,
+       true,
+       Refusal::kNone,
+       ""},
+      {"an output replaces a later listed input",
+       {"a.txt", "new_a.txt"},
+       {"d.txt"},
+       false,
+       false,
+       "",
+       "new_",
+       false,
+       false,
+       Refusal::kOutputIsRead,
+       "new_a.txt"},
+      {"an output replaces an earlier listed input",
+       {"new_a.txt", "a.txt"},
+       {"d.txt"},
+       false,
+       false,
+       "",
+       "new_",
+       false,
+       false,
+       Refusal::kOutputIsRead,
+       "new_a.txt"},
+      {"an input that is its own output is worked in place",
+       {"a.txt", "b.txt"},
+       {"d.txt"},
+       false,
+       false,
+       "",
+       "",
+       false,
+       false,
+       Refusal::kNone,
+       ""},
+      {"an output meets the backup of an input that is its own output",
+       {"a.txt", "x/a.bak"},
+       {"d.txt"},
+       false,
+       false,
+       "",
+       "",
+       false,
+       false,
+       Refusal::kSharedOutput,
+       "a.bak"},
+      {"separate outputs: one input listed twice is read twice",
+       {"a.txt", "a.txt"},
+       {"d.txt"},
+       false,
+       false,
+       "out",
+       "",
+       false,
+       false,
+       Refusal::kNone,
+       ""},
+      {"in place: one input listed twice",
+       {"a.txt", "b.txt", "a.txt"},
+       {"d.txt"},
+       true,
+       false,
+       "",
+       "",
+       false,
+       false,
+       Refusal::kOutputIsRead,
+       "a.txt"},
+      {"in place without backup: listed twice still refused",
+       {"a.txt", "a.txt"},
+       {"d.txt"},
+       true,
+       true,
+       "",
+       "",
+       false,
+       false,
+       Refusal::kOutputIsRead,
+       "a.txt"},
+      {"in place: a symlink and its target",
+       {"a.txt", "l.txt"},
+       {"d.txt"},
+       true,
+       false,
+       "",
+       "",
+       false,
+       false,
+       Refusal::kOutputIsRead,
+       "a.txt",
+       {"l.txt", "a.txt"}},
+      {"in place: two hard links of one file",
+       {"a.txt", "h.txt"},
+       {"d.txt"},
+       true,
+       true,
+       "",
+       "",
+       false,
+       false,
+       Refusal::kOutputIsRead,
+       "a.txt",
+       {},
+       {"h.txt", "a.txt"}},
+      {"an output replaces a dictionary",
+       {"in/d.txt"},
+       {"d.txt"},
+       false,
+       false,
+       "",
+       "",
+       false,
+       false,
+       Refusal::kOutputIsRead,
+       "d.txt"},
+      {"in place: two inputs share one backup",
+       {"a.txt", "a.csv"},
+       {"d.txt"},
+       true,
+       false,
+       "",
+       "",
+       false,
+       false,
+       Refusal::kSharedOutput,
+       "a.bak"},
+      {"in place without backup: no backups to share",
+       {"a.txt", "a.csv"},
+       {"d.txt"},
+       true,
+       true,
+       "",
+       "",
+       false,
+       false,
+       Refusal::kNone,
+       ""},
+      {"a backup replaces a dictionary",
+       {"a.txt"},
+       {"a.bak"},
+       true,
+       false,
+       "",
+       "",
+       false,
+       false,
+       Refusal::kOutputIsRead,
+       "a.bak"},
+      {"a backup that is a hard link of its input",
+       {"a.txt"},
+       {"d.txt"},
+       true,
+       false,
+       "",
+       "",
+       false,
+       false,
+       Refusal::kNone,
+       "",
+       {},
+       {"a.bak", "a.txt"}},
+      {"the count list is an input",
+       {"d.cnt"},
+       {"d.txt"},
+       true,
+       true,
+       "",
+       "",
+       true,
+       false,
+       Refusal::kCountListIsRunFile,
+       "d.cnt"},
+      {"without COUNTLIST no count list is written",
+       {"d.cnt"},
+       {"d.txt"},
+       true,
+       true,
+       "",
+       "",
+       false,
+       true,
+       Refusal::kNone,
+       ""},
+      {"the new dictionary is an input",
+       {"d.new"},
+       {"d.txt"},
+       true,
+       true,
+       "",
+       "",
+       true,
+       true,
+       Refusal::kCountListIsRunFile,
+       "d.new"},
+      {"no new dictionary without NOZERO_DICTOUT",
+       {"d.new"},
+       {"d.txt"},
+       true,
+       true,
+       "",
+       "",
+       true,
+       false,
+       Refusal::kNone,
+       ""},
+      {"the count list is an output",
+       {"in/d.cnt"},
+       {"d.txt"},
+       false,
+       false,
+       "",
+       "",
+       true,
+       false,
+       Refusal::kCountListIsRunFile,
+       "d.cnt"},
+      {"two dictionaries share a count list",
+       {"a.txt"},
+       {"words.txt", "words.csv"},
+       false,
+       false,
+       "out",
+       "",
+       true,
+       false,
+       Refusal::kSharedCountList,
+       "words.cnt"},
+      {"one dictionary listed twice",
+       {"a.txt"},
+       {"words.txt", "words.txt"},
+       false,
+       false,
+       "out",
+       "",
+       true,
+       false,
+       Refusal::kSharedCountList,
+       "words.cnt"},
+      {"shared count-list names matter only with COUNTLIST",
+       {"a.txt"},
+       {"words.txt", "words.csv"},
+       false,
+       false,
+       "out",
+       "",
+       false,
+       false,
+       Refusal::kNone,
+       ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    auto full = [&](const std::string& name) { return dir / name; };
+    Names inputs;
+    Names dictionaries;
+    for (const std::string& name : row.inputs) inputs.push_back(full(name));
+    for (const std::string& name : row.dictionaries) dictionaries.push_back(full(name));
+    for (const Names* files : {&inputs, &dictionaries}) {
+      for (const std::string& file : *files) {
+        if (!PathExists(file)) WriteBytes(file, "x\n");
+      }
+    }
+    for (std::size_t i = 0; i + 1 < row.symlinks.size(); i += 2) {
+      std::remove(full(row.symlinks[i]).c_str());
+      ASSERT_EQ(0, symlink(full(row.symlinks[i + 1]).c_str(), full(row.symlinks[i]).c_str()));
+    }
+    for (std::size_t i = 0; i + 1 < row.hardLinks.size(); i += 2) {
+      std::remove(full(row.hardLinks[i]).c_str());
+      ASSERT_EQ(0, link(full(row.hardLinks[i + 1]).c_str(), full(row.hardLinks[i]).c_str()));
+    }
+
+    CIni settings(nullptr);
+    settings.CountList = row.countList;
+    settings.NoZeroDictOut = row.noZeroDictOut;
+    RunPlan plan;
+    plan.SetInputs(inputs);
+    plan.SetDictionaries(dictionaries);
+    plan.ChooseInPlace(row.inPlace, row.noBackup, true);
+    ASSERT_EQ(Refusal::kNone, plan.SetOutput(full(row.folder), row.prefix, "", false));
+    ASSERT_EQ(Refusal::kNone, plan.MakeOutNames());
+    std::string clash;
+    EXPECT_EQ(row.expected, plan.CheckFileClashes(FileSystem::Default(), settings, &clash));
+    EXPECT_EQ(row.clash.empty() ? "" : full(row.clash), clash);
+  }
+}
+
+// A single run's plan is checked the same way: OUT over DICT, the count list over IN.
+TEST(RunPlanTest, FileClashesOfASingleRun) {
+  struct Row {
+    const char* name;
+    std::string in, out, dict;
+    bool countList;
+    bool noZeroDictOut;
+    Refusal expected;
+    std::string clash;
+  };
+  const Row rows[] = {
+      {"separate output", "in.txt", "out.txt", "data.txt", true, true, Refusal::kNone, ""},
+      {"in place", "in.txt", "in.txt", "data.txt", true, true, Refusal::kNone, ""},
+      {"the output is the dictionary", "in.txt", "data.txt", "data.txt", false, false,
+       Refusal::kOutputIsRead, "data.txt"},
+      {"the backup is the dictionary", "data.txt", "data.txt", "data.bak", false, false,
+       Refusal::kOutputIsRead, "data.bak"},
+      {"the new dictionary is the file in place", "data.new", "data.new", "data.txt", true, true,
+       Refusal::kCountListIsRunFile, "data.new"},
+      {"the count list is the output", "in.txt", "data.cnt", "data.txt", true, false,
+       Refusal::kCountListIsRunFile, "data.cnt"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    WriteBytes(dir / row.in, "x\n");
+    WriteBytes(dir / row.dict, "x X\n");
+    CIni settings(nullptr);
+    settings.InPath = dir / row.in;
+    settings.OutPath = dir / row.out;
+    settings.DictPath = dir / row.dict;
+    settings.InPlace = row.in == row.out;
+    settings.KeepBackup = true;
+    settings.CountList = row.countList;
+    settings.NoZeroDictOut = row.noZeroDictOut;
+    std::string clash;
+    EXPECT_EQ(row.expected, RunPlan::FromSettings(settings).CheckFileClashes(FileSystem::Default(),
+                                                                             settings, &clash));
+    EXPECT_EQ(row.clash.empty() ? "" : dir / row.clash, clash);
+  }
 }
 
 }  // namespace

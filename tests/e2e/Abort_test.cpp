@@ -37,14 +37,18 @@ bool AnyFileStartingWith(const std::string& folder, const std::string& prefix) {
 
 }  // namespace
 
-TEST(AbortTest, InterruptInPlaceLeavesTheInputAndNoTemporaryFile) {
+namespace {
+
+// Sends sig once an in-place pass is writing its temporary output, and expects the abort's
+// cleanup: exit 1, the input unchanged, no temporary file, no backup.
+void ExpectSignalAbortsInPlace(int sig) {
   TempDir dir;
   std::string input;
   input.reserve(20 << 20);
   while (input.size() < (20u << 20)) input += "abcdefghij klmnopqrst uvwxyz 0123456789\r\n";
   WriteBytes(dir / "in.txt", input);
   // Thirty regular expressions that backtrack over every word keep the run busy for
-  // seconds, well past the moment of the interrupt, even on a fast machine.
+  // seconds, well past the moment of the signal, even on a fast machine.
   std::string dict;
   for (int i = 0; i < 30; ++i) dict += "\\w+\\d{" + std::to_string(i % 5 + 1) + "}[.!],x\r\n";
   WriteBytes(dir / "dict.txt", dict);
@@ -54,19 +58,32 @@ TEST(AbortTest, InterruptInPlaceLeavesTheInputAndNoTemporaryFile) {
 
   pid_t pid = Start(dir.Path(), "x.ini");
   ASSERT_GT(pid, 0);
-  // Interrupt once the pass is writing its temporary output.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!AnyFileStartingWith(dir.Path(), "_tmp") && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   ASSERT_TRUE(AnyFileStartingWith(dir.Path(), "_tmp")) << "the pass never started";
-  kill(pid, SIGINT);
+  kill(pid, sig);
   int status = 0;
   waitpid(pid, &status, 0);
 
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal, not by the abort";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal, not by the abort";
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_TRUE(ReadBytes(dir / "in.txt") == input);
   EXPECT_FALSE(AnyFileStartingWith(dir.Path(), "_tmp"));
   EXPECT_FALSE(AnyFileStartingWith(dir.Path(), "_org"));
   EXPECT_FALSE(PathExists(dir / "in.bak"));
+}
+
+}  // namespace
+
+TEST(AbortTest, InterruptInPlaceLeavesTheInputAndNoTemporaryFile) {
+  ExpectSignalAbortsInPlace(SIGINT);
+}
+
+// A kill (SIGTERM) and a lost terminal (SIGHUP) stop the run as Ctrl-C does.
+TEST(AbortTest, TerminateAndHangUpAbortLikeTheInterrupt) {
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    ExpectSignalAbortsInPlace(sig);
+  }
 }

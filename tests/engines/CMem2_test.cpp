@@ -214,10 +214,13 @@ TEST(CMem2Test, AbortAtAPositionLabel) {
 // The engine against the plain walk on random dictionaries and inputs. The characters are
 // chosen to collide: double-byte characters whose trail byte is an ASCII letter, the
 // backslash or the delimiter, find texts that share prefixes, overlap and repeat, and
-// lines that end with a lone lead byte.
+// lines that end with a lone lead byte. Double-byte characters whose trail byte is in the
+// lead-byte ranges make the character starts depend on every byte before them. Every fifth
+// round has many entries and long lines, which the engine scans in blocks.
 TEST(CMem2Test, AgreesWithThePlainWalk) {
   const std::vector<std::string> chars = {
-      "a", "b", "c", "A", "@", "\\", "\x83\x41", "\x83\x61", "\x95\x5C", "\x83\x40", "\x82\xA0"};
+      "a",        "b",        "c",        "A",        "@",        "\\",      "\x83\x41",
+      "\x83\x61", "\x95\x5C", "\x83\x40", "\x82\xA0", "\x88\x9F", "\x9F\xE0"};
   std::mt19937 rng(5150);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto text = [&](int lo, int hi, std::size_t alphabet) {
@@ -226,12 +229,13 @@ TEST(CMem2Test, AgreesWithThePlainWalk) {
     return t;
   };
 
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 500; ++round) {
     // Few distinct characters in some rounds make long shared prefixes likely.
     const std::size_t alphabet = round % 2 == 0 ? 3 : chars.size();
-    std::vector<PlainEntry> entries(static_cast<std::size_t>(pick(1, 25)));
+    const bool big = round % 5 == 4;
+    std::vector<PlainEntry> entries(static_cast<std::size_t>(pick(1, big ? 400 : 25)));
     for (PlainEntry& e : entries) {
-      e.find = text(1, 4, alphabet);
+      e.find = text(1, big ? 6 : 4, alphabet);
       // A backslash right before the delimiter would escape it.
       if (EndsWithBackslash(e.find)) e.find += "a";
       e.replace = text(0, 3, alphabet);
@@ -239,7 +243,7 @@ TEST(CMem2Test, AgreesWithThePlainWalk) {
     }
     std::string input;
     for (int n = pick(1, 4); n > 0; --n) {
-      input += text(0, 12, alphabet);
+      input += text(0, big ? 150 : 12, alphabet);
       if (pick(0, 9) == 0) input += "\x83";
       input += "\n";
     }

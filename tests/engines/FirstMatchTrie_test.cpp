@@ -53,6 +53,16 @@ TEST(FirstMatchTrieTest, LowestRankAmongPrefixes) {
        {"a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "a8", "a9", "aA", "aB"},
        "aB",
        11},
+      // Texts of four bytes and more are looked up by their first four bytes first.
+      {"longer text first, it matches", {"abcdef", "abcd"}, "abcdefg", 0},
+      {"longer text first, it fails", {"abcdef", "abcd"}, "abcdex", 1},
+      {"four-byte text first", {"abcd", "abcdef"}, "abcdefg", 0},
+      {"a short text on the way wins", {"ab", "abcdef"}, "abcdefg", 0},
+      {"the long text fails, a short one is left", {"abcdef", "ab"}, "abcdeX", 1},
+      {"short text before a long one with more bytes", {"abc", "abcdz"}, "abcdef", 0},
+      {"four bytes no text begins with, a short text", {"xyzw", "ab"}, "abzz", 1},
+      {"four bytes no text begins with", {"abcd"}, "abce", kNone},
+      {"exactly four bytes left", {"abcd", "abcdef"}, "abcd", 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -63,7 +73,6 @@ TEST(FirstMatchTrieTest, LowestRankAmongPrefixes) {
 TEST(FirstMatchTrieTest, EmptyTrieAndRebuild) {
   FirstMatchTrie trie;
   EXPECT_FALSE(trie.Starts('a'));
-  EXPECT_FALSE(trie.MayStart(reinterpret_cast<const unsigned char*>("abcd"), 4));
   trie.Build({{"a", 0}});
   EXPECT_TRUE(trie.Starts('a'));
   trie.Build({{"b", 0}});
@@ -92,11 +101,6 @@ TEST(FirstMatchTrieTest, AgreesWithPlainScanOnRandomTexts) {
       for (int n = length(rng) + 1; n > 0; --n) at += alphabet[pick(rng)];
       const std::uint32_t expected = PlainFind(texts, at);
       ASSERT_EQ(Find(trie, at), expected) << "round " << round << " at " << at;
-      // The quick test may let a position through in vain, but never turn a match away.
-      if (expected != FirstMatchTrie::kNoMatch) {
-        ASSERT_TRUE(trie.MayStart(reinterpret_cast<const unsigned char*>(at.data()), at.size()))
-            << "round " << round << " at " << at;
-      }
     }
   }
 }

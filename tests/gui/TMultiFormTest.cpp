@@ -669,6 +669,26 @@ void TMultiFormTest::runCheckMessages_data() {
                                                    << "" << false << false << true << true << m12;
   QTest::newRow("semicolon in the prefix") << in << dict << "/o"
                                            << "x;" << false << false << false << false << m13;
+  // The files of the run against each other, after the names were made.
+  QTest::newRow("an output over another input")
+      << QStringList{"/d/a.txt", "/d/new_a.txt"} << dict << "/d"
+      << "new_" << false << false << false << false
+      << "出力ファイル /d/new_a.txt は他の入力ファイル・辞書ファイル以外にしてください";
+  QTest::newRow("two inputs with one backup")
+      << QStringList{"/d/a.txt", "/d/a.csv"} << dict << ""
+      << "" << true << false << false << false
+      << "出力ファイル /d/a.bak "
+         "に複数の出力が重なります。出力ファイルは別々のファイルにしてください";
+  QTest::newRow("the count list is an input")
+      << QStringList{"/d/dict.cnt"} << dict << ""
+      << "" << true << true << true << false
+      << "COUNTLIST=YESの場合、COUNTLIST用ファイル /d/dict.cnt は入力ファイル・出力ファイル・"
+         "辞書ファイル以外にしてください";
+  QTest::newRow("two dictionaries with one count list")
+      << in << QStringList{"/d/w.txt", "/d/w.csv"} << "/o"
+      << "" << false << false << true << false
+      << "COUNTLIST=YESの場合、複数の辞書ファイルのCOUNTLIST用ファイルが /d/w.cnt に重なります。"
+         "辞書ファイルの名前は拡張子を除いて別々にしてください";
 }
 
 void TMultiFormTest::runCheckMessages() {

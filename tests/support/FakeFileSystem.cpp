@@ -4,6 +4,8 @@
 #include <cstring>
 #include <set>
 
+#include "platform/Path.h"
+
 namespace {
 
 using Error = FileSystem::Error;
@@ -81,6 +83,41 @@ int FakeFileSystem::CreateExclusive(const std::string& name, bool create_new, Er
   return next_handle_++;
 }
 
+int FakeFileSystem::OpenHeld(const std::string& name, Error* error) {
+  bool folder_only = false;
+  const std::string key = FakeFileTree::Key(name, &folder_only);
+  if (!Use(FsCall::kOpen, key, false, error)) return kNoFile;
+  if (tree_.IsFolder(key)) return FailFd(error, Error::kOther);
+  std::shared_ptr<FakeNode> node = tree_.Find(key);
+  if (node == nullptr || folder_only) return FailFd(error, Error::kNotFound);
+  if (node->writer || node->readers > 0) return FailFd(error, Error::kSharing);
+  // Counted as a reader and marked as a writer: every other open then fails.
+  ++node->readers;
+  node->writer = true;
+  Handle handle{node, key, false};
+  handle.held = true;
+  handles_[next_handle_] = handle;
+  return next_handle_++;
+}
+
+std::string FakeFileSystem::FinalTarget(const std::string& name) { return path::FullPath(name); }
+
+bool FakeFileSystem::RenameReplace(const std::string& from, const std::string& to, Error* error) {
+  const std::string from_key = FakeFileTree::Key(from);
+  const std::string to_key = FakeFileTree::Key(to);
+  if (!Use(FsCall::kRename, from_key, false, error)) return false;
+  std::shared_ptr<FakeNode> node = tree_.Find(from_key);
+  if (node == nullptr)
+    return Fail(error, tree_.IsFolder(from_key) ? Error::kOther : Error::kNotFound);
+  if (tree_.IsFolder(to_key)) return Fail(error, Error::kOther);
+  if (!tree_.IsFolder(FakeFileTree::ParentOf(to_key))) return Fail(error, Error::kNotFound);
+  if (from_key == to_key) return true;
+  tree_.Unlink(to_key);
+  tree_.Unlink(from_key);
+  tree_.Link(to_key, node);
+  return true;
+}
+
 bool FakeFileSystem::Read(int file, void* buffer, std::size_t n, std::size_t* got, Error* error) {
   *got = 0;
   Handle* handle = Find(file);
@@ -137,6 +174,7 @@ void FakeFileSystem::Release(Handle& handle) {
     handle.node->writer = false;
   } else {
     --handle.node->readers;
+    if (handle.held) handle.node->writer = false;
   }
 }
 

@@ -40,6 +40,12 @@ class FakeFileSystem : public FileSystem {
   bool CreateFolder(const std::string& name, Error* error) override;
   bool RenameNoReplace(const std::string& from, const std::string& to, Error* error) override;
   bool DeleteFile(const std::string& name, Error* error) override;
+  /// Counted as an open; the handle reads, and neither readers nor writers may join it.
+  int OpenHeld(const std::string& name, Error* error) override;
+  /// There are no links: the full name.
+  std::string FinalTarget(const std::string& name) override;
+  /// Counted as a rename.
+  bool RenameReplace(const std::string& from, const std::string& to, Error* error) override;
 
   /// Puts a file with these bytes, creating its missing folders; replaces a file of that
   /// name by a new one (as writing a new file and renaming it over would).
@@ -68,6 +74,7 @@ class FakeFileSystem : public FileSystem {
     std::shared_ptr<FakeNode> node;
     std::string name;
     bool writer = false;
+    bool held = false;  // a reader that keeps others out (OpenHeld)
     std::uint64_t position = 0;
   };
 

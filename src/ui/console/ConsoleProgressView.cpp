@@ -1,18 +1,10 @@
 #include "ui/console/ConsoleProgressView.h"
 
 #include <unistd.h>
-#include <csignal>
 
 #include <cstdio>
 
-namespace {
-
-volatile sig_atomic_t g_interrupted = 0;
-struct sigaction g_previous;
-
-void OnInterrupt(int) { g_interrupted = 1; }
-
-}  // namespace
+#include "platform/TerminationSignals.h"
 
 ConsoleProgressView::ConsoleProgressView() : tty_(isatty(2) == 1) {}
 
@@ -41,26 +33,19 @@ void ConsoleProgressView::SetLabelVisible(int label, bool visible) {
 void ConsoleProgressView::Show() {
   if (visible_) return;
   visible_ = true;
-  g_interrupted = 0;
-  struct sigaction action = {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &g_previous);
+  termsignals::Catch();
   Draw(true);
 }
 
 void ConsoleProgressView::Hide() {
   if (!visible_) return;
   visible_ = false;
-  sigaction(SIGINT, &g_previous, nullptr);
+  termsignals::Release();
   Clear();
 }
 
 void ConsoleProgressView::Pump() {
-  if (g_interrupted) {
-    g_interrupted = 0;
-    if (abort_) abort_();
-  }
+  if (termsignals::TakeRequest() && abort_) abort_();
   Draw(false);
 }
 

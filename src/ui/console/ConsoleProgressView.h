@@ -1,7 +1,8 @@
 // The progress window in a terminal: a one-line display on standard error, drawn only when
 // standard error is a terminal and redrawn at most a few times a second. While the view is
-// shown, Ctrl-C acts as the abort button: the signal only sets a flag, and the next
-// processing of pending messages calls the abort handler.
+// shown, Ctrl-C, SIGTERM and SIGHUP act as the abort button: the signal only records the
+// request (TerminationSignals), and the next processing of pending messages calls the
+// abort handler.
 #pragma once
 
 #include <chrono>

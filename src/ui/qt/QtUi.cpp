@@ -88,6 +88,7 @@ void QtUi::ProcessMessages() {
 void QtUi::Pump() {
   window_.ShowPendingLabels();
   QApplication::processEvents();
+  window_.TakeSignalRequest();
 }
 
 int QtUi::ShowMultiDialog(RunPlan& plan, CIni& settings, CMsg& msg, const std::string& ini_path) {

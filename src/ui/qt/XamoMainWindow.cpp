@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "platform/TerminationSignals.h"
+
 namespace {
 
 // What a title bar needs beside its caption: the window manager's icon and buttons, and
@@ -165,6 +167,7 @@ void XamoMainWindow::PlaceLabel2BesideLabel3() {
 
 void XamoMainWindow::Show() {
   ShowPendingLabels();
+  termsignals::Catch();
   if (isVisible()) return;
   CentreOnScreen();
   show();
@@ -180,4 +183,9 @@ void XamoMainWindow::CentreOnScreen() {
 void XamoMainWindow::Hide() {
   ShowPendingLabels();
   hide();
+  termsignals::Release();
+}
+
+void XamoMainWindow::TakeSignalRequest() {
+  if (termsignals::TakeRequest()) Button1Click();
 }

@@ -48,6 +48,9 @@ class XamoMainWindow : public QDialog, public ProgressView {
 
   /// The abort button's click handler.
   void Button1Click();
+  /// While the window is shown Ctrl-C, SIGTERM and SIGHUP are caught (TerminationSignals);
+  /// one that arrived acts as a click of the abort button here.
+  void TakeSignalRequest();
 
  protected:
   void reject() override {}  // Escape and the window manager's close do not abort silently.
