@@ -15,7 +15,7 @@ bool CFileOut::OpenFile(const std::string& name, bool create_new) {
   std::uint64_t wanted = KbToBytes(ini_ != nullptr ? ini_->OutBufKB : 4);
   Capacity = wanted <= kMaxCapacity ? static_cast<std::uint32_t>(wanted) : 0;
   if (IsOpen()) FlushAndClose();
-  behind_size_ = 0;  // output refused by a file closed without flushing stays with it
+  behind_size_ = 0;  // lines a file closed without a flush kept never reach this one
 
   FileSystem::Error why = FileSystem::Error::kNone;
   fd_ = files_.CreateExclusive(name, create_new, &why);
