@@ -63,6 +63,10 @@ class FileSystem {
   virtual bool RenameNoReplace(const std::string& from, const std::string& to, Error* error) = 0;
   /// Removes a file's name; open handles keep working.
   virtual bool DeleteFile(const std::string& name, Error* error) = 0;
+  /// True when this process may write the existing file (its permissions and attributes
+  /// allow it); false for a read-only or immutable file and for a name that cannot be
+  /// reached.
+  virtual bool MayWrite(const std::string& name) = 0;
 
   // Working a file in place.
 

@@ -223,6 +223,10 @@ bool PosixFileSystem::DeleteFile(const std::string& name, Error* error) {
   return Fail(error);
 }
 
+bool PosixFileSystem::MayWrite(const std::string& name) {
+  return ::access(OsName(name).c_str(), W_OK) == 0;
+}
+
 int PosixFileSystem::OpenHeld(const std::string& name, Error* error) {
   const std::string os_name = OsName(name);
   short lock = F_WRLCK;  // a write lock needs a descriptor open for writing

@@ -240,6 +240,10 @@ bool FakeFileSystem::DeleteFile(const std::string& name, Error* error) {
   return true;
 }
 
+bool FakeFileSystem::MayWrite(const std::string& name) {
+  return tree_.Find(FakeFileTree::Key(name)) != nullptr;
+}
+
 void FakeFileSystem::AddFolder(const std::string& name) {
   std::string key = FakeFileTree::Key(name);
   std::vector<std::string> missing;

@@ -40,6 +40,8 @@ class FakeFileSystem : public FileSystem {
   bool CreateFolder(const std::string& name, Error* error) override;
   bool RenameNoReplace(const std::string& from, const std::string& to, Error* error) override;
   bool DeleteFile(const std::string& name, Error* error) override;
+  /// Every file may be written.
+  bool MayWrite(const std::string& name) override;
   /// Counted as an open; the handle reads, and neither readers nor writers may join it.
   int OpenHeld(const std::string& name, Error* error) override;
   /// There are no links: the full name.
