@@ -67,7 +67,12 @@ bool FilePass::Run(const PassFiles& pass_files) {
   // An input that cannot be opened ends the pass at once: nothing was made yet. In place it
   // is held exclusively until the exchange is over, so no other run can work on it too.
   if (!(files.InPlace ? in_.OpenExclusive(files.InPath) : in_.Open(files.InPath))) return false;
+  // What the input is at the start, to notice another program changing it meanwhile.
+  FileStat start;
+  const bool watched =
+      files_.StatName(files.InPath, &start, nullptr) && start.kind == FileStat::Kind::kFile;
   bool result = true;
+  if (watched && start.size != in_.FileSize) result = InputChanged();
 
   // The progress window names the file and starts its bar.
   if (ini.ShowProgress) progress_.BeginFile(path::FileNamePart(in_.FileName), in_.FileSize);
@@ -124,6 +129,9 @@ bool FilePass::Run(const PassFiles& pass_files) {
   } else if (!out_.FlushAndClose()) {
     result = false;
   }
+  // Another program that truncated, rewrote or replaced the input meanwhile leaves a result
+  // made of some other text: it must not take the input's place.
+  if (result && watched && !SameAsAtStart(files.InPath, start)) result = InputChanged();
   if (!files.InPlace || !result) in_.Close();
 
   // A failed pass leaves no temporary output behind.
@@ -133,6 +141,17 @@ bool FilePass::Run(const PassFiles& pass_files) {
   }
   if (files.InPlace) return ExchangeHeld(files, out_path);
   return true;
+}
+
+bool FilePass::SameAsAtStart(const std::string& in_path, const FileStat& start) {
+  FileStat now;
+  return files_.StatName(in_path, &now, nullptr) && now.device == start.device &&
+         now.inode == start.inode && now.size == start.size && now.modified_ns == start.modified_ns;
+}
+
+bool FilePass::InputChanged() {
+  in_.ReportFileError(FileError::kChanged);
+  return false;
 }
 
 PassFiles FilePass::InPlaceTarget(const PassFiles& files) {

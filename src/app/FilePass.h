@@ -13,6 +13,10 @@
 // link. Only a regular file can be worked in place. The input is held exclusively from its
 // open to the end of the exchange (and the result from before it takes the input's name),
 // so a second run on the same file meanwhile fails with the sharing message.
+//
+// Locks do not stop every program: an input truncated, rewritten or replaced during the pass
+// (its name no longer leads to the same file with the size and modification time it had at
+// the start) fails the pass with a message, before any exchange.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +29,7 @@ class CMsg;
 class DictionaryFiles;
 class Engine;
 class FileSystem;
+struct FileStat;
 class ProgressRule;
 
 /// The files of one pass.
@@ -61,6 +66,11 @@ class FilePass {
   bool RunLines();
   /// The temporary output takes the input's place; the input becomes the backup or goes.
   bool ExchangeFiles(const PassFiles& files, const std::string& temp_path);
+  /// True when the name still leads to the input as it was at the start: the same file,
+  /// size and modification time.
+  bool SameAsAtStart(const std::string& in_path, const FileStat& start);
+  /// Shows that the input changed during the pass; false.
+  bool InputChanged();
   /// In place: the file a symlinked input leads to.
   PassFiles InPlaceTarget(const PassFiles& files);
   /// In place: false after a message when the input exists but is no regular file.

@@ -308,6 +308,50 @@ TEST_F(FilePassUnitTest, FullDiskFailsThePass) {
   EXPECT_EQ(std::vector<std::string>{files_.OutPath + " に書き出せません"}, ui_.Texts());
 }
 
+// Another program truncates, rewrites or replaces the input while the pass reads it. The
+// pass ends with a message and, in place, exchanges nothing: the input's name keeps what the
+// other program left there, and no temporary or backup file appears.
+TEST_F(FilePassUnitTest, InputChangedDuringThePassFailsIt) {
+  struct Row {
+    const char* name;
+    bool in_place;
+    std::function<void(FakeFileSystem&, const std::string&)> change;
+    std::string left;  // the input's bytes afterwards
+  };
+  const Row rows[] = {
+      {"truncated", true, [](FakeFileSystem& fs, const std::string& in) { fs.ChangeFile(in, "a"); },
+       "a"},
+      {"rewritten at the same size", true,
+       [](FakeFileSystem& fs, const std::string& in) { fs.ChangeFile(in, "x\r\nx\r\nx\r\n"); },
+       "x\r\nx\r\nx\r\n"},
+      {"replaced by another file", true,
+       [](FakeFileSystem& fs, const std::string& in) { fs.AddFile(in, "a\r\na\r\na\r\n"); },
+       "a\r\na\r\na\r\n"},
+      {"truncated, separate output", false,
+       [](FakeFileSystem& fs, const std::string& in) { fs.ChangeFile(in, ""); }, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    files_ = PassFiles{kDir + "in.txt", kDir + "out.txt"};
+    WriteBytes(files_.InPath, "a\r\na\r\na\r\n");
+    if (row.in_place) InPlace(true);
+    ui_.boxes.clear();
+    bool changed = false;
+    engine_.onLine = [&] {
+      if (!changed) row.change(fs_, files_.InPath);
+      changed = true;
+    };
+    EXPECT_FALSE(pass_.Run(files_));
+    engine_.onLine = nullptr;
+    EXPECT_EQ(std::vector<std::string>{files_.InPath + " が処理中に変更されました"}, ui_.Texts());
+    EXPECT_EQ(row.left, ReadBytes(files_.InPath));
+    EXPECT_FALSE(PathExists(kDir + "in.bak"));
+    EXPECT_FALSE(PathExists(Temporary()));
+    EXPECT_FALSE(PathExists(MovedAway()));
+    EXPECT_EQ(0, fs_.OpenHandles());
+  }
+}
+
 TEST_F(FilePassUnitTest, DictionariesAreLoadedByTheFirstPassOnly) {
   WriteBytes(files_.InPath, "a\r\n");
   ASSERT_TRUE(pass_.Run(files_));
