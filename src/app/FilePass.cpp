@@ -238,10 +238,47 @@ bool FilePass::RunLines() {
 }
 
 // The temporary output takes the input's place; the input becomes the backup or goes.
-// Renames never replace an existing file. Every name is made before the first rename. When
-// a step fails, the steps done are undone: the input gets its name and content back and the
-// temporary output goes, so a failed exchange leaves the input as it was.
+// Every name is made before the first rename. When a step fails, the steps done are undone:
+// the input gets its name and content back and the temporary output goes, so a failed
+// exchange leaves the input as it was.
 bool FilePass::ExchangeFiles(const PassFiles& files, const std::string& temp_path) {
+  const std::string& in_path = files.InPath;
+  const std::string backup = path::ChangeExtension(in_path, ".bak");
+  // An input that already has the backup's name would see the backup replace the result,
+  // so it gets no backup.
+  bool ok = !files.KeepBackup || backup != in_path;
+
+  // The two names swap in one step: the input's name holds the result, the temporary name
+  // the former text. Where the file system cannot do that, the renames one by one.
+  FileSystem::Error why = FileSystem::Error::kNone;
+  if (ok && !files_.RenameExchange(temp_path, in_path, &why)) {
+    if (why == FileSystem::Error::kUnsupported) return ExchangeByRenames(files, temp_path);
+    ok = false;
+  }
+  const bool swapped = ok;
+  // The former text becomes the backup, replacing an older one, or goes.
+  if (ok)
+    ok =
+        files.KeepBackup ? ReplaceBackup(temp_path, backup) : files_.DeleteFile(temp_path, nullptr);
+  if (ok) return true;
+
+  // Undo: the names swap back, and the temporary output is deleted.
+  if (!swapped || files_.RenameExchange(temp_path, in_path, nullptr)) {
+    files_.DeleteFile(temp_path, nullptr);
+  }
+  msg_.Report(MsgKind::Error, kExchangeError);
+  return false;
+}
+
+bool FilePass::ReplaceBackup(const std::string& former, const std::string& backup) {
+  return (!files_.FileExists(backup) || files_.DeleteFile(backup, nullptr)) &&
+         files_.RenameNoReplace(former, backup, nullptr);
+}
+
+// The exchange where two names cannot swap in one step: the input moves to "_org<pid>.txt",
+// the temporary output takes its name, and the former text becomes the backup or goes.
+// Renames never replace an existing file.
+bool FilePass::ExchangeByRenames(const PassFiles& files, const std::string& temp_path) {
   const std::string& in_path = files.InPath;
   const std::string moved =
       InFolderOf(in_path) + "_org" + std::to_string(sysinfo::ProcessId()) + ".txt";
@@ -254,17 +291,7 @@ bool FilePass::ExchangeFiles(const PassFiles& files, const std::string& temp_pat
   bool result_in = false;
   if (ok) ok = input_moved = files_.RenameNoReplace(in_path, moved, nullptr);
   if (ok) ok = result_in = files_.RenameNoReplace(temp_path, in_path, nullptr);
-  // The former content becomes the backup, or goes. An input that already has the
-  // backup's name would see the backup replace the result, so it gets no backup.
-  if (ok) {
-    if (files.KeepBackup) {
-      ok = backup != in_path &&
-           (!files_.FileExists(backup) || files_.DeleteFile(backup, nullptr)) &&
-           files_.RenameNoReplace(moved, backup, nullptr);
-    } else {
-      ok = files_.DeleteFile(moved, nullptr);
-    }
-  }
+  if (ok) ok = files.KeepBackup ? ReplaceBackup(moved, backup) : files_.DeleteFile(moved, nullptr);
   if (ok) return true;
 
   // Undo: the result goes back to the temporary name, the input gets its name back, and the

@@ -3,10 +3,18 @@
 // every other line goes to the engine.
 //
 // In place, the output goes to "_tmp<pid>.txt" in the input's folder, which must be a new
-// file; when the pass succeeded it takes the input's place through "_org<pid>.txt" (the
-// exchange), and the former input becomes the input's name with ".bak" or is deleted.
-// Renames never replace an existing file. A pass that fails in place, in the exchange too,
-// leaves the input as it was and no temporary output.
+// file; when the pass succeeded it takes the input's place (the exchange): the two names
+// swap in one step, and the former text, now under the temporary name, becomes the input's
+// name with ".bak" or is deleted. A file system that cannot swap two names gets three
+// renames instead, through "_org<pid>.txt"; those never replace an existing file. A pass
+// that fails in place, in the exchange too, leaves the input as it was and no temporary
+// output.
+//
+// A kill (SIGKILL) can leave: before the exchange, the input as it was and the
+// partial "_tmp<pid>.txt"; after the swap, the result under the input's name and the former
+// text in "_tmp<pid>.txt" (the backup not made yet). Without the swap, a kill between the
+// first two renames leaves no file under the input's name: the former text is in
+// "_org<pid>.txt" and the result in "_tmp<pid>.txt".
 //
 // In place works on the file itself: an input that is a symlink is followed to the file it
 // leads to, whose folder gets the temporary output and the backup, and the link stays a
@@ -66,6 +74,10 @@ class FilePass {
   bool RunLines();
   /// The temporary output takes the input's place; the input becomes the backup or goes.
   bool ExchangeFiles(const PassFiles& files, const std::string& temp_path);
+  /// ExchangeFiles for a file system that cannot swap two names in one step.
+  bool ExchangeByRenames(const PassFiles& files, const std::string& temp_path);
+  /// The former text takes the backup's name, replacing an older backup.
+  bool ReplaceBackup(const std::string& former, const std::string& backup);
   /// True when the name still leads to the input as it was at the start: the same file,
   /// size and modification time.
   bool SameAsAtStart(const std::string& in_path, const FileStat& start);

@@ -28,7 +28,7 @@ struct FileStat {
 class FileSystem {
  public:
   /// Why a call failed.
-  enum class Error { kNone, kSharing, kNotFound, kExists, kOther };
+  enum class Error { kNone, kSharing, kNotFound, kExists, kUnsupported, kOther };
   static constexpr int kNoFile = -1;
 
   /// The process's file system: the operating system's.
@@ -81,6 +81,10 @@ class FileSystem {
   /// Renames from over to in one step, replacing to when it exists: whoever opens to finds
   /// either the former file or the new one, never none or a part.
   virtual bool RenameReplace(const std::string& from, const std::string& to, Error* error) = 0;
+
+  /// Swaps the names of two existing files in one step: whoever opens either name finds
+  /// one of the two files, never none. kUnsupported when the file system cannot do it.
+  virtual bool RenameExchange(const std::string& a, const std::string& b, Error* error) = 0;
 
   // Built on the calls above.
 

@@ -280,3 +280,14 @@ bool PosixFileSystem::RenameReplace(const std::string& from, const std::string& 
   if (::rename(OsName(from).c_str(), OsName(to).c_str()) == 0) return true;
   return Fail(error);
 }
+
+bool PosixFileSystem::RenameExchange(const std::string& a, const std::string& b, Error* error) {
+  if (::renameat2(AT_FDCWD, OsName(a).c_str(), AT_FDCWD, OsName(b).c_str(), RENAME_EXCHANGE) == 0) {
+    return true;
+  }
+  if (errno == EINVAL || errno == ENOSYS) {
+    SetError(error, Error::kUnsupported);
+    return false;
+  }
+  return Fail(error);
+}

@@ -27,4 +27,5 @@ class PosixFileSystem : public FileSystem {
   int OpenHeld(const std::string& name, Error* error) override;
   std::string FinalTarget(const std::string& name) override;
   bool RenameReplace(const std::string& from, const std::string& to, Error* error) override;
+  bool RenameExchange(const std::string& a, const std::string& b, Error* error) override;
 };
