@@ -301,7 +301,9 @@ TEST_F(FilePassUnitTest, InPlaceWithAndWithoutBackup) {
                  (way < 2 ? ", names swapped" : ", renames one by one"));
     WriteBytes(files_.InPath, "a\r\n");
     WriteBytes(kDir + "in.bak", "older backup");
-    WriteBytes(MovedAway(), "left over");
+    // The renames one by one need the moved-away name and clear it first; the swap
+    // never uses it.
+    if (way >= 2) WriteBytes(MovedAway(), "left over");
     InPlace(keep_backup);
     ASSERT_TRUE(pass_.Run(files_));
     EXPECT_TRUE(ui_.boxes.empty());
