@@ -262,7 +262,8 @@ bool CMem::ReplaceLine(const LineSource& input, LineSink& out) {
   const std::uint64_t step = KbToBytes(ini_.OutBufKB);
   if (input.BufferGrew() && !GrowWork(input.BufferCapacity() + step)) return false;
   if (line.size() >= WorkBlockSize() && !GrowWork(line.size() + step)) return false;
-  if (!Work || !WIndex || !Work->Assign(line.data(), line.size())) {
+  // The cascade reads the line where the input keeps it; the character walk works in Work.
+  if (!Work || !WIndex || line.size() >= Work->BlockSize) {
     ErrorDetail detail;
     detail.file = out.Name();
     detail.line = std::int64_t{out.CompletedLines()} + 1;
@@ -274,27 +275,34 @@ bool CMem::ReplaceLine(const LineSource& input, LineSink& out) {
       progress_ != nullptr && progress_->BeginLine(static_cast<std::uint32_t>(line.size()),
                                                    input.LineNumber(), entries, false);
 
+  std::string_view result;
   if (!counter && CascadeReady()) {
-    if (!Cascade(out)) return false;
+    if (!Cascade(line, out, &result)) return false;
   } else {
-    if (keyed_entries_ != entries || key_start_.empty()) BuildKeyIndex();
-    current_entry_ = -1;
-    byte_counts_valid_ = false;
-    CountKeys(Work->Block, Work->Used);
-    // On a long line nearly every pair occurs: the search by the rarest byte serves instead.
-    pairs_kept_ = Work->Used < kLongLine;
-    if (pairs_kept_) AddPairs(Work->Block, Work->Used);
-    const bool ok = ApplyEntries(counter, out);
-    // The table is exact for the text in Work, so clearing the keys of that text empties it.
-    ClearKeys(Work->Block, Work->Used);
-    ClearPairs();
-    if (!ok) return false;
+    Work->Assign(line.data(), line.size());  // cannot fail: the line is below BlockSize
+    if (!WalkLine(counter, out)) return false;
+    result = std::string_view(Work->Block, Work->Used);
   }
 
-  if (!out.Write(Work->Block, Work->Used)) return false;
-  if (!FinishLine(input, out, Work->Used > 0)) return false;
+  if (!out.Write(result.data(), result.size())) return false;
+  if (!FinishLine(input, out, !result.empty())) return false;
   if (counter) progress_->EndLine(entries);
   return true;
+}
+
+bool CMem::WalkLine(bool show_counter, LineSink& out) {
+  if (keyed_entries_ != WIndex->RecordCount || key_start_.empty()) BuildKeyIndex();
+  current_entry_ = -1;
+  byte_counts_valid_ = false;
+  CountKeys(Work->Block, Work->Used);
+  // On a long line nearly every pair occurs: the search by the rarest byte serves instead.
+  pairs_kept_ = Work->Used < kLongLine;
+  if (pairs_kept_) AddPairs(Work->Block, Work->Used);
+  const bool ok = ApplyEntries(show_counter, out);
+  // The table is exact for the text in Work, so clearing the keys of that text empties it.
+  ClearKeys(Work->Block, Work->Used);
+  ClearPairs();
+  return ok;
 }
 
 // Counts each hit at once and asks the growth question where the line would reach the end
@@ -359,26 +367,27 @@ CascadePass::Texts CMem::EntryTexts() const {
   return texts;
 }
 
-bool CMem::Cascade(LineSink& out) {
-  if (Work->Used > kPieceBytes && CascadeByPieces()) return true;
-  piece_.assign(Work->Block, Work->Used);
+bool CMem::Cascade(std::string_view line, LineSink& out, std::string_view* result) {
+  if (line.size() > kPieceBytes && CascadeByPieces(line)) {
+    *result = pieces_out_;
+    return true;
+  }
+  piece_.assign(line.data(), line.size());
   CountingHits hits(*this, out);
   if (!cascade_->Run(piece_, EntryTexts(), hits)) return false;
-  // Cannot fail: every length on the way was checked against BlockSize.
-  Work->Assign(piece_.data(), piece_.size());
+  *result = piece_;  // below BlockSize: every length on the way was checked
   return true;
 }
 
-bool CMem::CascadeByPieces() {
-  const char* line = Work->Block;
-  const std::uint32_t length = Work->Used;
+bool CMem::CascadeByPieces(std::string_view line) {
+  const auto length = static_cast<std::uint32_t>(line.size());
   pieces_out_.clear();
   piece_hits_.clear();
   KeptHits hits(piece_hits_);
   const CascadePass::Texts texts = EntryTexts();
   for (std::uint32_t start = 0; start < length;) {
-    const std::uint32_t end = PieceEnd(line, length, start);
-    piece_.assign(line + start, end - start);
+    const std::uint32_t end = PieceEnd(line.data(), length, start);
+    piece_.assign(line.data() + start, end - start);
     cascade_->Run(piece_, texts, hits);  // KeptHits refuses nothing
     pieces_out_ += piece_;
     start = end;
@@ -393,7 +402,6 @@ bool CMem::CascadeByPieces() {
     if (now >= std::int64_t{Work->BlockSize}) return false;
   }
   for (const std::uint32_t e : piece_hits_) ++entries[e].Count;
-  Work->Assign(pieces_out_.data(), pieces_out_.size());
   return true;
 }
 

@@ -40,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engines/CascadePass.h"
@@ -112,11 +113,13 @@ class CMem : public EngineBase {
   // Builds the automaton of the find texts on the first line; false when the dictionary
   // must take the character walk.
   bool CascadeReady();
-  // The cascade over the line in Work; the result goes into Work.
-  bool Cascade(LineSink& out);
-  // The cascade piece by piece. False when the hits in dictionary order would have
-  // outgrown Work: the counts and Work are then untouched.
-  bool CascadeByPieces();
+  // The cascade over the line; *result shows the new line until the next call.
+  bool Cascade(std::string_view line, LineSink& out, std::string_view* result);
+  // The cascade piece by piece into pieces_out_. False when the hits in dictionary order
+  // would have outgrown Work: the counts are then untouched.
+  bool CascadeByPieces(std::string_view line);
+  // The character walk over the line in Work.
+  bool WalkLine(bool show_counter, LineSink& out);
   // The end of the piece that starts at start: after the first character at or beyond
   // kPieceBytes that no find text holds, or the end of the line.
   std::uint32_t PieceEnd(const char* line, std::uint32_t length, std::uint32_t start) const;

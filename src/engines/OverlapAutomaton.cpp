@@ -27,9 +27,44 @@ void OverlapAutomaton::Build(const std::vector<std::string_view>& texts, std::si
   for (const std::string_view t : texts) {
     max_length_ = std::max(max_length_, static_cast<std::uint32_t>(t.size()));
   }
+  BuildPrefilter(texts);
   BuildTrie(texts);
   BuildFailures();
   BuildTable(table_budget);
+  one_char_end_ = depth_end_.size() > 2 ? depth_end_[2] : static_cast<std::uint32_t>(label_.size());
+  one_char_key_.assign(one_char_end_, kNone);
+  for (std::uint32_t s = first_child_[kRoot]; s < first_child_[kRoot + 1]; ++s) {
+    const unsigned char b = label_[s];
+    if (!IsLead(b)) {
+      one_char_key_[s] = b;
+      continue;
+    }
+    for (std::uint32_t c = first_child_[s]; c < first_child_[s + 1]; ++c) {
+      if (c < one_char_end_) one_char_key_[c] = (std::uint32_t{b} << 8) | label_[c];
+    }
+  }
+}
+
+void OverlapAutomaton::BuildPrefilter(const std::vector<std::string_view>& texts) {
+  for (int b = 0; b < 256; ++b) lead_[b] = IsLead(static_cast<unsigned char>(b));
+  // About 16 bits per text, from 2^10 to 2^22.
+  std::uint32_t bits_log = 10;
+  while (bits_log < 22 && (std::size_t{1} << bits_log) < texts.size() * 16) ++bits_log;
+  pair_shift_ = 32 - bits_log;
+  pairs_.assign((std::size_t{1} << bits_log) / 64, 0);
+  one_char_.assign(65536 / 64, 0);
+  for (const std::string_view t : texts) {
+    const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+    std::size_t width;
+    const std::uint32_t first = CharAt(p, 0, t.size(), &width);
+    if (width >= t.size()) {
+      one_char_[first >> 6] |= std::uint64_t{1} << (first & 63);
+      continue;
+    }
+    std::size_t second_width;
+    const std::uint32_t slot = PairSlot(first, CharAt(p, width, t.size(), &second_width));
+    pairs_[slot >> 6] |= std::uint64_t{1} << (slot & 63);
+  }
 }
 
 // Breadth first from the sorted texts: a state is a run of sorted texts sharing its bytes,
@@ -170,7 +205,8 @@ void OverlapAutomaton::BuildTable(std::size_t table_budget) {
   for (int b = 0; b < 256; ++b) class_of_[b] = static_cast<std::uint8_t>(klass[b]);
 
   // The deepest depth whose states all fit into the budget (the roots at least).
-  const std::size_t row_bytes = std::size_t{classes_} * sizeof(std::uint32_t);
+  const std::size_t states = label_.size();
+  const std::size_t row_bytes = std::size_t{classes_} * (states <= 0x7FFF ? 2 : 4);
   dense_states_ = 2;
   for (std::size_t d = 1; d < depth_end_.size(); ++d) {
     if (std::size_t{depth_end_[d]} * row_bytes > table_budget) break;
@@ -192,5 +228,13 @@ void OverlapAutomaton::BuildTable(std::size_t table_budget) {
     for (std::uint32_t c = first_child_[s]; c < first_child_[s + 1]; ++c) {
       row[class_of_[label_[c]]] = WithReport(c);
     }
+  }
+  if (dense_states_ == label_.size() && dense_states_ <= 0x7FFF) {
+    small_table_.resize(table_.size());
+    for (std::size_t k = 0; k < table_.size(); ++k) {
+      const std::uint32_t t = table_[k];
+      small_table_[k] = static_cast<std::uint16_t>((t & kStateMask) | ((t & kReportBit) >> 16));
+    }
+    std::vector<std::uint32_t>().swap(table_);
   }
 }

@@ -43,14 +43,10 @@ class OverlapAutomaton {
   template <class F>
   void Scan(const char* text, std::size_t length, F&& on_match) const {
     if (max_length_ == 0) return;
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    std::uint32_t s = kRoot;
-    for (std::size_t i = 0; i < length; ++i) {
-      const std::uint32_t t = s < dense_states_
-                                  ? table_[std::size_t{s} * classes_ + class_of_[p[i]]]
-                                  : SparseNext(s, p[i]);
-      s = t & kStateMask;
-      if ((t & kReportBit) != 0) Report(s, i + 1, on_match);
+    if (small_table_.empty()) {
+      ScanWith(table_.data(), text, length, on_match);
+    } else {
+      ScanWith(small_table_.data(), text, length, on_match);
     }
   }
 
@@ -67,6 +63,7 @@ class OverlapAutomaton {
     std::uint32_t next;         // the Output of the longest proper suffix that has one
   };
 
+  void BuildPrefilter(const std::vector<std::string_view>& texts);
   void BuildTrie(const std::vector<std::string_view>& texts);
   void BuildFailures();
   void BuildTable(std::size_t table_budget);
@@ -78,6 +75,71 @@ class OverlapAutomaton {
   std::uint32_t SparseNext(std::uint32_t s, unsigned char b) const;
   std::uint32_t WithReport(std::uint32_t s) const {
     return output_[s] != kNone ? (s | kReportBit) : s;
+  }
+
+  // Scan over a table of 32-bit cells (states beyond it keep sparse children) or of
+  // 16-bit cells (the table holds every state).
+  template <class Cell, class F>
+  void ScanWith(const Cell* table, const char* text, std::size_t length, F& on_match) const {
+    constexpr std::uint32_t kBit = Cell{1} << (sizeof(Cell) * 8 - 1);
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    std::uint32_t s = kRoot;
+    std::size_t i = 0;
+    for (;;) {
+      if (s == kRoot) {
+        i = SkipAtRoot(p, i, length);
+        if (i >= length) return;
+      }
+      std::uint32_t t;
+      if (sizeof(Cell) == 2 || s < dense_states_) {
+        t = table[std::size_t{s} * classes_ + class_of_[p[i]]];
+      } else {
+        t = SparseNext(s, p[i]);
+      }
+      s = t & (kBit - 1);
+      ++i;
+      if ((t & kBit) != 0) Report(s, i, on_match);
+      if (i >= length) return;
+      // A state of one character whose pair with the next one begins no text leaves
+      // nothing begun: the automaton would go on as from the root.
+      if (s < one_char_end_ && one_char_key_[s] != kNone) {
+        std::size_t width;
+        if (!Bit(pairs_, PairSlot(one_char_key_[s], CharAt(p, i, length, &width)))) s = kRoot;
+      }
+    }
+  }
+
+  // The key of the character at i (lead * 256 + trail, or the byte) and its length.
+  std::uint32_t CharAt(const unsigned char* p, std::size_t i, std::size_t length,
+                       std::size_t* width) const {
+    const std::uint32_t b = p[i];
+    const bool pair = lead_[b] && i + 1 < length;
+    *width = pair ? 2 : 1;
+    return pair ? (b << 8) | p[i + 1] : b;
+  }
+  bool Bit(const std::vector<std::uint64_t>& bits, std::uint32_t k) const {
+    return ((bits[k >> 6] >> (k & 63)) & 1) != 0;
+  }
+  std::uint32_t PairSlot(std::uint32_t first, std::uint32_t second) const {
+    return ((first * 0x9E3779B1u) ^ (second * 0x85EBCA77u)) >> pair_shift_;
+  }
+  // From the root at boundary i: the first boundary at or after i where a text may begin,
+  // judged by its first two characters; length when there is none. Over the characters
+  // passed the automaton would stay at the root: no text begins there, and the root says
+  // that none began before.
+  std::size_t SkipAtRoot(const unsigned char* p, std::size_t i, std::size_t length) const {
+    std::size_t width;
+    std::uint32_t first = CharAt(p, i, length, &width);
+    for (;;) {
+      const std::size_t j = i + width;
+      if (j >= length) return Bit(one_char_, first) ? i : length;
+      std::size_t next_width;
+      const std::uint32_t second = CharAt(p, j, length, &next_width);
+      if (Bit(one_char_, first) || Bit(pairs_, PairSlot(first, second))) return i;
+      i = j;
+      first = second;
+      width = next_width;
+    }
   }
 
   template <class F>
@@ -101,7 +163,17 @@ class OverlapAutomaton {
   std::vector<std::uint32_t> depth_end_;
   // The table of the first dense_states_ states: next state (with kReportBit) by class.
   std::vector<std::uint32_t> table_;
+  std::vector<std::uint16_t> small_table_;  // the same in 16 bits when every state fits
   std::array<std::uint8_t, 256> class_of_{};
+  // The prefilter at the root: the texts of one character (one bit per character key),
+  // and the first two characters of the others (one bit per PairSlot).
+  std::vector<std::uint64_t> one_char_;
+  std::vector<std::uint64_t> pairs_;
+  std::uint32_t pair_shift_ = 32;
+  std::array<bool, 256> lead_{};
+  // Per state up to depth 2: the key of the one character it stands for, or kNone.
+  std::vector<std::uint32_t> one_char_key_;
+  std::uint32_t one_char_end_ = 0;
   std::uint32_t classes_ = 0;
   std::uint32_t dense_states_ = 0;
   std::uint32_t max_length_ = 0;
