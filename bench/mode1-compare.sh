@@ -34,8 +34,8 @@ cpu() {  # cpu INI -> "seconds peak_kb"
 printf '%-9s %-12s %9s %9s %7s %9s %s\n' row corpus A_MB/s B_MB/s B/A B_peakKB same
 for row in "${ROWS[@]}"; do
   case "$row" in
-    1k) c=corpus-20mb d=dict-1k ;;
-    10k) c=corpus-20mb d=dict-10k ;;
+    1k) c=corpus-100mb d=dict-1k ;;
+    10k) c=corpus-100mb d=dict-10k ;;
     max) c=corpus-20mb d=dict-max ;;
     long-1k) c=corpus-longline-20mb d=dict-1k ;;
     long-max) c=corpus-longline-20mb d=dict-max ;;
