@@ -10,8 +10,6 @@
 
 namespace {
 
-bool IsLead(unsigned char b) { return cp932::IsLeadByte(b); }
-
 // The texts' order for the trie: by bytes (unsigned), equal texts by entry.
 bool TextBefore(std::string_view a, std::uint32_t ia, std::string_view b, std::uint32_t ib) {
   const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
@@ -22,8 +20,12 @@ bool TextBefore(std::string_view a, std::uint32_t ia, std::string_view b, std::u
 
 }  // namespace
 
-void OverlapAutomaton::Build(const std::vector<std::string_view>& texts, std::size_t table_budget) {
+void OverlapAutomaton::Build(const std::vector<std::string_view>& texts, Starts starts,
+                             std::size_t table_budget) {
   *this = OverlapAutomaton();
+  for (int b = 0; b < 256; ++b) {
+    lead_[b] = starts == Starts::kCharacters && cp932::IsLeadByte(static_cast<unsigned char>(b));
+  }
   for (const std::string_view t : texts) {
     max_length_ = std::max(max_length_, static_cast<std::uint32_t>(t.size()));
   }
@@ -35,7 +37,7 @@ void OverlapAutomaton::Build(const std::vector<std::string_view>& texts, std::si
   one_char_key_.assign(one_char_end_, kNone);
   for (std::uint32_t s = first_child_[kRoot]; s < first_child_[kRoot + 1]; ++s) {
     const unsigned char b = label_[s];
-    if (!IsLead(b)) {
+    if (!lead_[b]) {
       one_char_key_[s] = b;
       continue;
     }
@@ -46,7 +48,6 @@ void OverlapAutomaton::Build(const std::vector<std::string_view>& texts, std::si
 }
 
 void OverlapAutomaton::BuildPrefilter(const std::vector<std::string_view>& texts) {
-  for (int b = 0; b < 256; ++b) lead_[b] = IsLead(static_cast<unsigned char>(b));
   // About 16 bits per text, from 2^10 to 2^22.
   std::uint32_t bits_log = 10;
   while (bits_log < 22 && (std::size_t{1} << bits_log) < texts.size() * 16) ++bits_log;
@@ -140,7 +141,7 @@ std::uint32_t OverlapAutomaton::Goto(std::uint32_t s, unsigned char b) const {
   for (;;) {
     const std::uint32_t c = Child(s, b);
     if (c != kNone) return c;
-    if (s == kRoot) return IsLead(b) ? kRootInChar : kRoot;
+    if (s == kRoot) return lead_[b] ? kRootInChar : kRoot;
     if (s == kRootInChar) return kRoot;  // b is the trail byte of a character no text has
     s = failure_[s];
   }
@@ -164,7 +165,7 @@ void OverlapAutomaton::BuildFailures() {
     for (std::uint32_t c = first_child_[s]; c < first_child_[s + 1]; ++c) {
       const unsigned char b = label_[c];
       if (s == kRoot) {
-        failure_[c] = IsLead(b) ? kRootInChar : kRoot;
+        failure_[c] = lead_[b] ? kRootInChar : kRoot;
       } else {
         failure_[c] = Goto(failure_[s], b);
       }
@@ -189,7 +190,7 @@ void OverlapAutomaton::BuildTable(std::size_t table_budget) {
   int other = -1;
   std::vector<unsigned char> sample;  // a byte of each class
   for (int b = 0; b < 256; ++b) {
-    int& shared = IsLead(static_cast<unsigned char>(b)) ? other_lead : other;
+    int& shared = lead_[static_cast<unsigned char>(b)] ? other_lead : other;
     if (used[b]) {
       klass[b] = static_cast<int>(sample.size());
       sample.push_back(static_cast<unsigned char>(b));
@@ -218,7 +219,7 @@ void OverlapAutomaton::BuildTable(std::size_t table_budget) {
     for (std::uint32_t k = 0; k < classes_; ++k) {
       const unsigned char b = sample[k];
       if (s == kRoot) {
-        row[k] = IsLead(b) ? kRootInChar : kRoot;
+        row[k] = lead_[b] ? kRootInChar : kRoot;
       } else if (s == kRootInChar) {
         row[k] = kRoot;
       } else {

@@ -11,6 +11,9 @@
 //   texts "ab" (entry 0), "b" (entry 1), "\x83\x41" (entry 2), "A" (entry 3)
 //   Scan("xab\x83\x41")  -> (0, 3) (1, 3) (2, 5)     the "A" of 0x83 0x41 is a trail byte
 //
+// Built with Starts::kAnyByte the automaton knows no characters: occurrences start at any
+// byte.
+//
 // States near the start are kept as a table (state x byte class), as far as the table's
 // memory budget goes; deeper states keep their children as sorted bytes and a failure
 // link, so a dictionary of a million entries costs about 13 bytes per trie node.
@@ -28,10 +31,16 @@ class OverlapAutomaton {
   /// The default memory of the state table.
   static constexpr std::size_t kTableBudget = std::size_t{16} << 20;
 
+  /// Where occurrences may start: at character boundaries, or at any byte (the texts are
+  /// then plain bytes and no byte is a lead byte).
+  enum class Starts { kCharacters, kAnyByte };
+
   /// Replaces the content by the texts, text i standing for entry i. Every text must be
-  /// non-empty and made of whole characters (it does not end with a lone lead byte).
-  /// Texts are read only during the call. Throws std::bad_alloc when memory runs out.
-  void Build(const std::vector<std::string_view>& texts, std::size_t table_budget = kTableBudget);
+  /// non-empty and, with kCharacters, made of whole characters (it does not end with a
+  /// lone lead byte). Texts are read only during the call. Throws std::bad_alloc when
+  /// memory runs out.
+  void Build(const std::vector<std::string_view>& texts, Starts starts = Starts::kCharacters,
+             std::size_t table_budget = kTableBudget);
 
   /// The length of the longest text; 0 when there is none.
   std::uint32_t MaxLength() const { return max_length_; }

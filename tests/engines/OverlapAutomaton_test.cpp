@@ -89,6 +89,12 @@ TEST(OverlapAutomatonTest, FindsOverlappingOccurrencesAtCharacterBoundariesOnly)
   }
 }
 
+TEST(OverlapAutomatonTest, AnyByteStartsFindTrailBytesToo) {
+  OverlapAutomaton a;
+  a.Build(Views({"A", "\x41\x83", "\x83\x83"}), OverlapAutomaton::Starts::kAnyByte);
+  EXPECT_EQ((std::vector<Match>{{0, 2}, {1, 3}, {2, 4}}), Scan(a, "\x83\x41\x83\x83"));
+}
+
 // Random texts over a small alphabet whose trail bytes equal letters and lead bytes, with
 // the state table at its default size and at none (every state beyond the roots keeps
 // sparse children and a failure link).
@@ -112,7 +118,7 @@ TEST(OverlapAutomatonTest, MatchesThePlainSearchOnRandomTextsWithAndWithoutTable
       SCOPED_TRACE("round " + std::to_string(round) + " budget " + std::to_string(budget) +
                    " line " + Visible(line));
       OverlapAutomaton a;
-      a.Build(Views(texts), budget);
+      a.Build(Views(texts), OverlapAutomaton::Starts::kCharacters, budget);
       ASSERT_EQ(Plain(texts, line), Scan(a, line));
     }
   }
