@@ -34,37 +34,40 @@ void OverlapAutomaton::Build(const std::vector<std::string_view>& texts, Starts 
   BuildFailures();
   BuildTable(table_budget);
   one_char_end_ = depth_end_.size() > 2 ? depth_end_[2] : static_cast<std::uint32_t>(label_.size());
-  one_char_key_.assign(one_char_end_, kNone);
+  one_char_width_.assign(one_char_end_, 0);
   for (std::uint32_t s = first_child_[kRoot]; s < first_child_[kRoot + 1]; ++s) {
-    const unsigned char b = label_[s];
-    if (!lead_[b]) {
-      one_char_key_[s] = b;
+    if (!lead_[label_[s]]) {
+      one_char_width_[s] = 1;
       continue;
     }
     for (std::uint32_t c = first_child_[s]; c < first_child_[s + 1]; ++c) {
-      if (c < one_char_end_) one_char_key_[c] = (std::uint32_t{b} << 8) | label_[c];
+      if (c < one_char_end_) one_char_width_[c] = 2;
     }
   }
 }
 
 void OverlapAutomaton::BuildPrefilter(const std::vector<std::string_view>& texts) {
-  // About 16 bits per text, from 2^10 to 2^22.
-  std::uint32_t bits_log = 10;
-  while (bits_log < 22 && (std::size_t{1} << bits_log) < texts.size() * 16) ++bits_log;
-  pair_shift_ = 32 - bits_log;
-  pairs_.assign((std::size_t{1} << bits_log) / 64, 0);
-  one_char_.assign(65536 / 64, 0);
+  // About 64 bits per text, from 2^12 to 2^22.
+  std::uint32_t bits_log = 12;
+  while (bits_log < 22 && (std::size_t{1} << bits_log) < texts.size() * 64) ++bits_log;
+  start_shift_ = 32 - bits_log;
+  starts4_.assign((std::size_t{1} << bits_log) / 64, 0);
+  starts2_.assign(65536 / 64, 0);
+  starts1_.fill(false);
+  has_short_ = false;
   for (const std::string_view t : texts) {
     const auto* p = reinterpret_cast<const unsigned char*>(t.data());
-    std::size_t width;
-    const std::uint32_t first = CharAt(p, 0, t.size(), &width);
-    if (width >= t.size()) {
-      one_char_[first >> 6] |= std::uint64_t{1} << (first & 63);
-      continue;
+    if (t.size() >= 4) {
+      const std::uint32_t slot = Slot4(Load32(p));
+      starts4_[slot >> 6] |= std::uint64_t{1} << (slot & 63);
+    } else if (t.size() >= 2) {
+      const std::uint32_t k = (std::uint32_t{p[0]} << 8) | p[1];
+      starts2_[k >> 6] |= std::uint64_t{1} << (k & 63);
+      has_short_ = true;
+    } else {
+      starts1_[p[0]] = true;
+      has_short_ = true;
     }
-    std::size_t second_width;
-    const std::uint32_t slot = PairSlot(first, CharAt(p, width, t.size(), &second_width));
-    pairs_[slot >> 6] |= std::uint64_t{1} << (slot & 63);
   }
 }
 

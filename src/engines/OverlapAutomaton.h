@@ -22,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -109,45 +110,54 @@ class OverlapAutomaton {
       ++i;
       if ((t & kBit) != 0) Report(s, i, on_match);
       if (i >= length) return;
-      // A state of one character whose pair with the next one begins no text leaves
-      // nothing begun: the automaton would go on as from the root.
-      if (s < one_char_end_ && one_char_key_[s] != kNone) {
-        std::size_t width;
-        if (!Bit(pairs_, PairSlot(one_char_key_[s], CharAt(p, i, length, &width)))) s = kRoot;
+      // A state of one character where no text may occur leaves nothing begun: the
+      // automaton would go on as from the root.
+      if (s < one_char_end_ && one_char_width_[s] != 0 &&
+          !MayStartAt(p, i - one_char_width_[s], length)) {
+        s = kRoot;
       }
     }
   }
 
-  // The key of the character at i (lead * 256 + trail, or the byte) and its length.
-  std::uint32_t CharAt(const unsigned char* p, std::size_t i, std::size_t length,
-                       std::size_t* width) const {
-    const std::uint32_t b = p[i];
-    const bool pair = lead_[b] && i + 1 < length;
-    *width = pair ? 2 : 1;
-    return pair ? (b << 8) | p[i + 1] : b;
+  static std::uint32_t Load32(const unsigned char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
   }
-  bool Bit(const std::vector<std::uint64_t>& bits, std::uint32_t k) const {
+  static bool Bit(const std::vector<std::uint64_t>& bits, std::uint32_t k) {
     return ((bits[k >> 6] >> (k & 63)) & 1) != 0;
   }
-  std::uint32_t PairSlot(std::uint32_t first, std::uint32_t second) const {
-    return ((first * 0x9E3779B1u) ^ (second * 0x85EBCA77u)) >> pair_shift_;
+  std::uint32_t Slot4(std::uint32_t first_bytes) const {
+    return (first_bytes * 0x9E3779B1u) >> start_shift_;
   }
-  // From the root at boundary i: the first boundary at or after i where a text may begin,
-  // judged by its first two characters; length when there is none. Over the characters
-  // passed the automaton would stay at the root: no text begins there, and the root says
-  // that none began before.
+  // Whether some text may occur at byte x, judged by its first bytes (up to four).
+  bool MayStartAt(const unsigned char* p, std::size_t x, std::size_t length) const {
+    if (x + 4 <= length && Bit(starts4_, Slot4(Load32(p + x)))) return true;
+    if (!has_short_ || x >= length) return false;
+    return starts1_[p[x]] ||
+           (x + 2 <= length && Bit(starts2_, (std::uint32_t{p[x]} << 8) | p[x + 1]));
+  }
+  // From the root at boundary i: the first boundary at or after i where a text may occur;
+  // length when there is none. Over the bytes passed the automaton would stay at the root:
+  // no text occurs there, and the root says that none began before. The positions are
+  // tested one by one, independently of each other, and only those that pass are checked
+  // for a boundary (the run of lead-range bytes before them pairs up from its start).
   std::size_t SkipAtRoot(const unsigned char* p, std::size_t i, std::size_t length) const {
-    std::size_t width;
-    std::uint32_t first = CharAt(p, i, length, &width);
+    std::size_t bound = i;
     for (;;) {
-      const std::size_t j = i + width;
-      if (j >= length) return Bit(one_char_, first) ? i : length;
-      std::size_t next_width;
-      const std::uint32_t second = CharAt(p, j, length, &next_width);
-      if (Bit(one_char_, first) || Bit(pairs_, PairSlot(first, second))) return i;
-      i = j;
-      first = second;
-      width = next_width;
+      std::size_t x = i;
+      if (has_short_) {
+        while (x < length && !MayStartAt(p, x, length)) ++x;
+      } else {
+        while (x + 4 <= length && !Bit(starts4_, Slot4(Load32(p + x)))) ++x;
+        if (x + 4 > length) return length;
+      }
+      if (x >= length) return length;
+      std::size_t y = x;
+      while (y > bound && lead_[p[y - 1]]) --y;
+      if (((x - y) & 1) == 0) return x;
+      bound = x + 1;
+      i = x + 1;
     }
   }
 
@@ -174,14 +184,17 @@ class OverlapAutomaton {
   std::vector<std::uint32_t> table_;
   std::vector<std::uint16_t> small_table_;  // the same in 16 bits when every state fits
   std::array<std::uint8_t, 256> class_of_{};
-  // The prefilter at the root: the texts of one character (one bit per character key),
-  // and the first two characters of the others (one bit per PairSlot).
-  std::vector<std::uint64_t> one_char_;
-  std::vector<std::uint64_t> pairs_;
-  std::uint32_t pair_shift_ = 32;
+  // The prefilter at the root, by the first bytes of the texts: a hash of the first four
+  // (texts of four bytes and more), the first two (texts of two or three), the byte (texts
+  // of one).
+  std::vector<std::uint64_t> starts4_;
+  std::uint32_t start_shift_ = 32;
+  std::vector<std::uint64_t> starts2_;
+  std::array<bool, 256> starts1_{};
+  bool has_short_ = false;  // texts of fewer than four bytes
   std::array<bool, 256> lead_{};
-  // Per state up to depth 2: the key of the one character it stands for, or kNone.
-  std::vector<std::uint32_t> one_char_key_;
+  // Per state up to depth 2: the length of the one character it stands for, or 0.
+  std::vector<std::uint8_t> one_char_width_;
   std::uint32_t one_char_end_ = 0;
   std::uint32_t classes_ = 0;
   std::uint32_t dense_states_ = 0;
