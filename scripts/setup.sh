@@ -11,7 +11,7 @@ PACKAGES=(
   libpcre2-dev                              # regular expressions (16-bit library)
   fonts-ipafont-gothic                      # a Japanese font for the windows
   libgtest-dev googletest                   # the test suites
-  xvfb xauth                                # screenshots of the windows (tools/)
+  xvfb xauth openbox xdotool                # screenshots of the windows (tools/)
   desktop-file-utils man-db groff-base      # checks of the installed menu entry and manual
   dpkg-dev file                             # the Debian package (cpack -G DEB, shlibdeps)
 )

@@ -1,45 +1,50 @@
 // Process entry: answers --help and --version, picks the front-end, runs the main form and
-// returns its exit code.
+// returns its exit code. The desktop front-end is a module loaded only when it is wanted
+// (app/DesktopModule.h), so that a run in the terminal loads no toolkit library.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/TXamoMain.h"
+#include "app/DesktopModule.h"
+#include "app/RunForm.h"
 #include "ui/console/ConsoleUi.h"
 
 #ifdef XAMO_GUI
-#include <QApplication>
-
-#include "ui/qt/QtUi.h"
+#include "platform/ProgramModule.h"
 #endif
 
 namespace {
 
-bool WantsQt() {
+enum class Frontend { Console, Desktop, DesktopForced };
+
+Frontend ChooseFrontend() {
   const char* forced = std::getenv("XAMO_UI");
-  if (forced != nullptr && std::strcmp(forced, "console") == 0) return false;
-  if (forced != nullptr && std::strcmp(forced, "qt") == 0) return true;
+  if (forced != nullptr && std::strcmp(forced, "console") == 0) return Frontend::Console;
+  if (forced != nullptr && std::strcmp(forced, "qt") == 0) return Frontend::DesktopForced;
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x != nullptr && *x != 0) || (wayland != nullptr && *wayland != 0);
+  bool display = (x != nullptr && *x != 0) || (wayland != nullptr && *wayland != 0);
+  return display ? Frontend::Desktop : Frontend::Console;
 }
 
-// Runs the main form. An error that no step of the run catches is shown in an error box
-// with its text, and the run ends with exit code 1.
-int RunForm(Ui& ui, const std::vector<std::string>& args) {
-  try {
-    TXamoMain form(ui, args);
-    return form.FormCreate();
-  } catch (const std::exception& e) {
-    ui.ShowMessage(MsgKind::Error, e.what());
-  } catch (...) {
-    ui.ShowMessage(MsgKind::Error, "unknown error");
+#ifdef XAMO_GUI
+// Runs the desktop module and stores its exit code in *exit_code; false when the module
+// cannot be loaded, after saying why on standard error.
+bool RunDesktop(int argc, char** argv, int* exit_code) {
+  programmodule::Entry entry = programmodule::Load(
+      programmodule::CandidatesForThisProgram(kDesktopModuleFile), kDesktopEntryName);
+  if (entry.address == nullptr) {
+    std::fprintf(stderr, "xamo: cannot load the desktop front-end %s: %s\n", kDesktopModuleFile,
+                 entry.error.c_str());
+    return false;
   }
-  return 1;
+  *exit_code = reinterpret_cast<DesktopEntry>(entry.address)(argc, argv);
+  return true;
 }
+#endif
 
 }  // namespace
 
@@ -47,16 +52,18 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const commandline::Request request = commandline::Parse(args);
   if (request != commandline::Request::Run) return commandline::Answer(request);
+  const Frontend frontend = ChooseFrontend();
 #ifdef XAMO_GUI
-  if (WantsQt()) {
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    InstallJapaneseTranslations();
-    QtUi ui;
-    return RunForm(ui, args);
+  if (frontend != Frontend::Console) {
+    int exit_code = 1;
+    if (RunDesktop(argc, argv, &exit_code)) return exit_code;
+    // Asked for by name, the desktop is not replaced by the terminal behind the user's back;
+    // chosen only because a display is there, the terminal does the run.
+    if (frontend == Frontend::DesktopForced) return 1;
+    std::fprintf(stderr, "xamo: warning: running in the terminal instead\n");
   }
 #else
-  (void)WantsQt;
+  (void)frontend;
 #endif
   ConsoleUi ui;
   return RunForm(ui, args);

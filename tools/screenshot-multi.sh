@@ -8,10 +8,5 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$(realpath -m "${1:-multi}")"
 build="$(realpath "${2:-$root/build}")"
-cmake --build "$build" --target xamo_qt >/dev/null
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-g++ -std=c++20 -fPIC -I"$root/src" "$root/tools/MultiScreenshot.cpp" -o "$work/multi-screenshot" \
-  "$build/libxamo_qt.a" "$build/libxamo_core.a" \
-  $(pkg-config --cflags --libs Qt6Widgets libpcre2-16)
-QT_QPA_PLATFORM=offscreen "$work/multi-screenshot" "$out"
+cmake --build "$build" --target xamo_multi_screenshot >/dev/null
+QT_QPA_PLATFORM=offscreen "$build/xamo_multi_screenshot" "$out"

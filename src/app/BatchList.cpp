@@ -57,7 +57,8 @@ const char* MessageOf(RunPlan::Refusal refusal) {
 
 }  // namespace
 
-BatchList::BatchList(const CIni& settings, CMsg& msg) : settings_(settings), msg_(msg) {}
+BatchList::BatchList(FileSystem& files, const CIni& settings, CMsg& msg)
+    : files_(files), settings_(settings), msg_(msg) {}
 
 bool BatchList::LoadBatchList(const std::string& path, RunPlan* plan) {
   return ReadBatchList(path, plan) && CheckBatchList(plan) && FindCommonFolder(plan) &&
@@ -67,7 +68,7 @@ bool BatchList::LoadBatchList(const std::string& path, RunPlan* plan) {
 void BatchList::Report(const char* message) { msg_.Report(MsgKind::Error, message); }
 
 bool BatchList::ReadBatchList(const std::string& path, RunPlan* plan) {
-  ListFile list;
+  ListFile list(files_);
   if (!list.Open(path)) {
     Report(kCannotOpen);
     return false;

@@ -16,12 +16,13 @@
 
 class CIni;
 class CMsg;
+class FileSystem;
 class RunPlan;
 
 class BatchList {
  public:
   /// Neither settings nor msg is owned; both must outlive the object.
-  BatchList(const CIni& settings, CMsg& msg);
+  BatchList(FileSystem& files, const CIni& settings, CMsg& msg);
 
   /// Reads the list at path (CP932) into *plan and checks it; true when the plan is
   /// complete, false after one message (shown through the reporter, so ERROR=OFF hides it).
@@ -37,6 +38,7 @@ class BatchList {
   bool MakeOutNames(RunPlan* plan);
   void Report(const char* message);
 
+  FileSystem& files_;
   const CIni& settings_;
   CMsg& msg_;
   ListFile::Output output_;

@@ -14,9 +14,9 @@
 
 namespace {
 
-std::unique_ptr<CFileOut> NewWriter(CIni& ini, CMsg* msg) {
+std::unique_ptr<CFileOut> NewWriter(FileSystem& files, CIni& ini, CMsg* msg) {
   try {
-    return std::make_unique<CFileOut>(&ini, msg);
+    return std::make_unique<CFileOut>(files, &ini, msg);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -24,8 +24,8 @@ std::unique_ptr<CFileOut> NewWriter(CIni& ini, CMsg* msg) {
 
 }  // namespace
 
-CountListWriter::CountListWriter(CIni& settings, CMsg* msg)
-    : ini_(settings), msg_(msg), errors_(msg) {}
+CountListWriter::CountListWriter(FileSystem& files, CIni& settings, CMsg* msg)
+    : files_(files), ini_(settings), msg_(msg), errors_(msg) {}
 
 std::string CountListWriter::EscapeFind(std::string_view find, char delimiter) {
   std::string out;
@@ -44,14 +44,14 @@ std::string CountListWriter::EscapeFind(std::string_view find, char delimiter) {
 bool CountListWriter::Write(const DictList* dict_files, const std::string& dict_name,
                             Engine& engine) {
   const std::uint32_t total = engine.CountedEntries();
-  std::unique_ptr<CFileOut> cnt = NewWriter(ini_, msg_);
+  std::unique_ptr<CFileOut> cnt = NewWriter(files_, ini_, msg_);
   if (!cnt) {
     errors_.Report(EngineError::kCountListNotCreated);
     return false;
   }
   std::unique_ptr<CFileOut> dict;
   if (ini_.NoZeroDictOut) {
-    dict = NewWriter(ini_, msg_);
+    dict = NewWriter(files_, ini_, msg_);
     if (!dict) {
       errors_.Report(EngineError::kNewDictionaryNotCreated);
       return false;
@@ -134,15 +134,17 @@ bool CountListWriter::WriteRange(CFileOut& cnt, CFileOut* dict, std::uint32_t st
   return true;
 }
 
-// Writes the completed lines and closes the file. The writer's own close ignores a failed
-// last write, which would let a truncated list pass for a complete one; here it fails with
-// the writer's message and the count list's own.
+// Writes the completed lines and closes the file. A refused last write or a failing close
+// would let a truncated list pass for a complete one: it fails with the writer's message
+// and the count list's own. After a refused write the file is only closed, so the writer's
+// message comes once.
 bool CountListWriter::Finish(CFileOut& writer, EngineError error) {
   if (writer.LineMark != nullptr && !writer.Flush()) {
     writer.Close();
     errors_.Report(error);
     return false;
   }
-  writer.FlushAndClose();
-  return true;
+  if (writer.FlushAndClose()) return true;
+  errors_.Report(error);
+  return false;
 }

@@ -22,11 +22,13 @@ class CFileOut;
 class CIni;
 class CMsg;
 class Engine;
+class FileSystem;
 
 class CountListWriter {
  public:
-  /// Neither object is owned; both must outlive the writer. msg may be null.
-  CountListWriter(CIni& settings, CMsg* msg);
+  /// None of the objects is owned; all must outlive the writer. msg may be null. The files
+  /// are created and written through files.
+  CountListWriter(FileSystem& files, CIni& settings, CMsg* msg);
 
   /// Writes the files of every dictionary from the engine's counted entries: with
   /// dict_files, one pair per name, the entries from its FirstEntry up to the next name's
@@ -44,6 +46,7 @@ class CountListWriter {
                   Engine& engine);
   bool Finish(CFileOut& writer, EngineError error);
 
+  FileSystem& files_;
   CIni& ini_;
   CMsg* msg_;
   EngineErrors errors_;

@@ -10,7 +10,6 @@
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
 #include "platform/Cp932.h"
-#include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/SystemInfo.h"
 #include "settings/CIni.h"
@@ -36,9 +35,10 @@ std::string OutputFolder(const std::string& out_path) {
 
 }  // namespace
 
-FilePass::FilePass(const CIni& settings, CFileIn& in, CFileOut& out, CMsg& msg,
+FilePass::FilePass(FileSystem& files, const CIni& settings, CFileIn& in, CFileOut& out, CMsg& msg,
                    ProgressRule& progress, Engine& engine, DictionaryFiles& dictionaries)
-    : settings_(settings),
+    : files_(files),
+      settings_(settings),
       in_(in),
       out_(out),
       msg_(msg),
@@ -82,8 +82,8 @@ bool FilePass::Run(const PassFiles& files) {
   // The output's folder and its missing parents are created.
   if (result) {
     const std::string folder = OutputFolder(out_path);
-    if (!folder.empty() && folder.back() != path::kDelimiter && !fs::DirectoryExists(folder) &&
-        !fs::ForceDirectories(folder)) {
+    if (!folder.empty() && folder.back() != path::kDelimiter && !files_.DirectoryExists(folder) &&
+        !files_.ForceDirectories(folder)) {
       msg_.Report(MsgKind::Error,
                   "出力先のフォルダ " + cp932::ToUtf8(folder) + " が作成できません");
       result = false;
@@ -103,7 +103,8 @@ bool FilePass::Run(const PassFiles& files) {
 
   // The completed lines are written before closing, so that a refused write fails the
   // pass; in place they are also made durable before the exchange. After such a refusal
-  // the file is only closed: writing again would repeat the message.
+  // the file is only closed: writing again would repeat the message. A failing close fails
+  // the pass too: the output may be incomplete.
   bool refused = false;
   if (result) {
     if (files.InPlace) {
@@ -115,14 +116,14 @@ bool FilePass::Run(const PassFiles& files) {
   }
   if (refused) {
     out_.Close();
-  } else {
-    out_.FlushAndClose();
+  } else if (!out_.FlushAndClose()) {
+    result = false;
   }
   in_.Close();
 
   // A failed pass leaves no temporary output behind.
   if (!result) {
-    if (temporary_made) fs::DeleteFile(out_path);
+    if (temporary_made) files_.DeleteFile(out_path, nullptr);
     return false;
   }
   if (files.InPlace) return ExchangeFiles(files, out_path);
@@ -141,7 +142,7 @@ bool FilePass::RunLines() {
 
     // The window gets its turn, the bar moves on by the line's length (line ends are not
     // counted), and an abort pressed meanwhile ends the pass.
-    progress_.ProcessMessagesForLine();
+    progress_.ProcessMessagesForLine(length);
     if (ini.ShowProgress) {
       progress_.AdvanceBar(length);
       if (progress_.AbortRequested()) return false;
@@ -176,31 +177,40 @@ bool FilePass::RunLines() {
 }
 
 // The temporary output takes the input's place; the input becomes the backup or goes.
-// Renames never replace an existing file. When the temporary output cannot take the
-// input's name, the input is given its own name back, so no run leaves it missing.
+// Renames never replace an existing file. Every name is made before the first rename. When
+// a step fails, the steps done are undone: the input gets its name and content back and the
+// temporary output goes, so a failed exchange leaves the input as it was.
 bool FilePass::ExchangeFiles(const PassFiles& files, const std::string& temp_path) {
+  const std::string& in_path = files.InPath;
   const std::string moved =
-      InFolderOf(files.InPath) + "_org" + std::to_string(sysinfo::ProcessId()) + ".txt";
+      InFolderOf(in_path) + "_org" + std::to_string(sysinfo::ProcessId()) + ".txt";
+  const std::string backup = path::ChangeExtension(in_path, ".bak");
+
   // A moved-away file left by an earlier run of this process number goes first.
-  bool ok = !fs::FileExists(moved) || fs::DeleteFile(moved);
+  bool ok = !files_.FileExists(moved) || files_.DeleteFile(moved, nullptr);
   // The input moves away, and the temporary output takes its name.
-  if (ok) ok = fs::RenameNoReplace(files.InPath, moved);
-  if (ok && !fs::RenameNoReplace(temp_path, files.InPath)) {
-    fs::RenameNoReplace(moved, files.InPath);
-    ok = false;
-  }
-  // The former content becomes the backup, or goes.
+  bool input_moved = false;
+  bool result_in = false;
+  if (ok) ok = input_moved = files_.RenameNoReplace(in_path, moved, nullptr);
+  if (ok) ok = result_in = files_.RenameNoReplace(temp_path, in_path, nullptr);
+  // The former content becomes the backup, or goes. An input that already has the
+  // backup's name would see the backup replace the result, so it gets no backup.
   if (ok) {
     if (files.KeepBackup) {
-      const std::string backup = path::ChangeExtension(files.InPath, ".bak");
-      // An input that already has the backup's name would see the backup replace the
-      // result: the former content then stays under the moved-away name instead.
-      ok = backup != files.InPath && (!fs::FileExists(backup) || fs::DeleteFile(backup)) &&
-           fs::RenameNoReplace(moved, backup);
+      ok = backup != in_path &&
+           (!files_.FileExists(backup) || files_.DeleteFile(backup, nullptr)) &&
+           files_.RenameNoReplace(moved, backup, nullptr);
     } else {
-      ok = fs::DeleteFile(moved);
+      ok = files_.DeleteFile(moved, nullptr);
     }
   }
-  if (!ok) msg_.Report(MsgKind::Error, kExchangeError);
-  return ok;
+  if (ok) return true;
+
+  // Undo: the result goes back to the temporary name, the input gets its name back, and the
+  // temporary output is deleted. Each step needs the one before it.
+  bool undone = !result_in || files_.RenameNoReplace(in_path, temp_path, nullptr);
+  if (undone && input_moved) undone = files_.RenameNoReplace(moved, in_path, nullptr);
+  if (undone) files_.DeleteFile(temp_path, nullptr);
+  msg_.Report(MsgKind::Error, kExchangeError);
+  return false;
 }

@@ -5,8 +5,8 @@
 // In place, the output goes to "_tmp<pid>.txt" in the input's folder, which must be a new
 // file; when the pass succeeded it takes the input's place through "_org<pid>.txt" (the
 // exchange), and the former input becomes the input's name with ".bak" or is deleted.
-// Renames never replace an existing file. A pass that fails in place leaves the input as it
-// was and no temporary output.
+// Renames never replace an existing file. A pass that fails in place, in the exchange too,
+// leaves the input as it was and no temporary output.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@ class CIni;
 class CMsg;
 class DictionaryFiles;
 class Engine;
+class FileSystem;
 class ProgressRule;
 
 /// The files of one pass.
@@ -32,8 +33,9 @@ class FilePass {
  public:
   /// None of the arguments is owned; all must outlive the pass. The reader and the writer
   /// serve every pass of the run; the first pass loads the dictionaries into the engine.
-  FilePass(const CIni& settings, CFileIn& in, CFileOut& out, CMsg& msg, ProgressRule& progress,
-           Engine& engine, DictionaryFiles& dictionaries);
+  /// The output folder and the exchange go through files.
+  FilePass(FileSystem& files, const CIni& settings, CFileIn& in, CFileOut& out, CMsg& msg,
+           ProgressRule& progress, Engine& engine, DictionaryFiles& dictionaries);
   FilePass(const FilePass&) = delete;
   FilePass& operator=(const FilePass&) = delete;
 
@@ -54,6 +56,7 @@ class FilePass {
   /// The temporary output takes the input's place; the input becomes the backup or goes.
   bool ExchangeFiles(const PassFiles& files, const std::string& temp_path);
 
+  FileSystem& files_;
   const CIni& settings_;
   CFileIn& in_;
   CFileOut& out_;

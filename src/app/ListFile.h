@@ -21,6 +21,9 @@
 
 class ListFile {
  public:
+  /// The list file is read and written through files, which must outlive the object.
+  explicit ListFile(FileSystem& files = FileSystem::Default()) : file_(files) {}
+
   /// The two lists of names.
   enum class Names {
     kInputs,        // [In], keys I_0 ...

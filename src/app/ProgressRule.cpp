@@ -7,7 +7,8 @@
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 
-ProgressRule::ProgressRule(Ui& ui, const CIni& settings) : ui_(ui), settings_(settings) {
+ProgressRule::ProgressRule(Ui& ui, const CIni& settings)
+    : ui_(ui), settings_(settings), clock_([] { return std::chrono::steady_clock::now(); }) {
   ui_.Progress().SetAbortHandler([this] { Button1Click(); });
 }
 
@@ -36,15 +37,23 @@ void ProgressRule::Button1Click() {
 }
 
 void ProgressRule::ProcessMessages() {
-  last_pump_ = std::chrono::steady_clock::now();
+  last_pump_ = clock_();
+  lines_unclocked_ = 0;
+  bytes_unclocked_ = 0;
   ui_.ProcessMessages();
 }
 
-void ProgressRule::ProcessMessagesForLine() {
+void ProgressRule::ProcessMessagesForLine(std::uint64_t line_length) {
   // Once per line is too often on files of short lines: there the toolkit is asked at
-  // most every few milliseconds, which keeps the window responsive and the abort prompt.
-  auto now = std::chrono::steady_clock::now();
-  if (now - last_pump_ < std::chrono::milliseconds(4)) return;
+  // most every few milliseconds, which keeps the window responsive and the abort prompt;
+  // and even the clock is read only every few lines or kilobytes.
+  ++lines_unclocked_;
+  bytes_unclocked_ += line_length;
+  if (lines_unclocked_ < kClockEveryLines && bytes_unclocked_ < kClockEveryBytes) return;
+  lines_unclocked_ = 0;
+  bytes_unclocked_ = 0;
+  auto now = clock_();
+  if (now - last_pump_ < kLinePumpInterval) return;
   last_pump_ = now;
   ui_.ProcessMessages();
 }

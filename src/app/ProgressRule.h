@@ -11,7 +11,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "engines/LineProgress.h"
 
@@ -20,6 +22,14 @@ class Ui;
 
 class ProgressRule : public LineProgress {
  public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  /// The pending-message point of the pass lets the front-end in at most this often.
+  static constexpr std::chrono::milliseconds kLinePumpInterval{4};
+  /// Reading the clock costs as much as a short line's replacement, so the point reads it
+  /// only after this many lines or this many bytes of lines since it last did.
+  static constexpr std::uint32_t kClockEveryLines = 16;
+  static constexpr std::uint64_t kClockEveryBytes = 16 * 1024;
+
   /// Neither ui nor settings is owned; both must outlive the rule. The rule becomes the
   /// handler of the window's abort button until it is destroyed.
   ProgressRule(Ui& ui, const CIni& settings);
@@ -42,9 +52,13 @@ class ProgressRule : public LineProgress {
 
   /// Lets the front-end process pending events (the abort button among them).
   void ProcessMessages();
-  /// The same, for the once-per-line point of the file pass: at most every few
-  /// milliseconds, so that files of short lines do not pay for the toolkit on each line.
-  void ProcessMessagesForLine();
+  /// The same, for the once-per-line point of the file pass (line_length: the line just
+  /// read): at most every kLinePumpInterval, so that files of short lines do not pay for
+  /// the toolkit on each line, and with the clock read only every kClockEveryLines lines or
+  /// kClockEveryBytes bytes.
+  void ProcessMessagesForLine(std::uint64_t line_length);
+  /// The clock that spaces the pumps (steady_clock by default).
+  void SetClock(Clock clock) { clock_ = std::move(clock); }
 
   // LineProgress: the label rule for long lines, called by the engines.
   bool BeginLine(std::uint32_t line_length, std::int32_t line_number, std::uint32_t entry_count,
@@ -58,5 +72,8 @@ class ProgressRule : public LineProgress {
   const CIni& settings_;
   bool abort_requested_ = false;
   bool long_line_ = false;
+  Clock clock_;
   std::chrono::steady_clock::time_point last_pump_{};
+  std::uint32_t lines_unclocked_ = 0;  // lines and bytes since the clock was last read
+  std::uint64_t bytes_unclocked_ = 0;
 };

@@ -11,7 +11,6 @@
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
 #include "platform/Cp932.h"
-#include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/SettingsFolder.h"
 #include "platform/Ui.h"
@@ -35,7 +34,8 @@ std::string FormatElapsed(std::chrono::steady_clock::duration d) {
 
 }  // namespace
 
-TXamoMain::TXamoMain(Ui& ui, std::vector<std::string> args) : ui_(ui), args_(std::move(args)) {}
+TXamoMain::TXamoMain(Ui& ui, FileSystem& files, std::vector<std::string> args)
+    : ui_(ui), files_(files), args_(std::move(args)) {}
 
 TXamoMain::~TXamoMain() { FormDestroy(); }
 
@@ -62,7 +62,7 @@ int TXamoMain::FormCreate() {
   // The reporter shows every box until the settings say otherwise; the abort request
   // starts cleared.
   Msg = std::make_unique<CMsg>(&ui_);
-  Ini = std::make_unique<CIni>(Msg.get());
+  Ini = std::make_unique<CIni>(Msg.get(), files_);
   progress_ = std::make_unique<ProgressRule>(ui_, *Ini);
 
   // A wrong argument ends the run before anything is read: no ending follows.
@@ -91,26 +91,26 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
                         std::chrono::steady_clock::time_point* start) {
   // The readers and the writer serve every file of the run.
   try {
-    InReader = std::make_unique<CFileIn>(Ini.get(), Msg.get());
-    DictReader = std::make_unique<CFileIn>(Ini.get(), Msg.get());
-    OutWriter = std::make_unique<CFileOut>(Ini.get(), Msg.get());
+    InReader = std::make_unique<CFileIn>(files_, Ini.get(), Msg.get());
+    DictReader = std::make_unique<CFileIn>(files_, Ini.get(), Msg.get());
+    OutWriter = std::make_unique<CFileOut>(files_, Ini.get(), Msg.get());
   } catch (const std::bad_alloc&) {
     return false;
   }
 
   // A folder Multi beside the program means many files; Multi/autoexec.lst in it means
   // they come from that list without the dialog.
-  MultiMode = fs::DirectoryExists(settings_folder + "Multi");
+  MultiMode = files_.DirectoryExists(settings_folder + "Multi");
   batch_list_path_.clear();
   if (MultiMode) {
     std::string list = settings_folder + "Multi/autoexec.lst";
-    if (fs::FileExists(list)) batch_list_path_ = list;
+    if (files_.FileExists(list)) batch_list_path_ = list;
   }
 
   // The missing-settings question bypasses the reporter: it is always asked.
-  if (!fs::FileExists(ini_path_)) {
+  if (!files_.FileExists(ini_path_)) {
     std::string question = cp932::ToUtf8(ini_path_) + " が見つかりません。\n\n説明を表示しますか？";
-    if (ui_.Ask(MsgKind::Confirmation, question) == kAnswerYes) ui_.ShowHelp(ini_path_);
+    if (ui_.Ask(MsgKind::Confirmation, question) == kAnswerYes) ui_.ShowHelp(ini_path_, files_);
     return false;
   }
 
@@ -134,8 +134,8 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
   try {
     dictionaries_ = std::make_unique<DictionaryFiles>(*Ini, *DictReader,
                                                       MultiMode ? &plan_.Dictionaries() : nullptr);
-    pass_ = std::make_unique<FilePass>(*Ini, *InReader, *OutWriter, *Msg, *progress_, *engine_,
-                                       *dictionaries_);
+    pass_ = std::make_unique<FilePass>(files_, *Ini, *InReader, *OutWriter, *Msg, *progress_,
+                                       *engine_, *dictionaries_);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -143,13 +143,14 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
 }
 
 bool TXamoMain::RunPasses() {
-  if (!batch_list_path_.empty() && !BatchList(*Ini, *Msg).LoadBatchList(batch_list_path_, &plan_)) {
+  if (!batch_list_path_.empty() &&
+      !BatchList(files_, *Ini, *Msg).LoadBatchList(batch_list_path_, &plan_)) {
     return false;
   }
   for (std::size_t i = 0; i < plan_.Inputs().size(); ++i) {
     PassFiles files{plan_.Inputs()[i], plan_.Outputs()[i], plan_.InPlace(), plan_.KeepBackup()};
     // An output that is its input (by the same-file rule) is worked in place.
-    files.InPlace = files.InPlace || fs::SameFile(files.OutPath, files.InPath);
+    files.InPlace = files.InPlace || files_.SameFile(files.OutPath, files.InPath);
     if (!pass_->Run(files)) return false;
   }
   return true;
@@ -157,7 +158,7 @@ bool TXamoMain::RunPasses() {
 
 bool TXamoMain::WriteCountList() {
   if (!engine_ || !dictionaries_) return true;
-  return CountListWriter(*Ini, Msg.get())
+  return CountListWriter(files_, *Ini, Msg.get())
       .Write(dictionaries_->List(), dictionaries_->LastOpened(), *engine_);
 }
 

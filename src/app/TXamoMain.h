@@ -28,13 +28,15 @@ class CFileOut;
 class CIni;
 class CMsg;
 class Engine;
+class FileSystem;
 class Ui;
 
 class TXamoMain {
  public:
-  /// ui is not owned and must outlive the form. args are the command-line arguments
-  /// after the program name (UTF-8).
-  TXamoMain(Ui& ui, std::vector<std::string> args);
+  /// ui and files are not owned and must outlive the form; every file of the run is read,
+  /// written, renamed and deleted through files. args are the command-line arguments after
+  /// the program name (UTF-8).
+  TXamoMain(Ui& ui, FileSystem& files, std::vector<std::string> args);
   ~TXamoMain();
   TXamoMain(const TXamoMain&) = delete;
   TXamoMain& operator=(const TXamoMain&) = delete;
@@ -64,6 +66,7 @@ class TXamoMain {
   bool WriteCountList();
 
   Ui& ui_;
+  FileSystem& files_;
   std::vector<std::string> args_;
   int tag_ = 0;
   std::string ini_path_;

@@ -5,13 +5,12 @@
 #include <cstring>
 
 #include "platform/Cp932.h"
-#include "platform/FileSystem.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 
 const char* const CFile::kSharingPrefix = "［排他制御］ 他のプログラムが使用中のため\n";
 
-CFile::CFile(CIni* ini, CMsg* msg) : ini_(ini), msg_(msg) {}
+CFile::CFile(FileSystem& files, CIni* ini, CMsg* msg) : files_(files), ini_(ini), msg_(msg) {}
 
 CFile::~CFile() {
   Close();
@@ -20,9 +19,11 @@ CFile::~CFile() {
 
 bool CFile::Open(const std::string&) { return true; }
 
-void CFile::Close() {
-  if (fd_ >= 0) fs::Close(fd_);
-  fd_ = -1;
+bool CFile::Close() {
+  if (fd_ < 0) return true;
+  const bool closed = files_.Close(fd_, nullptr);
+  fd_ = FileSystem::kNoFile;
+  return closed;
 }
 
 bool CFile::CreateBuffer() {
@@ -56,7 +57,7 @@ bool CFile::GrowBuffer(std::uint64_t new_size) {
 bool CFile::PrepareBuffer(std::uint64_t requested_bytes) {
   requested_kb_ = requested_bytes / 1024;
   if (requested_bytes == 0 || requested_bytes > kMaxCapacity) {
-    ReportFileError(2);
+    ReportFileError(FileError::kBufferSize);
     return false;
   }
   if (buffer_ != nullptr) {
@@ -65,7 +66,7 @@ bool CFile::PrepareBuffer(std::uint64_t requested_bytes) {
       std::uint32_t wanted = Capacity;
       Capacity = static_cast<std::uint32_t>(allocated_);
       if (!GrowBuffer(wanted)) {
-        ReportFileError(3);
+        ReportFileError(FileError::kNoBuffer);
         return false;
       }
     }
@@ -73,47 +74,43 @@ bool CFile::PrepareBuffer(std::uint64_t requested_bytes) {
     return true;
   }
   if (!CreateBuffer()) {
-    ReportFileError(2);
+    ReportFileError(FileError::kBufferSize);
     return false;
   }
   return true;
 }
 
-void CFile::ReportOpenError() {
-  ReportFileError(1, fs::LastError() == fs::Error::Sharing ? kSharingPrefix : "");
+void CFile::ReportOpenError(FileSystem::Error why) {
+  ReportFileError(FileError::kCannotOpen, why == FileSystem::Error::kSharing ? kSharingPrefix : "");
 }
 
 std::uint64_t CFile::KbToBytes(std::int32_t kb) {
   return kb > 0 ? static_cast<std::uint64_t>(kb) * 1024 : 0;
 }
 
-void CFile::ReportFileError(int code, const std::string& prefix) {
-  if (msg_ == nullptr) return;
-  const std::string name = cp932::ToUtf8(FileName);
-  std::string text;
-  switch (code) {
-    case 1:
-      text = name + " が開けません";
-      break;
-    case 2:
-      text = std::to_string(requested_kb_) + " のバッファが確保できません";
-      break;
-    case 3:
-      text = "バッファが確保できません";
-      break;
-    case 4:
-      text = name + " のサイズが大きすぎます";
-      break;
-    case 5:
-      text = name + " が読み込めません";
-      break;
-    case 7:
-      text = name + " に書き出せません";
-      break;
-    default:
-      return;
+std::string CFile::FileErrorText(FileError error, const std::string& file_name,
+                                 std::uint64_t buffer_kb) {
+  const std::string name = cp932::ToUtf8(file_name);
+  switch (error) {
+    case FileError::kCannotOpen:
+      return name + " が開けません";
+    case FileError::kBufferSize:
+      return std::to_string(buffer_kb) + " のバッファが確保できません";
+    case FileError::kNoBuffer:
+      return "バッファが確保できません";
+    case FileError::kTooLarge:
+      return name + " のサイズが大きすぎます";
+    case FileError::kCannotRead:
+      return name + " が読み込めません";
+    case FileError::kCannotWrite:
+      return name + " に書き出せません";
   }
-  msg_->Report(MsgKind::Error, prefix + text);
+  return std::string();
+}
+
+void CFile::ReportFileError(FileError error, const std::string& prefix) {
+  if (msg_ == nullptr) return;
+  msg_->Report(MsgKind::Error, prefix + FileErrorText(error, FileName, requested_kb_));
 }
 
 int CFile::AskGrowBuffer(int kind) {

@@ -9,13 +9,26 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/FileSystem.h"
+
 class CIni;
 class CMsg;
 
+/// The file objects' messages. The numbers are the system's message codes.
+enum class FileError {
+  kCannotOpen = 1,   // "<file> が開けません"
+  kBufferSize = 2,   // "<size> のバッファが確保できません"
+  kNoBuffer = 3,     // "バッファが確保できません"
+  kTooLarge = 4,     // "<file> のサイズが大きすぎます"
+  kCannotRead = 5,   // "<file> が読み込めません"
+  kCannotWrite = 7,  // "<file> に書き出せません"
+};
+
 class CFile {
  public:
-  /// Neither object is owned; both must outlive this one. msg may be null (no messages).
-  CFile(CIni* ini, CMsg* msg);
+  /// None of the objects is owned; all must outlive this one. msg may be null (no
+  /// messages). Every file is opened, read and written through files.
+  CFile(FileSystem& files, CIni* ini, CMsg* msg);
   /// Closes the file (without writing pending output) and frees the buffer.
   virtual ~CFile();
   CFile(const CFile&) = delete;
@@ -23,8 +36,9 @@ class CFile {
 
   /// Opens name (CP932) and prepares the buffer. The base does nothing and returns true.
   virtual bool Open(const std::string& name);
-  /// Closes the file if one is open. Pending output is not written.
-  void Close();
+  /// Closes the file if one is open. Pending output is not written. False when the file
+  /// system reports a failed close (for a writer: data that may not have reached the file).
+  bool Close();
   bool IsOpen() const { return fd_ >= 0; }
 
   /// Makes a zero-filled buffer of Capacity bytes. False when memory is refused.
@@ -36,8 +50,14 @@ class CFile {
   bool GrowBuffer(std::uint64_t new_size);
   std::uint32_t GetCapacity() const { return Capacity; }
 
-  /// Shows the error message of code (1 to 7) with prefix in front, as an error box.
-  void ReportFileError(int code, const std::string& prefix = std::string());
+  /// Shows the message with prefix in front, as an error box.
+  void ReportFileError(FileError error, const std::string& prefix = std::string());
+  /// The text of a message (UTF-8), for the file name and buffer size given.
+  static std::string FileErrorText(FileError error, const std::string& file_name,
+                                   std::uint64_t buffer_kb);
+
+  /// The file system the object works through.
+  FileSystem& Files() const { return files_; }
   /// Asks whether to enlarge the buffer by the setting's step for an over-long line
   /// (kind 1 input, 2 output). kAnswerYes or kAnswerNo; No without a reporter.
   int AskGrowBuffer(int kind);
@@ -65,16 +85,17 @@ class CFile {
  protected:
   /// Opens the buffer for a new file of Capacity bytes: reuses the buffer, its first
   /// Capacity bytes zeroed, or creates it. requested_bytes is the size the settings asked
-  /// for (it may not fit Capacity). False after message 2 or 3.
+  /// for (it may not fit Capacity). False after kBufferSize or kNoBuffer.
   bool PrepareBuffer(std::uint64_t requested_bytes);
-  /// Shows message 1 for a failed open, with the sharing prefix when the file is in use.
-  void ReportOpenError();
+  /// Shows kCannotOpen for a failed open, with the sharing prefix when the file is in use.
+  void ReportOpenError(FileSystem::Error why);
   /// Settings size in kilobytes as bytes, 0 for a size that is not positive.
   static std::uint64_t KbToBytes(std::int32_t kb);
 
   char* buffer_ = nullptr;
   std::uint64_t allocated_ = 0;
-  int fd_ = -1;
+  int fd_ = FileSystem::kNoFile;
+  FileSystem& files_;
   CIni* ini_;
   CMsg* msg_;
 

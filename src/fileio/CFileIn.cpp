@@ -15,7 +15,6 @@
 
 #include <cstring>
 
-#include "platform/FileSystem.h"
 #include "platform/Ui.h"
 
 bool CFileIn::Open(const std::string& name) {
@@ -24,9 +23,10 @@ bool CFileIn::Open(const std::string& name) {
   Capacity = wanted <= kMaxCapacity ? static_cast<std::uint32_t>(wanted) : 0;
   Close();
 
-  fd_ = fs::OpenShared(name);
+  FileSystem::Error why = FileSystem::Error::kNone;
+  fd_ = files_.OpenShared(name, &why);
   if (fd_ < 0) {
-    ReportOpenError();
+    ReportOpenError(why);
     AtEnd = true;
     return false;
   }
@@ -34,9 +34,9 @@ bool CFileIn::Open(const std::string& name) {
     AtEnd = true;
     return false;
   }
-  std::int64_t size = fs::Size(fd_);
+  std::int64_t size = files_.Size(fd_);
   if (size < 0) {
-    ReportFileError(4);
+    ReportFileError(FileError::kTooLarge);
     FileSize = 0;
     AtEnd = true;
     return false;
@@ -55,7 +55,7 @@ bool CFileIn::Open(const std::string& name) {
 bool CFileIn::ReadChunk(char* dest, std::uint32_t count) {
   if (AtEnd) return true;
   std::size_t got = 0;
-  if (!fs::Read(fd_, dest, count, &got)) {
+  if (!files_.Read(fd_, dest, count, &got, nullptr)) {
     AtEnd = false;
     DataEnd = dest;
     return false;
@@ -106,14 +106,14 @@ bool CFileIn::ReadLine(LineEnd kind) {
 
 bool CFileIn::ReadNextLine(LineEnd kind) {
   if (fd_ < 0 || buffer_ == nullptr) {
-    ReportFileError(5);
+    ReportFileError(FileError::kCannotRead);
     return false;
   }
   if (AtEnd) return true;  // nothing further; the data in the buffer is spent
   if (NextLine == nullptr) {
     NextLine = buffer_;
     if (!ReadChunk(buffer_, Capacity)) {
-      ReportFileError(5);
+      ReportFileError(FileError::kCannotRead);
       return false;
     }
     if (AtEnd) return true;
@@ -137,7 +137,7 @@ bool CFileIn::ReadNextLine(LineEnd kind) {
       if (AskGrowBuffer(1) != kAnswerYes) return false;
       std::uint64_t step = KbToBytes(ini_ != nullptr ? ini_->InBufKB : 4);
       if (step == 0 || !GrowBuffer(step + Capacity)) {
-        ReportFileError(3);
+        ReportFileError(FileError::kNoBuffer);
         return false;
       }
       DataEnd = buffer_ + pending;
@@ -147,7 +147,7 @@ bool CFileIn::ReadNextLine(LineEnd kind) {
     NextLine = buffer_;
     p = buffer_ + pending;
     if (!ReadChunk(p, Capacity - pending)) {
-      ReportFileError(5);
+      ReportFileError(FileError::kCannotRead);
       return false;
     }
     if (AtEnd) {

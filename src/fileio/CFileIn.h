@@ -16,10 +16,10 @@
 
 class CFileIn : public CFile, public LineSource {
  public:
-  CFileIn(CIni* ini, CMsg* msg) : CFile(ini, msg) {}
+  CFileIn(FileSystem& files, CIni* ini, CMsg* msg) : CFile(files, ini, msg) {}
 
-  /// Opens name for reading with a buffer of InBufKB kilobytes. False after message 1
-  /// (AtEnd is then set), 2, 3 or 4.
+  /// Opens name for reading with a buffer of InBufKB kilobytes. False (AtEnd then set)
+  /// after kCannotOpen, kBufferSize, kNoBuffer or kTooLarge.
   bool Open(const std::string& name) override;
   /// The next line by the line end kind. True with AtEnd set when there is none.
   bool ReadLine(LineEnd kind) override;

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "platform/FileSystem.h"
 #include "platform/Ui.h"
 
 bool CFileOut::Open(const std::string& name) { return OpenFile(name, false); }
@@ -16,9 +15,10 @@ bool CFileOut::OpenFile(const std::string& name, bool create_new) {
   Capacity = wanted <= kMaxCapacity ? static_cast<std::uint32_t>(wanted) : 0;
   if (IsOpen()) FlushAndClose();
 
-  fd_ = fs::CreateExclusive(name, create_new);
+  FileSystem::Error why = FileSystem::Error::kNone;
+  fd_ = files_.CreateExclusive(name, create_new, &why);
   if (fd_ < 0) {
-    ReportOpenError();
+    ReportOpenError(why);
     return false;
   }
   if (!PrepareBuffer(wanted)) return false;
@@ -32,7 +32,7 @@ bool CFileOut::OpenFile(const std::string& name, bool create_new) {
 bool CFileOut::Write(const char* data, std::size_t n) {
   if (n == 0) return true;
   if (buffer_ == nullptr) {
-    ReportFileError(7);
+    ReportFileError(FileError::kCannotWrite);
     return false;
   }
   // The data must stay strictly below the buffer's end.
@@ -43,7 +43,7 @@ bool CFileOut::Write(const char* data, std::size_t n) {
       if (AskGrowBuffer(2) != kAnswerYes) return false;
       std::uint64_t step = KbToBytes(ini_ != nullptr ? ini_->OutBufKB : 4);
       if (step == 0) {
-        ReportFileError(3);
+        ReportFileError(FileError::kNoBuffer);
         return false;
       }
       if (!Resize(step + Capacity)) return false;
@@ -81,7 +81,7 @@ bool CFileOut::Resize(std::uint64_t new_size) {
   const std::ptrdiff_t write_offset = WritePos - buffer_;
   const std::ptrdiff_t mark_offset = LineMark == nullptr ? -1 : LineMark - buffer_;
   if (!GrowBuffer(new_size)) {
-    ReportFileError(3);
+    ReportFileError(FileError::kNoBuffer);
     return false;
   }
   DataEnd = buffer_ + Capacity;
@@ -93,8 +93,8 @@ bool CFileOut::Resize(std::uint64_t new_size) {
 bool CFileOut::Flush() {
   if (LineMark == nullptr) return false;
   const std::size_t complete = static_cast<std::size_t>(LineMark - buffer_);
-  if (complete > 0 && !fs::Write(fd_, buffer_, complete)) {
-    ReportFileError(7);
+  if (complete > 0 && !files_.Write(fd_, buffer_, complete, nullptr)) {
+    ReportFileError(FileError::kCannotWrite);
     return false;
   }
   const std::size_t unfinished = static_cast<std::size_t>(WritePos - LineMark);
@@ -105,21 +105,25 @@ bool CFileOut::Flush() {
   return true;
 }
 
-void CFileOut::FlushAndClose() {
-  if (!IsOpen()) return;
-  if (WritePos > buffer_) Flush();
-  Close();
+bool CFileOut::FlushAndClose() {
+  if (!IsOpen()) return true;
+  const bool ok = LineMark == nullptr || Flush();
+  // A failing close may be the first news of a write that never reached the disk (network
+  // file systems report deferred write errors there): the output is then incomplete.
+  const bool closed = Close();
+  if (!closed && ok) ReportFileError(FileError::kCannotWrite);
   // What is left is an unfinished line or output the file refused; neither may reach the
   // next file, nor a later close of no file at all.
   if (WritePos > buffer_) std::memset(buffer_, 0, static_cast<std::size_t>(WritePos - buffer_));
   WritePos = buffer_;
   LineMark = nullptr;
+  return ok && closed;
 }
 
 bool CFileOut::Sync() {
   if (LineMark != nullptr && !Flush()) return false;
-  if (!fs::Sync(fd_)) {
-    ReportFileError(7);
+  if (!files_.Sync(fd_, nullptr)) {
+    ReportFileError(FileError::kCannotWrite);
     return false;
   }
   return true;

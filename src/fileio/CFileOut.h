@@ -19,13 +19,14 @@
 
 class CFileOut : public CFile, public LineSink {
  public:
-  CFileOut(CIni* ini, CMsg* msg) : CFile(ini, msg) {}
+  CFileOut(FileSystem& files, CIni* ini, CMsg* msg) : CFile(files, ini, msg) {}
 
   /// Creates name, replacing a file of that name, with a buffer of OutBufKB kilobytes. An
-  /// open file is flushed and closed first. False after message 1, 2 or 3.
+  /// open file is flushed and closed first. False after kCannotOpen, kBufferSize or
+  /// kNoBuffer.
   bool Open(const std::string& name) override;
   /// As Open, but the file must not exist yet: an existing file of that name (even one
-  /// that appeared a moment ago) is left alone and message 1 is shown.
+  /// that appeared a moment ago) is left alone and kCannotOpen is shown.
   bool OpenNew(const std::string& name);
 
   /// Appends n bytes. When they do not fit, the completed lines are written first; if they
@@ -36,15 +37,19 @@ class CFileOut : public CFile, public LineSink {
   /// Completes the line without a line end.
   void EndLine() override;
   /// Enlarges the buffer to new_size bytes keeping the buffered output. False after
-  /// message 3.
+  /// kNoBuffer.
   bool Resize(std::uint64_t new_size) override;
   /// Writes the completed lines. False, without a message, when there are none; false
-  /// after message 7 when the file refuses them (the buffer keeps them).
+  /// after kCannotWrite when the file refuses them (the buffer keeps them).
   bool Flush();
-  /// Writes the completed lines and closes the file; an unfinished line is dropped.
-  void FlushAndClose();
+  /// Writes the completed lines and closes the file; an unfinished line is dropped. True
+  /// when the completed lines reached the file and the close succeeded. False after
+  /// kCannotWrite: from the flush, or from a failing close, which can be the first news
+  /// of a write that never reached the disk (network file systems report deferred write
+  /// errors there).
+  bool FlushAndClose();
   /// Writes the completed lines and makes the file's data durable on the disk. False
-  /// after message 7.
+  /// after kCannotWrite.
   bool Sync();
 
   // LineSink.

@@ -17,9 +17,9 @@ constexpr const char* kWritten = " にXamo.ini を出力しました";
 
 // Writes all of text and makes sure the file really holds it: a write cut short (a full
 // disk, a file-size limit) or lost on the way to the disk counts as a failed write.
-bool WriteWhole(int fd, const std::string& text) {
-  return fs::Write(fd, text.data(), text.size()) && fs::Sync(fd) &&
-         fs::Size(fd) == static_cast<std::int64_t>(text.size());
+bool WriteWhole(FileSystem& files, int fd, const std::string& text) {
+  return files.Write(fd, text.data(), text.size(), nullptr) && files.Sync(fd, nullptr) &&
+         files.Size(fd) == static_cast<std::int64_t>(text.size());
 }
 
 }  // namespace
@@ -91,24 +91,24 @@ std::string HelpText::SampleFolder(const std::string& ini_path) {
   return path::WithTrailingDelimiter(path::FolderPart(ini_path));
 }
 
-int HelpText::WriteSample(Ui& ui, const std::string& ini_path) {
+int HelpText::WriteSample(Ui& ui, FileSystem& files, const std::string& ini_path) {
   const std::string folder = SampleFolder(ini_path);
   const std::string shown_folder = cp932::ToUtf8(folder);
   if (ui.Ask(MsgKind::Confirmation, shown_folder + kAskWrite) != kAnswerYes) return kModalCancel;
 
   // The user's configuration folder may not exist yet; any other folder is taken as it is.
-  if (folder == settingsfolder::Get()) fs::ForceDirectories(folder);
-  int fd = fs::CreateExclusive(folder + kSampleFileName, false);
+  if (folder == settingsfolder::Get()) files.ForceDirectories(folder);
+  int fd = files.CreateExclusive(folder + kSampleFileName, false, nullptr);
   if (fd < 0) {
     ui.ShowMessage(MsgKind::Error, kOpenFailed);
     return kModalCancel;
   }
-  if (!WriteWhole(fd, SampleFile())) {
+  const bool written = WriteWhole(files, fd, SampleFile());
+  // A failed close can be a deferred write error: the file may not hold the sample.
+  if (!files.Close(fd, nullptr) || !written) {
     ui.ShowMessage(MsgKind::Error, kWriteFailed);
-    fs::Close(fd);
     return kModalCancel;
   }
-  fs::Close(fd);
   ui.ShowMessage(MsgKind::Information, shown_folder + kWritten);
   return kModalOk;
 }

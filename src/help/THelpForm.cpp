@@ -2,13 +2,14 @@
 #include "help/THelpForm.h"
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QPalette>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -54,29 +55,41 @@ QPlainTextEdit* MakeMemo(const char* name, QWidget* parent, const QRect& geometr
   return memo;
 }
 
+// True when the memo shows every line whole without scroll bars. The memo's own layout is
+// asked, by the rule the memo uses for its scroll bars: the lines' heights must fit the
+// height below the top margin, less one pixel, and the widest line the width within the
+// margins, less one pixel for the caret.
+bool ShowsEveryLine(QPlainTextEdit* memo) {
+  auto* layout = qobject_cast<QPlainTextDocumentLayout*>(memo->document()->documentLayout());
+  if (layout == nullptr) return true;
+  qreal height = 0;
+  qreal width = 0;
+  for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+    layout->ensureBlockLayout(block);
+    height += layout->blockBoundingRect(block).height();
+    width = std::max(width, block.layout()->maximumWidth());
+  }
+  return height <= memo->height() - kMemoMargin - 1 && width <= memo->width() - 2 * kMemoMargin - 1;
+}
+
 // Fills a memo with lines in font. A stand-in font is often wider or taller than the face
-// the window was laid out for, so it is made smaller until every line fits the memo whole,
-// never below kSmallestPixelSize.
+// the window was laid out for, so it is made smaller until every line shows whole, never
+// below kSmallestPixelSize.
 void FillMemo(QPlainTextEdit* memo, QFont font, const std::vector<std::string>& lines) {
   QStringList texts;
   for (const std::string& line : lines) texts << QString::fromStdString(line);
-  const qreal width = memo->width() - 2 * kMemoMargin - 2;
-  const qreal height = memo->height() - 2 * kMemoMargin;
+  memo->setPlainText(texts.join('\n'));
   for (int size = font.pixelSize(); size >= kSmallestPixelSize; --size) {
     font.setPixelSize(size);
-    QFontMetricsF metrics(font);
-    qreal widest = 0;
-    for (const QString& text : texts) widest = std::max(widest, metrics.horizontalAdvance(text));
-    if (widest <= width && metrics.lineSpacing() * texts.size() <= height) break;
+    memo->setFont(font);
+    if (ShowsEveryLine(memo)) break;
   }
-  memo->setFont(font);
-  memo->setPlainText(texts.join('\n'));
 }
 
 }  // namespace
 
-THelpForm::THelpForm(const std::string& ini_path, Ui& ui, QWidget* parent)
-    : QDialog(parent), ini_path_(ini_path), ui_(ui) {
+THelpForm::THelpForm(const std::string& ini_path, Ui& ui, FileSystem& files, QWidget* parent)
+    : QDialog(parent), ini_path_(ini_path), ui_(ui), files_(files) {
   setObjectName("HelpForm");
   setWindowTitle(QString::fromUtf8(HelpText::kCaption));
   // A dialog frame with a title and no title-bar buttons.
@@ -124,7 +137,7 @@ THelpForm::THelpForm(const std::string& ini_path, Ui& ui, QWidget* parent)
   memo1->setFocus();
 }
 
-void THelpForm::Button1Click() { done(HelpText::WriteSample(ui_, ini_path_)); }
+void THelpForm::Button1Click() { done(HelpText::WriteSample(ui_, files_, ini_path_)); }
 
 void THelpForm::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <string>
 
+class FileSystem;
 class Ui;
 
 class THelpForm : public QDialog {
@@ -16,7 +17,7 @@ class THelpForm : public QDialog {
   /// ini_path is where the settings file was looked for (CP932); the sample goes to its
   /// folder. The button's question and boxes go to ui, which is not owned and must outlive
   /// the form (tests pass a scripted one).
-  THelpForm(const std::string& ini_path, Ui& ui, QWidget* parent = nullptr);
+  THelpForm(const std::string& ini_path, Ui& ui, FileSystem& files, QWidget* parent = nullptr);
 
   /// Button1's click handler: writes the sample after asking, then closes the window with
   /// kModalOk when the file was written and kModalCancel otherwise.
@@ -31,4 +32,5 @@ class THelpForm : public QDialog {
  private:
   std::string ini_path_;
   Ui& ui_;
+  FileSystem& files_;
 };

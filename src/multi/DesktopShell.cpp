@@ -1,10 +1,20 @@
 // The desktop's file boxes, folder box and associated programs, through Qt.
 #include "multi/DesktopShell.h"
 
+#include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLocale>
+#include <QScreen>
 #include <QStringList>
+#include <QTreeView>
 #include <QUrl>
+#include <algorithm>
+#include <map>
 
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
@@ -30,6 +40,39 @@ QStringList NameFilters(const std::vector<DesktopShell::Filter>& filters) {
   return list;
 }
 
+// The toolkit's own file box opens at a size that cuts long names, and its columns are as
+// wide as English headings need. It gets room for both; a desktop's native box (which has
+// no such view) sizes itself.
+void Furnish(QFileDialog& box) {
+  QSize size(880, 540);
+  if (QScreen* screen = box.screen()) {
+    size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+  }
+  box.resize(size);
+  auto* view = box.findChild<QTreeView*>("treeView");
+  if (view == nullptr || view->model() == nullptr) return;
+  QHeaderView* header = view->header();
+  const QFontMetrics metrics(view->font());
+  const QFontMetrics heading_metrics(header->font());
+  // Beside the heading: the sort arrow and the margins.
+  constexpr int kRoom = 32;
+  const QLocale locale = QLocale::system();
+  // The widest texts the size and date columns show.
+  const QString samples[] = {
+      {},
+      locale.formattedDataSize(1023ll * 1024 * 1024 * 1024 + 1000ll * 1024 * 1024 * 1024),
+      {},
+      locale.toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat),
+  };
+  for (int column = 1; column < header->count() && column < 4; ++column) {
+    const QString heading = view->model()->headerData(column, Qt::Horizontal).toString();
+    const int needed = std::max(heading_metrics.horizontalAdvance(heading),
+                                metrics.horizontalAdvance(samples[column])) +
+                       kRoom;
+    header->resizeSection(column, std::max(header->sectionSize(column), needed));
+  }
+}
+
 class QtDesktopShell : public DesktopShell {
  public:
   FileBoxResult OpenFiles(QWidget* owner, const std::vector<Filter>& filters,
@@ -39,9 +82,12 @@ class QtDesktopShell : public DesktopShell {
     box.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     box.setOption(QFileDialog::HideNameFilterDetails);
     box.setNameFilters(NameFilters(filters));
+    StartIn(box, filters);
+    Furnish(box);
     FileBoxResult result;
     if (box.exec() != QDialog::Accepted) return result;
     for (const QString& name : box.selectedFiles()) result.files.push_back(FromQString(name));
+    Remember(box, filters);
     return result;
   }
 
@@ -53,7 +99,10 @@ class QtDesktopShell : public DesktopShell {
     box.setOption(QFileDialog::HideNameFilterDetails);
     box.setNameFilters(NameFilters(filters));
     box.setDefaultSuffix(QString::fromUtf8(default_suffix));
+    StartIn(box, filters);
+    Furnish(box);
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return {};
+    Remember(box, filters);
     return FromQString(box.selectedFiles().front());
   }
 
@@ -69,9 +118,30 @@ class QtDesktopShell : public DesktopShell {
   bool OpenWithAssociatedProgram(const std::string& path) override {
     // The desktop's opener starts in the background and cannot tell whether the file
     // exists; a name that is no file or folder fails here, so that its message is shown.
-    if (!fs::FileExists(path) && !fs::DirectoryExists(path)) return false;
+    FileSystem& files = FileSystem::Default();
+    if (!files.FileExists(path) && !files.DirectoryExists(path)) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(path)));
   }
+
+ private:
+  // File boxes start in the folder where the last box of the same kind (the same chosen
+  // filter: list files or data files) found its file, else in the current folder; the
+  // toolkit's own memory would start every box where the last one of any kind ended.
+  static QString Kind(const std::vector<Filter>& filters) {
+    return filters.empty() ? QString() : QString::fromUtf8(filters.front().second);
+  }
+  void StartIn(QFileDialog& box, const std::vector<Filter>& filters) const {
+    auto found = last_folders_.find(Kind(filters));
+    box.setDirectory(found != last_folders_.end() && QDir(found->second).exists()
+                         ? found->second
+                         : QDir::currentPath());
+  }
+  void Remember(const QFileDialog& box, const std::vector<Filter>& filters) {
+    if (box.selectedFiles().isEmpty()) return;
+    last_folders_[Kind(filters)] = QFileInfo(box.selectedFiles().front()).absolutePath();
+  }
+
+  std::map<QString, QString> last_folders_;
 };
 
 }  // namespace

@@ -190,7 +190,7 @@ void TListBoxD::AddNew(const std::vector<std::string>& names) {
   std::unordered_set<std::string> texts;
   std::set<FileKey> files;
   auto identity = [](const std::string& text, FileKey* key) {
-    return fs::FileIdentity(text, &key->device, &key->inode);
+    return FileSystem::Default().FileIdentity(text, &key->device, &key->inode);
   };
   for (int i = 0; i < count(); ++i) {
     std::string entry = Entry(i);

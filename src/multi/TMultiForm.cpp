@@ -39,6 +39,7 @@ QFont ProportionalFont(int pixel_size) {
 }
 
 const QColor kGreen(0, 128, 0);
+constexpr int kLabelGap = 4;  // the least room between a label and the box it names
 const char* const kTypingLimit = "typingLimit";
 const QColor kBlue(0, 0, 255);
 
@@ -96,6 +97,11 @@ QLineEdit* MakeEdit(const char* name, QWidget* parent, const QRect& geometry) {
 
 QPlainTextEdit* MakeMemo(const char* name, QWidget* parent, const QRect& geometry) {
   auto* memo = Named(new QPlainTextEdit(parent), name, geometry);
+  // Drawn without smoothing: Japanese faces draw "_" as a hairline at the bottom of the
+  // line, which smoothing at this size fades to nearly nothing ("DICT LF=CRLF").
+  QFont font = memo->font();
+  font.setStyleStrategy(QFont::NoAntialias);
+  memo->setFont(font);
   memo->setReadOnly(true);
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo->setFocusPolicy(Qt::ClickFocus);
@@ -255,7 +261,10 @@ void TMultiForm::BuildSettingsPage() {
   QWidget* page = TabSheet4;
   Label7 = MakeLabel("Label7", "iniファイル名", page, QPoint(8, 8));
   Label7->installEventFilter(this);
-  Edit2 = MakeEdit("Edit2", page, QRect(86, 4, 268, 21));
+  // The box keeps its right edge; a face wider than the designed one moves its left edge
+  // so that the label never touches it.
+  const int edit2_left = std::max(86, Label7->geometry().right() + 1 + kLabelGap);
+  Edit2 = MakeEdit("Edit2", page, QRect(edit2_left, 4, 354 - edit2_left, 21));
   Edit2->setReadOnly(true);
   SetBaseColor(Edit2, Edit2->palette().color(QPalette::Button));
   Edit2->installEventFilter(this);

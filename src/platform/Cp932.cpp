@@ -1,6 +1,6 @@
 // CP932 conversions through two tables built once from glibc's iconv "CP932" converter,
 // which follows Microsoft's mapping in both directions (0x5C is U+005C, and of the NEC and IBM
-// duplicates it encodes each character to the same bytes as Windows does).
+// duplicates it encodes each character to the same bytes as Microsoft's own converter).
 //
 // Decoding rules, chosen so that no byte string ever changes on a round trip:
 // - a single byte that the code page defines maps to its character. Microsoft defines five that

@@ -1,45 +1,81 @@
-// The file system as the system sees it. Names are CP932; they are converted to UTF-8
-// here, right before the operating system sees them. Errors follow one convention: a
-// false or -1 result, with LastError() telling why.
+// The file system as the system sees it: every open, read, write, rename and delete of the
+// run goes through one FileSystem, handed to the objects that need it where they are made.
+// The program uses the POSIX one (Default()); tests hand in an in-memory fake that can fail
+// any call.
+//
+// Names are CP932; an implementation converts them for the operating system. Open files are
+// small integer handles of the implementation (kNoFile for none). Every call that can fail
+// returns false (or kNoFile) and, when error is not null, stores why it failed there; a
+// call never touches *error when it succeeds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
-namespace fs {
+/// What stat tells about a file.
+struct FileStat {
+  enum class Kind { kFile, kFolder, kOther };
+  Kind kind = Kind::kOther;
+  std::uint64_t size = 0;
+  /// Two names with equal device and inode are the same file.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  /// Last modification, in nanoseconds since the epoch.
+  std::int64_t modified_ns = 0;
+};
 
-/// Why the last failing call of this header failed.
-enum class Error { None, Sharing, NotFound, Exists, Other };
-Error LastError();
+class FileSystem {
+ public:
+  /// Why a call failed.
+  enum class Error { kNone, kSharing, kNotFound, kExists, kOther };
+  static constexpr int kNoFile = -1;
 
-bool FileExists(const std::string& name);       // a regular file (or a link to one)
-bool DirectoryExists(const std::string& name);  // a folder (or a link to one)
-/// Creates the folder and every missing parent. True when the folder exists afterwards.
-bool ForceDirectories(const std::string& name);
-/// Renames without ever replacing an existing target.
-bool RenameNoReplace(const std::string& from, const std::string& to);
-bool DeleteFile(const std::string& name);
-/// Same full path text, or both exist and are the same file (device and inode).
-bool SameFile(const std::string& a, const std::string& b);
-/// The device and inode of an existing name (links followed): two names with equal
-/// identities are the same file. False when the name cannot be read.
-bool FileIdentity(const std::string& name, std::uint64_t* device, std::uint64_t* inode);
+  /// The process's file system: the operating system's.
+  static FileSystem& Default();
 
-/// Opens an existing file for reading with a shared lock: others may read it, nobody may
-/// write it. Returns a descriptor or -1 (LastError() is Sharing on a lock conflict).
-int OpenShared(const std::string& name);
-/// Opens a file for writing with an exclusive lock, taken before the file is truncated, so
-/// that a file in use is never emptied. With create_new the file must not exist yet
-/// (LastError() Exists). Returns a descriptor or -1.
-int CreateExclusive(const std::string& name, bool create_new);
-/// Reads up to n bytes; false on a read error. *got is 0 at the end of the file.
-bool Read(int fd, void* buffer, std::size_t n, std::size_t* got);
-/// Writes all n bytes; false on an error or a short write.
-bool Write(int fd, const void* data, std::size_t n);
-/// Flushes the file's data to the disk.
-bool Sync(int fd);
-/// Size of the open file in bytes, or -1.
-std::int64_t Size(int fd);
-void Close(int fd);
+  virtual ~FileSystem() = default;
 
-}  // namespace fs
+  /// Opens an existing file for reading with a shared lock: others may read it, nobody may
+  /// write it. A lock conflict is kSharing; a folder is kOther.
+  virtual int OpenShared(const std::string& name, Error* error) = 0;
+  /// Opens a file for writing with an exclusive lock, taken before the file is truncated,
+  /// so that a file in use is never emptied. With create_new the file must not exist yet
+  /// (kExists).
+  virtual int CreateExclusive(const std::string& name, bool create_new, Error* error) = 0;
+  /// Reads up to n bytes; *got is 0 at the end of the file.
+  virtual bool Read(int file, void* buffer, std::size_t n, std::size_t* got, Error* error) = 0;
+  /// Writes all n bytes; a short write (a full disk) is a failure.
+  virtual bool Write(int file, const void* data, std::size_t n, Error* error) = 0;
+  /// Makes the file's data durable on the disk.
+  virtual bool Sync(int file, Error* error) = 0;
+  /// What the open file is now.
+  virtual bool Stat(int file, FileStat* stat, Error* error) = 0;
+  /// Releases the handle (also when the close fails). A failure can report a write error
+  /// that surfaced only now, so a writer must not ignore it.
+  virtual bool Close(int file, Error* error) = 0;
+
+  /// What the name is (links followed); false when it cannot be reached.
+  virtual bool StatName(const std::string& name, FileStat* stat, Error* error) = 0;
+  /// Creates one folder; its parent must exist. kExists when the name is taken.
+  virtual bool CreateFolder(const std::string& name, Error* error) = 0;
+  /// Renames without ever replacing an existing target (kExists).
+  virtual bool RenameNoReplace(const std::string& from, const std::string& to, Error* error) = 0;
+  /// Removes a file's name; open handles keep working.
+  virtual bool DeleteFile(const std::string& name, Error* error) = 0;
+
+  // Built on the calls above.
+
+  /// A regular file (or a link to one).
+  bool FileExists(const std::string& name);
+  /// A folder (or a link to one).
+  bool DirectoryExists(const std::string& name);
+  /// Creates the folder and every missing parent. True when the folder exists afterwards.
+  bool ForceDirectories(const std::string& name, Error* error = nullptr);
+  /// Same full path text, or both exist and are the same file (device and inode).
+  bool SameFile(const std::string& a, const std::string& b);
+  /// The device and inode of an existing name (links followed).
+  bool FileIdentity(const std::string& name, std::uint64_t* device, std::uint64_t* inode);
+  /// Size of the open file in bytes, or -1.
+  std::int64_t Size(int file);
+};

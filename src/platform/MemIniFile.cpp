@@ -12,31 +12,30 @@
 // test, and a UTF-16 file ends at its first NUL byte.
 #include "platform/MemIniFile.h"
 
-#include "platform/FileSystem.h"
 #include "platform/IniInteger.h"
 #include "platform/IniText.h"
 
 bool MemIniFile::Open(const std::string& file_name) {
   file_name_ = file_name;
   sections_.clear();
-  if (!fs::FileExists(file_name)) return true;
+  if (!files_->FileExists(file_name)) return true;
 
-  int fd = fs::OpenShared(file_name);
+  int fd = files_->OpenShared(file_name, nullptr);
   if (fd < 0) return false;
   std::string bytes;
-  std::int64_t size = fs::Size(fd);
+  std::int64_t size = files_->Size(fd);
   if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
   char buffer[65536];
   for (;;) {
     std::size_t got = 0;
-    if (!fs::Read(fd, buffer, sizeof buffer, &got)) {
-      fs::Close(fd);
+    if (!files_->Read(fd, buffer, sizeof buffer, &got, nullptr)) {
+      files_->Close(fd, nullptr);
       return false;
     }
     if (got == 0) break;
     bytes.append(buffer, got);
   }
-  fs::Close(fd);
+  files_->Close(fd, nullptr);
   SetText(bytes);
   return true;
 }
@@ -152,10 +151,10 @@ void MemIniFile::WriteBool(std::string_view section, std::string_view key, bool 
 }
 
 bool MemIniFile::UpdateFile() const {
-  int fd = fs::CreateExclusive(file_name_, false);
+  int fd = files_->CreateExclusive(file_name_, false, nullptr);
   if (fd < 0) return false;
   std::string text = GetText();
-  bool ok = fs::Write(fd, text.data(), text.size());
-  fs::Close(fd);
-  return ok;
+  bool ok = files_->Write(fd, text.data(), text.size(), nullptr);
+  // A failed close can be a deferred write error: the list is then incomplete.
+  return files_->Close(fd, nullptr) && ok;
 }

@@ -12,9 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileSystem.h"
+
 class MemIniFile {
  public:
-  MemIniFile() = default;
+  /// The file is read and written through files, which must outlive the object.
+  explicit MemIniFile(FileSystem& files = FileSystem::Default()) : files_(&files) {}
 
   /// Remembers file_name (CP932) for UpdateFile and reads the file whole if it exists. A
   /// name that is not an existing file (a missing file, a folder) gives an empty object and
@@ -69,6 +72,7 @@ class MemIniFile {
   /// Index of the first line whose name before its first '=' is key, or -1.
   static int IndexOfName(const std::vector<std::string>& lines, std::string_view key);
 
+  FileSystem* files_;
   std::string file_name_;
   std::vector<Section> sections_;
 };

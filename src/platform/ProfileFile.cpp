@@ -1,6 +1,6 @@
 // Tested by ProfileFile_test.cpp.
 //
-// The rules, as the profile API applies them on the system the program was designed for:
+// The rules of the settings reader:
 //   - Any CR or LF ends a line; empty lines vanish; a last line without a line end counts.
 //   - Every line is trimmed at both ends of SP, HT, VT (and FF, ^Z).
 //   - A trimmed line starting with ';' is a comment ("#" is not).
@@ -17,13 +17,10 @@
 //     bytes. The default comes back without its trailing spaces.
 #include "platform/ProfileFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string_view>
 
 #include "platform/Cp932.h"
+#include "platform/FileSystem.h"
 #include "platform/IniText.h"
 
 namespace {
@@ -52,23 +49,22 @@ std::size_t FindCloseBracket(std::string_view s, std::size_t from) {
   return std::string_view::npos;
 }
 
-bool ReadWholeFile(const std::string& name, std::string* out) {
+bool ReadWholeFile(FileSystem& files, const std::string& name, std::string* out) {
   out->clear();
-  int fd = ::open(cp932::ToUtf8(name).c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = files.OpenShared(name, nullptr);
   if (fd < 0) return false;
   char buffer[65536];
   bool ok = true;
   for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
+    std::size_t got = 0;
+    if (!files.Read(fd, buffer, sizeof buffer, &got, nullptr)) {
       ok = false;
       break;
     }
     if (got == 0) break;
-    out->append(buffer, static_cast<std::size_t>(got));
+    out->append(buffer, got);
   }
-  ::close(fd);
+  files.Close(fd, nullptr);
   if (!ok) out->clear();
   return ok;
 }
@@ -87,9 +83,9 @@ std::string DecodeUtf16Le(std::string_view bytes) {
 
 }  // namespace
 
-bool ProfileFile::Reload(const std::string& path) {
+bool ProfileFile::Reload(FileSystem& files, const std::string& path) {
   std::string bytes;
-  bool ok = ReadWholeFile(path, &bytes);
+  bool ok = ReadWholeFile(files, path, &bytes);
   SetContent(bytes);
   return ok;
 }

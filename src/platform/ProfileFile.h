@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class FileSystem;
+
 class ProfileFile {
  public:
   /// Longest value handed out; longer values are cut (the API's 2048-byte buffer).
@@ -16,7 +18,7 @@ class ProfileFile {
 
   /// Takes a fresh snapshot of the file (CP932 name), as the profile API's cache flush
   /// does. A missing or unreadable file reads as an empty one; the result tells which.
-  bool Reload(const std::string& path);
+  bool Reload(FileSystem& files, const std::string& path);
   /// Replaces the snapshot by the given file content.
   void SetContent(const std::string& bytes);
   /// The value of key in the first section named section, or def (its trailing blanks

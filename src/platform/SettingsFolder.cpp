@@ -35,10 +35,12 @@ std::string HomeFromUserDatabase() {
 
 std::string Choose(const std::string& program_folder, const std::string& install_folder,
                    const std::string& user_folder) {
-  const std::string program = path::WithTrailingDelimiter(program_folder);
+  std::string program = path::WithTrailingDelimiter(program_folder);
   if (program.empty() || install_folder.empty() || user_folder.empty()) return program;
-  if (!fs::SameFile(program, install_folder)) return program;
-  if (fs::FileExists(program + "Xamo.ini") || fs::DirectoryExists(program + "Multi")) {
+  // Where the program is installed is a fact of the real disk, whatever a run works on.
+  FileSystem& files = FileSystem::Default();
+  if (!files.SameFile(program, install_folder)) return program;
+  if (files.FileExists(program + "Xamo.ini") || files.DirectoryExists(program + "Multi")) {
     return program;
   }
   return path::WithTrailingDelimiter(user_folder);

@@ -25,13 +25,18 @@ std::uint32_t OsMajorVersion() {
 }
 
 std::string ProgramFolder() {
+  std::string exe = ProgramFile();
+  if (exe.empty()) return std::string();
+  return path::FolderPart(cp932::FromUtf8(exe));
+}
+
+std::string ProgramFile() {
   std::vector<char> buffer(4096);
   for (;;) {
     ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (n < 0) return std::string();
     if (static_cast<std::size_t>(n) < buffer.size()) {
-      std::string exe = cp932::FromUtf8(std::string(buffer.data(), static_cast<std::size_t>(n)));
-      return path::FolderPart(exe);
+      return std::string(buffer.data(), static_cast<std::size_t>(n));
     }
     buffer.resize(buffer.size() * 2);
   }

@@ -12,5 +12,8 @@ std::uint32_t ProcessId();
 std::uint32_t OsMajorVersion();
 /// Folder of the running program with a trailing '/', in CP932.
 std::string ProgramFolder();
+/// The running program's file as the operating system names it (bytes as they are, not
+/// converted); "" when it cannot be told.
+std::string ProgramFile();
 
 }  // namespace sysinfo

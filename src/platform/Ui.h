@@ -12,6 +12,7 @@
 
 class CIni;
 class CMsg;
+class FileSystem;
 class RunPlan;
 
 /// Message kinds, with their fixed numbers.
@@ -59,6 +60,6 @@ class Ui {
   virtual int ShowMultiDialog(RunPlan& plan, CIni& settings, CMsg& msg,
                               const std::string& ini_path) = 0;
   /// The help window with the sample settings, modal; ini_path (CP932) is where the
-  /// settings file was looked for, and where the sample goes.
-  virtual void ShowHelp(const std::string& ini_path) = 0;
+  /// settings file was looked for, and where the sample goes, written through files.
+  virtual void ShowHelp(const std::string& ini_path, FileSystem& files) = 0;
 };

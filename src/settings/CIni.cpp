@@ -43,11 +43,12 @@ void SetMarker(const std::string& marker, char (&field)[3], std::int32_t* length
 
 }  // namespace
 
-CIni::CIni(CMsg* msg) : OsMajorVersion(sysinfo::OsMajorVersion()), msg_(msg) {}
+CIni::CIni(CMsg* msg, FileSystem& files)
+    : OsMajorVersion(sysinfo::OsMajorVersion()), msg_(msg), files_(&files) {}
 
 bool CIni::Load(const std::string& ini_path) {
   ProfileFile ini;
-  if (!ini.Reload(ini_path)) {
+  if (!ini.Reload(*files_, ini_path)) {
     ReportIniError(IniError::kCannotOpen, ini_path);
     return false;
   }
@@ -78,7 +79,7 @@ bool CIni::ReadFileSection(ProfileFile& ini, const std::string& ini_path) {
   KeepBackup = path::UpperAscii(ini.Get("File", "IFSAME", "")) != "NOBACKUP";
   CountList = path::UpperAscii(ini.Get("File", "COUNTLIST", "")) == "YES";
   NoZeroDictOut = path::UpperAscii(ini.Get("File", "NOZERO_DICTOUT", "")) == "YES";
-  ini.Reload(ini_path);
+  ini.Reload(*files_, ini_path);
   return true;
 }
 
@@ -112,7 +113,7 @@ bool CIni::CheckRunFiles() {
 
   // Linux names are case-sensitive: the same file is the same full path, or a name that
   // reaches the very same file (a link to the input counts as the input).
-  InPlace = fs::SameFile(OutPath, InPath);
+  InPlace = files_->SameFile(OutPath, InPath);
 
   if (KeepBackup && InPlace && RunFileRules::IsBackupName(InPath)) {
     ReportIniError(IniError::kBackupInput, "");
@@ -121,8 +122,14 @@ bool CIni::CheckRunFiles() {
   return true;
 }
 
+bool CIni::Reread(ProfileFile& ini, const std::string& ini_path) {
+  if (ini.Reload(*files_, ini_path)) return true;
+  ReportIniError(IniError::kCannotOpen, ini_path);
+  return false;
+}
+
 bool CIni::ReadFormatSection(ProfileFile& ini, const std::string& ini_path) {
-  ini.Reload(ini_path);
+  if (!Reread(ini, ini_path)) return false;
   if (!ParseLineEnd(ini.Get("Format", "IN_LF", ""), &InLineEnd)) {
     ReportIniError(IniError::kBadLineEnd, "IN_LF=");
     return false;
@@ -139,7 +146,7 @@ bool CIni::ReadFormatSection(ProfileFile& ini, const std::string& ini_path) {
   DictAllowDelete = path::UpperAscii(ini.Get("Format", "DICT_ALLOW_DEL", "")) == "YES";
   IgnoreCase = path::UpperAscii(ini.Get("Format", "IGNORE_CASE", "FALSE")) == "TRUE";
   CutEmptyLine = path::UpperAscii(ini.Get("Format", "CUT_EMPTYLINE", "NO")) == "YES";
-  ini.Reload(ini_path);
+  ini.Reload(*files_, ini_path);
   return true;
 }
 
@@ -198,7 +205,7 @@ bool CIni::ReadInComment(const std::string& value) {
 }
 
 bool CIni::ReadMessageSection(ProfileFile& ini, const std::string& ini_path) {
-  ini.Reload(ini_path);
+  if (!Reread(ini, ini_path)) return false;
   ShowErrors = path::UpperAscii(ini.Get("Message", "ERROR", "")) != "OFF";
   ShowEnd = path::UpperAscii(ini.Get("Message", "END", "")) != "OFF";
   ShowProgress = path::UpperAscii(ini.Get("Message", "PROGRESS", "")) != "OFF";
@@ -212,7 +219,7 @@ bool CIni::ReadMessageSection(ProfileFile& ini, const std::string& ini_path) {
     ReportIniError(IniError::kBadShowCount, "");
     return false;
   }
-  ini.Reload(ini_path);
+  ini.Reload(*files_, ini_path);
 
   if (!ShowProgress) ShowCount = false;
   return true;

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/FileSystem.h"
+
 class CMsg;
 class ProfileFile;
 
@@ -38,8 +40,9 @@ enum class IniError {
 
 class CIni {
  public:
-  /// The reporter is not owned; null drops every message.
-  explicit CIni(CMsg* msg);
+  /// The reporter is not owned; null drops every message. The settings file is read, and
+  /// names are compared, through files.
+  explicit CIni(CMsg* msg, FileSystem& files = FileSystem::Default());
   virtual ~CIni() = default;
 
   /// Reads and checks the settings file (CP932 path). False after the error was shown;
@@ -97,6 +100,9 @@ class CIni {
   /// The dictionary's name under COUNTLIST and NOZERO_DICTOUT, whether the output is the
   /// input (InPlace), and an in-place input's name when it keeps a backup.
   bool CheckRunFiles();
+  /// Takes a fresh snapshot of the settings file for the next section. A file that can no
+  /// longer be read is kCannotOpen: its sections must not silently read as empty.
+  bool Reread(ProfileFile& ini, const std::string& ini_path);
   bool ReadFormatSection(ProfileFile& ini, const std::string& ini_path);
   bool ReadDictComment(const std::string& value);
   bool ReadDictDelimiter(const std::string& value);
@@ -104,4 +110,5 @@ class CIni {
   bool ReadMessageSection(ProfileFile& ini, const std::string& ini_path);
 
   CMsg* msg_;
+  FileSystem* files_;
 };

@@ -73,7 +73,7 @@ class DictionaryFilesTest : public testing::Test {
   FakeUi ui_;
   CMsg msg_{&ui_};
   CIni ini_{&msg_};
-  CFileIn reader_{&ini_, &msg_};
+  CFileIn reader_{FileSystem::Default(), &ini_, &msg_};
   ReadingEngine engine_{msg_};
 };
 

@@ -1,16 +1,13 @@
-// The file pass on its own, with a scripted front-end and a stand-in engine: progress,
-// buffer growth, aborts, the first pass's dictionaries, and the in-place cases that need a
-// hand inside the run (a file that appears or vanishes). The everyday runs are covered end
-// to end by e2e/FilePass_test.cpp.
+// The file pass on its own, with a scripted front-end, a stand-in engine and the in-memory
+// file system: progress, buffer growth, aborts, the first pass's dictionaries, and the
+// in-place cases that need a hand inside the run (a file in the way, a failing call). The
+// everyday runs are covered end to end by e2e/FilePass_test.cpp.
 #include "app/FilePass.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/DictionaryFiles.h"
@@ -22,8 +19,8 @@
 #include "platform/SystemInfo.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
+#include "support/FakeFileSystem.h"
 #include "support/FakeUi.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -52,6 +49,7 @@ class FakeEngine : public Engine {
     for (char& c : line) {
       if (c == 'a') c = 'b';
     }
+    if (onLine) onLine();
     if (!out.Write(line.data(), line.size())) return false;
     if (in.LineUnterminated()) {
       out.EndLine();
@@ -64,7 +62,8 @@ class FakeEngine : public Engine {
 
   int loads = 0;
   bool loadFails = false;
-  std::vector<bool> grew;  // per replaced line
+  std::vector<bool> grew;        // per replaced line
+  std::function<void()> onLine;  // runs as each line is replaced
 
  private:
   const CIni& ini_;
@@ -75,19 +74,19 @@ class FilePassUnitTest : public testing::Test {
  protected:
   FilePassUnitTest()
       : msg_(&ui_),
-        ini_(&msg_),
-        in_(&ini_, &msg_),
-        dict_(&ini_, &msg_),
-        out_(&ini_, &msg_),
+        ini_(&msg_, fs_),
+        in_(fs_, &ini_, &msg_),
+        dict_(fs_, &ini_, &msg_),
+        out_(fs_, &ini_, &msg_),
         progress_(ui_, ini_),
         engine_(ini_, msg_),
         dictionaries_(ini_, dict_, nullptr),
-        pass_(ini_, in_, out_, msg_, progress_, engine_, dictionaries_) {
+        pass_(fs_, ini_, in_, out_, msg_, progress_, engine_, dictionaries_) {
     ini_.ShowCount = false;
-    ini_.DictPath = dir_ / "dict.txt";
+    ini_.DictPath = kDir + "dict.txt";
     WriteBytes(ini_.DictPath, "a b\r\n");
-    files_.InPath = dir_ / "in.txt";
-    files_.OutPath = dir_ / "out.txt";
+    files_.InPath = kDir + "in.txt";
+    files_.OutPath = kDir + "out.txt";
   }
 
   void InPlace(bool keep_backup) {
@@ -95,18 +94,15 @@ class FilePassUnitTest : public testing::Test {
     files_.InPlace = true;
     files_.KeepBackup = keep_backup;
   }
-  std::string Temporary() const { return dir_ / ("_tmp" + Pid() + ".txt"); }
-  std::string MovedAway() const { return dir_ / ("_org" + Pid() + ".txt"); }
+  std::string Temporary() const { return kDir + "_tmp" + Pid() + ".txt"; }
+  std::string MovedAway() const { return kDir + "_org" + Pid() + ".txt"; }
   static std::string Pid() { return std::to_string(sysinfo::ProcessId()); }
-  // Every pump lets the toolkit run (the pass asks at most every few milliseconds).
-  void PumpEveryTime() {
-    ui_.onPump = [this] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      if (on_pump_) on_pump_();
-    };
-  }
+  void WriteBytes(const std::string& name, const std::string& bytes) { fs_.AddFile(name, bytes); }
+  std::string ReadBytes(const std::string& name) const { return fs_.Contents(name); }
+  bool PathExists(const std::string& name) const { return fs_.Has(name); }
 
-  TempDir dir_;
+  const std::string kDir = "/data/";
+  FakeFileSystem fs_;
   FakeUi ui_;
   CMsg msg_;
   CIni ini_;
@@ -118,7 +114,6 @@ class FilePassUnitTest : public testing::Test {
   DictionaryFiles dictionaries_;
   FilePass pass_;
   PassFiles files_;
-  std::function<void()> on_pump_;
 };
 
 TEST(FilePassNamesTest, InPlaceFilesGoToTheInputsFolder) {
@@ -167,12 +162,8 @@ TEST_F(FilePassUnitTest, OutputFollowsAGrowingInputBuffer) {
 
 TEST_F(FilePassUnitTest, AbortEndsThePassAtTheNextLine) {
   WriteBytes(files_.InPath, "a\r\na\r\na\r\na\r\n");
-  PumpEveryTime();
-  int pumps = 0;
-  on_pump_ = [&] {
-    // Pumps: showing the window, before the output is opened, after each line read.
-    if (++pumps == 4) progress_.Button1Click();  // after the second line was read
-  };
+  // Pressed while the first line is replaced: the pass stops once the second is read.
+  engine_.onLine = [&] { progress_.Button1Click(); };
   EXPECT_FALSE(pass_.Run(files_));
   EXPECT_TRUE(ui_.boxes.empty());
   EXPECT_FALSE(ui_.progress.visible);                 // hidden at once
@@ -180,7 +171,7 @@ TEST_F(FilePassUnitTest, AbortEndsThePassAtTheNextLine) {
   EXPECT_EQ(std::vector<bool>{false}, engine_.grew);  // the second line was never replaced
 
   SCOPED_TRACE("in place");
-  FilePass again(ini_, in_, out_, msg_, progress_, engine_, dictionaries_);
+  FilePass again(fs_, ini_, in_, out_, msg_, progress_, engine_, dictionaries_);
   InPlace(true);
   EXPECT_FALSE(again.Run(files_));  // the request is never withdrawn
   EXPECT_EQ("a\r\na\r\na\r\na\r\n", ReadBytes(files_.InPath));
@@ -190,7 +181,6 @@ TEST_F(FilePassUnitTest, AbortEndsThePassAtTheNextLine) {
 
 TEST_F(FilePassUnitTest, AbortBeforeTheOutputIsOpenedCreatesNothing) {
   WriteBytes(files_.InPath, "a\r\n");
-  on_pump_ = nullptr;
   ui_.onPump = [&] { progress_.Button1Click(); };  // pressed while the dictionary loaded
   EXPECT_FALSE(pass_.Run(files_));
   EXPECT_FALSE(PathExists(files_.OutPath));
@@ -208,52 +198,114 @@ TEST_F(FilePassUnitTest, ExistingTemporaryNameIsNeverTouched) {
   EXPECT_FALSE(PathExists(MovedAway()));
 }
 
-TEST_F(FilePassUnitTest, TemporaryOutputThatCannotTakeTheInputsNameGivesTheInputItsNameBack) {
-  WriteBytes(files_.InPath, "a\r\na\r\n");
-  InPlace(true);
-  PumpEveryTime();
-  // The temporary output vanishes while it is written (the writer keeps writing to it), so
-  // the rename to the input's name fails after the input was moved away.
-  on_pump_ = [&] {
-    if (PathExists(Temporary())) std::remove(Temporary().c_str());
+// Whichever step of the exchange fails, the steps before it are undone: the input keeps its
+// name and content, and neither the temporary output nor the moved-away input remains.
+TEST_F(FilePassUnitTest, FailedExchangeStepIsUndone) {
+  struct Row {
+    const char* name;
+    FsCall kind;
+    int nth;  // of that kind, counted from the start of the pass
+    bool keep_backup;
+    bool stale_files;  // a moved-away file and a backup from earlier runs
   };
-  EXPECT_FALSE(pass_.Run(files_));
-  EXPECT_EQ(std::vector<std::string>{kExchangeError}, ui_.Texts());
-  EXPECT_EQ("a\r\na\r\n", ReadBytes(files_.InPath));
-  EXPECT_FALSE(PathExists(MovedAway()));
+  const Row rows[] = {
+      {"old moved-away file cannot go", FsCall::kUnlink, 1, true, true},
+      {"input cannot move away", FsCall::kRename, 1, true, false},
+      {"result cannot take the input's name", FsCall::kRename, 2, true, false},
+      {"old backup cannot go", FsCall::kUnlink, 2, true, true},
+      {"former input cannot become the backup", FsCall::kRename, 3, true, false},
+      {"former input cannot be deleted", FsCall::kUnlink, 1, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs_.AddFile(files_.InPath, "a\r\n");
+    if (row.stale_files) {
+      fs_.AddFile(MovedAway(), "left over");
+      fs_.AddFile(kDir + "in.bak", "older backup");
+    }
+    InPlace(row.keep_backup);
+    ui_.boxes.clear();
+    fs_.Faults().Clear();
+    fs_.Faults().FailAt(row.kind, row.nth);
+    EXPECT_FALSE(pass_.Run(files_));
+    EXPECT_EQ(std::vector<std::string>{kExchangeError}, ui_.Texts());
+    EXPECT_EQ("a\r\n", fs_.Contents(files_.InPath));
+    EXPECT_FALSE(fs_.Has(Temporary()));
+    if (!row.stale_files) {
+      EXPECT_FALSE(fs_.Has(MovedAway()));
+    }
+    EXPECT_EQ(0, fs_.OpenHandles());
+    fs_.DeleteFile(MovedAway(), nullptr);
+    fs_.DeleteFile(kDir + "in.bak", nullptr);
+  }
 }
 
-TEST_F(FilePassUnitTest, InputNamedLikeItsBackupKeepsTheFormerContentUnderTheMovedAwayName) {
-  files_.InPath = dir_ / "notes.bak";
+TEST_F(FilePassUnitTest, InputNamedLikeItsBackupIsLeftAsItWas) {
+  files_.InPath = kDir + "notes.bak";
   WriteBytes(files_.InPath, "a\r\n");
   InPlace(true);
   EXPECT_FALSE(pass_.Run(files_));
   EXPECT_EQ(std::vector<std::string>{kExchangeError}, ui_.Texts());
-  EXPECT_EQ("b\r\n", ReadBytes(files_.InPath));
-  EXPECT_EQ("a\r\n", ReadBytes(MovedAway()));
+  EXPECT_EQ("a\r\n", ReadBytes(files_.InPath));
+  EXPECT_FALSE(PathExists(MovedAway()));
+  EXPECT_FALSE(PathExists(Temporary()));
 }
 
 TEST_F(FilePassUnitTest, InPlaceWithAndWithoutBackup) {
   for (bool keep_backup : {true, false}) {
     SCOPED_TRACE(keep_backup ? "backup" : "no backup");
     WriteBytes(files_.InPath, "a\r\n");
-    WriteBytes(dir_ / "in.bak", "older backup");
+    WriteBytes(kDir + "in.bak", "older backup");
     WriteBytes(MovedAway(), "left over");
     InPlace(keep_backup);
     ASSERT_TRUE(pass_.Run(files_));
     EXPECT_TRUE(ui_.boxes.empty());
     EXPECT_EQ("b\r\n", ReadBytes(files_.InPath));
-    EXPECT_EQ(keep_backup ? "a\r\n" : "older backup", ReadBytes(dir_ / "in.bak"));
+    EXPECT_EQ(keep_backup ? "a\r\n" : "older backup", ReadBytes(kDir + "in.bak"));
     EXPECT_FALSE(PathExists(MovedAway()));
     EXPECT_FALSE(PathExists(Temporary()));
   }
 }
 
-TEST_F(FilePassUnitTest, RefusedFinalWriteFailsThePass) {
-  WriteBytes(files_.InPath, "a\r\n");
-  files_.OutPath = "/dev/full";
+// The output's last lines are written when it is closed; a refusal there, or a failing close
+// (a deferred write error), fails the pass with the writer's message, once. In place the
+// temporary output goes and the input stays.
+TEST_F(FilePassUnitTest, RefusedLastWriteOrCloseFailsThePass) {
+  struct Row {
+    const char* name;
+    bool in_place;
+    FsCall kind;
+    int nth;
+  };
+  const Row rows[] = {
+      {"write", false, FsCall::kWrite, 1}, {"close", false, FsCall::kClose, 1},
+      {"write", true, FsCall::kWrite, 1},  {"fsync", true, FsCall::kSync, 1},
+      {"close", true, FsCall::kClose, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + (row.in_place ? " in place" : ""));
+    WriteBytes(kDir + "in.txt", "a\r\n");
+    files_ = PassFiles{kDir + "in.txt", kDir + "out.txt"};
+    if (row.in_place) InPlace(false);
+    ui_.boxes.clear();
+    fs_.Faults().Clear();
+    // The output is closed before the input: its close is the pass's first.
+    fs_.Faults().FailAt(row.kind, row.nth);
+    EXPECT_FALSE(pass_.Run(files_));
+    const std::string out = row.in_place ? Temporary() : files_.OutPath;
+    EXPECT_EQ(std::vector<std::string>{out + " に書き出せません"}, ui_.Texts());
+    EXPECT_EQ("a\r\n", ReadBytes(files_.InPath));
+    EXPECT_FALSE(PathExists(Temporary()));
+    EXPECT_FALSE(PathExists(MovedAway()));
+    EXPECT_EQ(0, fs_.OpenHandles());
+  }
+}
+
+TEST_F(FilePassUnitTest, FullDiskFailsThePass) {
+  WriteBytes(files_.InPath, "a\r\na\r\n");
+  fs_.SetDiskSize(8);  // the input and half of the output
   EXPECT_FALSE(pass_.Run(files_));
-  EXPECT_EQ(std::vector<std::string>{"/dev/full に書き出せません"}, ui_.Texts());
+  EXPECT_EQ(std::vector<std::string>{files_.OutPath + " に書き出せません"}, ui_.Texts());
 }
 
 TEST_F(FilePassUnitTest, DictionariesAreLoadedByTheFirstPassOnly) {

@@ -114,7 +114,7 @@ TEST(HelpTextTest, WriteSampleBranches) {
     FakeUi ui;
     ui.answers = {row.answer};
 
-    EXPECT_EQ(row.result, HelpText::WriteSample(ui, ini_path));
+    EXPECT_EQ(row.result, HelpText::WriteSample(ui, FileSystem::Default(), ini_path));
 
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_TRUE(ui.boxes[0].question);
@@ -133,7 +133,7 @@ TEST(HelpTextTest, WriteSampleBranches) {
       EXPECT_EQ(row.after, ui.boxes[1].text);
     }
     if (!row.wrote) {
-      EXPECT_FALSE(fs::FileExists(folder + "Xamo.ini"));
+      EXPECT_FALSE(FileSystem::Default().FileExists(folder + "Xamo.ini"));
     }
     if (std::string(row.iniName) != "Xamo.ini") {
       EXPECT_FALSE(PathExists(ini_path)) << "only Xamo.ini is ever written";
@@ -149,7 +149,7 @@ TEST(HelpTextTest, JapaneseFolderIsNamedInUtf8AndWrittenThere) {
   FakeUi ui;
   ui.answers = {kAnswerYes};
 
-  EXPECT_EQ(kModalOk, HelpText::WriteSample(ui, ini_path));
+  EXPECT_EQ(kModalOk, HelpText::WriteSample(ui, FileSystem::Default(), ini_path));
 
   EXPECT_EQ((std::vector<std::string>{Question(folder_utf8), Written(folder_utf8)}), ui.Texts());
   EXPECT_EQ(kSampleBytes, ReadBytes(folder_utf8 + "Xamo.ini"));
@@ -160,14 +160,14 @@ TEST(HelpTextTest, JapaneseFolderIsNamedInUtf8AndWrittenThere) {
 TEST(HelpTextTest, XamoIniInUseIsNotTouched) {
   TempDir dir;
   WriteBytes(dir / "Xamo.ini", "mine");
-  int reader = fs::OpenShared(dir / "Xamo.ini");
+  int reader = FileSystem::Default().OpenShared(dir / "Xamo.ini", nullptr);
   ASSERT_GE(reader, 0);
   FakeUi ui;
   ui.answers = {kAnswerYes};
 
-  EXPECT_EQ(kModalCancel, HelpText::WriteSample(ui, dir / "other.ini"));
+  EXPECT_EQ(kModalCancel, HelpText::WriteSample(ui, FileSystem::Default(), dir / "other.ini"));
 
-  fs::Close(reader);
+  FileSystem::Default().Close(reader, nullptr);
   EXPECT_EQ((std::vector<std::string>{Question(dir.Path()), kOpenFailed}), ui.Texts());
   EXPECT_EQ("mine", ReadBytes(dir / "Xamo.ini"));
 }
@@ -188,7 +188,7 @@ TEST(HelpTextTest, ReadOnlyXamoIniGivesTheOpenError) {
   FakeUi ui;
   ui.answers = {kAnswerYes};
 
-  int result = HelpText::WriteSample(ui, dir / "Xamo.ini");
+  int result = HelpText::WriteSample(ui, FileSystem::Default(), dir / "Xamo.ini");
 
   if (immutable) {
     EXPECT_EQ(0, std::system(("chattr -i " + quoted).c_str()));
@@ -213,7 +213,7 @@ TEST(HelpTextTest, ShortWriteIsReportedAsWriteError) {
     if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(3);
     FakeUi ui;
     ui.answers = {kAnswerYes};
-    int result = HelpText::WriteSample(ui, dir / "Xamo.ini");
+    int result = HelpText::WriteSample(ui, FileSystem::Default(), dir / "Xamo.ini");
     bool reported = ui.boxes.size() == 2 && ui.boxes[1].kind == MsgKind::Error &&
                     ui.boxes[1].text == kWriteFailed;
     _exit(result == kModalCancel && reported ? 0 : 1);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include "settings/CIni.h"
@@ -78,6 +80,70 @@ TEST(ProgressRuleTest, AbortButtonStopsTheEnginesAtTheirNextTest) {
   EXPECT_FALSE(ui.progress.visible);
   EXPECT_FALSE(rule.ShowEntry(1));
   EXPECT_FALSE(rule.ShowPosition(1));
+}
+
+// The once-per-line point reads the clock only every kClockEveryLines lines or
+// kClockEveryBytes bytes, and lets the front-end in only when kLinePumpInterval has passed
+// since it last did.
+TEST(ProgressRuleTest, LinePointReadsTheClockEveryFewLinesOrBytes) {
+  using std::chrono::milliseconds;
+  constexpr std::uint64_t kBytes = ProgressRule::kClockEveryBytes;
+  struct Row {
+    const char* name;
+    std::uint64_t line_length;
+    int lines;
+    milliseconds step;  // how far the clock moves on at each reading
+    int readings;
+    int pumps;
+  };
+  const Row rows[] = {
+      {"short lines: every 16th line", 60, 64, milliseconds(4), 4, 4},
+      {"one line short of a reading", 60, 15, milliseconds(4), 0, 0},
+      {"empty lines count as lines", 0, 32, milliseconds(4), 2, 2},
+      {"half the bytes: every second line", kBytes / 2, 10, milliseconds(4), 5, 5},
+      {"a long line: every line", kBytes, 3, milliseconds(4), 3, 3},
+      {"a fast clock: a pump every fourth reading", 60, 16 * 8, milliseconds(1), 8, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeUi ui;
+    CIni settings(nullptr);
+    ProgressRule rule(ui, settings);
+    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+    int readings = 0;
+    rule.SetClock([&readings, now, step = row.step] {
+      ++readings;
+      return *now += step;
+    });
+    rule.ProcessMessages();  // as at the start of a file
+    readings = 0;
+    ui.pumps = 0;
+    for (int i = 0; i < row.lines; ++i) rule.ProcessMessagesForLine(row.line_length);
+    EXPECT_EQ(row.readings, readings);
+    EXPECT_EQ(row.pumps, ui.pumps);
+  }
+}
+
+// A pump from elsewhere (the start of a file, an engine on a long line) starts the count
+// of lines and the interval afresh.
+TEST(ProgressRuleTest, AnyPumpRestartsTheLineCount) {
+  FakeUi ui;
+  CIni settings(nullptr);
+  ProgressRule rule(ui, settings);
+  auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+  int readings = 0;
+  rule.SetClock([&readings, now] {
+    ++readings;
+    return *now += ProgressRule::kLinePumpInterval;
+  });
+  for (std::uint32_t i = 0; i + 1 < ProgressRule::kClockEveryLines; ++i) {
+    rule.ProcessMessagesForLine(1);
+  }
+  rule.ProcessMessages();
+  EXPECT_EQ(1, readings);
+  rule.ProcessMessagesForLine(1);  // the 16th line since the start, the first since the pump
+  EXPECT_EQ(1, readings);
+  EXPECT_EQ(1, ui.pumps);
 }
 
 }  // namespace

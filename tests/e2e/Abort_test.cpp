@@ -1,8 +1,8 @@
 // Ctrl-C in the terminal is the abort button: the pass stops at the next line and cleans
 // up exactly as after the button.
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <gtest/gtest.h>
 

@@ -36,7 +36,9 @@ void PrintTo(const Line& line, std::ostream* os) {
 
 class CFileInTest : public testing::Test {
  protected:
-  CFileInTest() : msg_(&ui_), ini_(&msg_), reader_(&ini_, &msg_) { ini_.InBufKB = 1; }
+  CFileInTest() : msg_(&ui_), ini_(&msg_), reader_(FileSystem::Default(), &ini_, &msg_) {
+    ini_.InBufKB = 1;
+  }
 
   // Reads the whole file; false when a ReadLine failed.
   bool ReadAll(const std::string& content, LineEnd kind, std::vector<Line>* lines) {
@@ -216,7 +218,7 @@ TEST_F(CFileInTest, NoQuestionWithoutMessages) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     msg_.Enabled = row.enabled;
-    CFileIn reader(&ini_, row.reporter ? &msg_ : nullptr);
+    CFileIn reader(FileSystem::Default(), &ini_, row.reporter ? &msg_ : nullptr);
     WriteBytes(dir_ / "q.txt", content);
     ui_.answers = {kAnswerYes};
     ASSERT_TRUE(reader.Open(dir_ / "q.txt"));

@@ -14,7 +14,9 @@ namespace {
 
 class CFileOutTest : public testing::Test {
  protected:
-  CFileOutTest() : msg_(&ui_), ini_(&msg_), writer_(&ini_, &msg_) { ini_.OutBufKB = 1; }
+  CFileOutTest() : msg_(&ui_), ini_(&msg_), writer_(FileSystem::Default(), &ini_, &msg_) {
+    ini_.OutBufKB = 1;
+  }
 
   std::string Question(int line, int present_kb) {
     return "【出力】" + file_ + " の\n" + std::to_string(line) +

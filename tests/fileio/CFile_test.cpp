@@ -32,26 +32,26 @@ class CFileTest : public testing::Test {
 };
 
 TEST_F(CFileTest, Messages) {
-  CFileIn file(&ini_, &msg_);
+  CFileIn file(FileSystem::Default(), &ini_, &msg_);
   file.FileName = "/d/\x83\x65\x83\x58\x83\x67.txt";  // テスト.txt in CP932
   file.Capacity = 8192;
   struct Row {
-    int code;
+    FileError error;
     std::string prefix;
     std::string text;
   };
   const Row rows[] = {
-      {1, "", "/d/テスト.txt が開けません"},
-      {1, kPrefix, kPrefix + "/d/テスト.txt が開けません"},
-      {3, "", "バッファが確保できません"},
-      {4, "", "/d/テスト.txt のサイズが大きすぎます"},
-      {5, "", "/d/テスト.txt が読み込めません"},
-      {7, "", "/d/テスト.txt に書き出せません"},
+      {FileError::kCannotOpen, "", "/d/テスト.txt が開けません"},
+      {FileError::kCannotOpen, kPrefix, kPrefix + "/d/テスト.txt が開けません"},
+      {FileError::kNoBuffer, "", "バッファが確保できません"},
+      {FileError::kTooLarge, "", "/d/テスト.txt のサイズが大きすぎます"},
+      {FileError::kCannotRead, "", "/d/テスト.txt が読み込めません"},
+      {FileError::kCannotWrite, "", "/d/テスト.txt に書き出せません"},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.code);
+    SCOPED_TRACE(row.text);
     ui_.boxes.clear();
-    file.ReportFileError(row.code, row.prefix);
+    file.ReportFileError(row.error, row.prefix);
     ASSERT_EQ(1u, ui_.boxes.size());
     EXPECT_EQ(row.text, ui_.boxes[0].text);
     EXPECT_EQ(MsgKind::Error, ui_.boxes[0].kind);
@@ -60,12 +60,12 @@ TEST_F(CFileTest, Messages) {
 
   // Without a reporter, or with messages off, nothing is shown and questions answer No.
   ui_.boxes.clear();
-  CFileIn silent(&ini_, nullptr);
-  silent.ReportFileError(5);
+  CFileIn silent(FileSystem::Default(), &ini_, nullptr);
+  silent.ReportFileError(FileError::kCannotRead);
   EXPECT_EQ(kAnswerNo, silent.AskGrowBuffer(1));
   msg_.Enabled = false;
   ui_.answers = {kAnswerYes};
-  file.ReportFileError(5);
+  file.ReportFileError(FileError::kCannotRead);
   EXPECT_EQ(kAnswerNo, file.AskGrowBuffer(2));
   EXPECT_TRUE(ui_.boxes.empty());
 }
@@ -73,7 +73,7 @@ TEST_F(CFileTest, Messages) {
 TEST_F(CFileTest, QuestionTexts) {
   ini_.InBufKB = 4;
   ini_.OutBufKB = 16;
-  CFileIn file(&ini_, &msg_);
+  CFileIn file(FileSystem::Default(), &ini_, &msg_);
   file.FileName = "a.txt";
   file.Capacity = 12288;
   file.LineCount = 41;
@@ -108,8 +108,8 @@ TEST_F(CFileTest, OpenErrors) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ui_.boxes.clear();
-    CFileIn in(&ini_, &msg_);
-    CFileOut out(&ini_, &msg_);
+    CFileIn in(FileSystem::Default(), &ini_, &msg_);
+    CFileOut out(FileSystem::Default(), &ini_, &msg_);
     CFile& file = row.reader ? static_cast<CFile&>(in) : out;
     EXPECT_FALSE(file.Open(row.file));
     EXPECT_FALSE(file.IsOpen());
@@ -126,8 +126,8 @@ TEST_F(CFileTest, OpenWithoutPermission) {
   const std::string file = dir_ / "locked.txt";
   WriteBytes(file, "secret");
   ASSERT_EQ(0, chmod(file.c_str(), 0));
-  CFileIn in(&ini_, &msg_);
-  CFileOut out(&ini_, &msg_);
+  CFileIn in(FileSystem::Default(), &ini_, &msg_);
+  CFileOut out(FileSystem::Default(), &ini_, &msg_);
   EXPECT_FALSE(in.Open(file));
   EXPECT_FALSE(out.Open(file));
   EXPECT_EQ((std::vector<std::string>{file + " が開けません", file + " が開けません"}),
@@ -150,8 +150,8 @@ TEST_F(CFileTest, SharingViolation) {
     ui_.boxes.clear();
     const std::string file = dir_ / "shared.txt";
     WriteBytes(file, "data");
-    CFileIn in(&ini_, &msg_);
-    CFileOut out(&ini_, &msg_);
+    CFileIn in(FileSystem::Default(), &ini_, &msg_);
+    CFileOut out(FileSystem::Default(), &ini_, &msg_);
     CFile& first = row.readerFirst ? static_cast<CFile&>(in) : out;
     CFile& second = row.readerFirst ? static_cast<CFile&>(out) : in;
     ASSERT_TRUE(first.Open(file));
@@ -166,14 +166,14 @@ TEST_F(CFileTest, SharingViolation) {
 TEST_F(CFileTest, SharingViolationAcrossProcesses) {
   const std::string file = dir_ / "shared.txt";
   WriteBytes(file, "data");
-  CFileIn in(&ini_, &msg_);
+  CFileIn in(FileSystem::Default(), &ini_, &msg_);
   ASSERT_TRUE(in.Open(file));
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     FakeUi ui;
     CMsg msg(&ui);
-    CFileOut out(&ini_, &msg);
+    CFileOut out(FileSystem::Default(), &ini_, &msg);
     bool refused =
         !out.Open(file) && ui.Texts() == std::vector<std::string>{kPrefix + file + " が開けません"};
     _exit(refused ? 0 : 1);
@@ -192,7 +192,7 @@ TEST_F(CFileTest, BufferLivesAcrossOpens) {
   const std::string short_file = dir_ / "short.txt";
   WriteBytes(long_file, std::string(5000, 'L') + "\r\n");
   WriteBytes(short_file, "s\r\n");
-  CFileIn in(&ini_, &msg_);
+  CFileIn in(FileSystem::Default(), &ini_, &msg_);
 
   ASSERT_TRUE(in.Open(long_file));
   EXPECT_EQ(4096u, in.Capacity);
@@ -218,14 +218,14 @@ TEST_F(CFileTest, BufferSizeBeyond32Bits) {
   // 4 GB does not fit the 32-bit Capacity: the buffer cannot be obtained.
   ini_.InBufKB = 4 * 1024 * 1024;
   WriteBytes(dir_ / "in.txt", "x");
-  CFileIn in(&ini_, &msg_);
+  CFileIn in(FileSystem::Default(), &ini_, &msg_);
   EXPECT_FALSE(in.Open(dir_ / "in.txt"));
   EXPECT_TRUE(in.AtEnd);
   EXPECT_EQ(std::vector<std::string>{"4194304 のバッファが確保できません"}, ui_.Texts());
 }
 
 TEST_F(CFileTest, BaseOpenDoesNothing) {
-  CFile file(&ini_, &msg_);
+  CFile file(FileSystem::Default(), &ini_, &msg_);
   EXPECT_TRUE(file.Open(dir_ / "missing"));
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(1024u, file.GetCapacity());

@@ -9,9 +9,11 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 #include <cstdlib>
 
+#include "platform/FileSystem.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
 
@@ -94,11 +96,12 @@ class THelpFormTest : public QObject {
   void closingWritesNothing_data();
   void closingWritesNothing();
   void escapeDoesNotClose();
+  void memosShowEveryLineWhole();
 };
 
 void THelpFormTest::controlsAndTexts() {
   FakeUi ui;
-  THelpForm form("/nowhere/Xamo.ini", ui);
+  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default());
   QCOMPARE(form.objectName(), QString("HelpForm"));
   QCOMPARE(form.windowTitle(), QString("[Xamo] iniファイルの説明"));
   QCOMPARE(form.size(), QSize(404, 372));
@@ -174,7 +177,7 @@ void THelpFormTest::button1() {
   FakeUi ui;
   ui.answers = {answer};
   // The missing settings file had another name: the sample is still Xamo.ini.
-  THelpForm form(dir / "missing.ini", ui);
+  THelpForm form(dir / "missing.ini", ui, FileSystem::Default());
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -183,7 +186,7 @@ void THelpFormTest::button1() {
   if (immutable) QCOMPARE(std::system(("chattr -i " + quoted).c_str()), 0);
   QVERIFY(!form.isVisible());
   QCOMPARE(form.result(), result);
-  QVERIFY(ui.boxes.size() >= 1);
+  QVERIFY(!ui.boxes.empty());
   QVERIFY(ui.boxes[0].question);
   QCOMPARE(QString::fromStdString(ui.boxes[0].text),
            QString::fromStdString(dir.Path()) + " にXamo.ini を出力してよろしいですか？");
@@ -222,7 +225,7 @@ void THelpFormTest::closingWritesNothing() {
   TempDir dir;
   FakeUi ui;
   ui.answers = {kAnswerYes};  // were anything asked, it would be allowed to write
-  THelpForm form(dir / "Xamo.ini", ui);
+  THelpForm form(dir / "Xamo.ini", ui, FileSystem::Default());
   form.show();
   QApplication::setActiveWindow(&form);
   QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -244,13 +247,28 @@ void THelpFormTest::closingWritesNothing() {
 
 void THelpFormTest::escapeDoesNotClose() {
   FakeUi ui;
-  THelpForm form("/nowhere/Xamo.ini", ui);
+  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default());
   form.show();
   QApplication::setActiveWindow(&form);
   QVERIFY(QTest::qWaitForWindowActive(&form));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   QVERIFY(form.isVisible());
   QVERIFY(ui.boxes.empty());
+}
+
+// The memos are laid out for one face; whatever face stands in, every line shows whole
+// and no scroll bar appears.
+void THelpFormTest::memosShowEveryLineWhole() {
+  FakeUi ui;
+  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default());
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  for (const char* name : {"Memo1", "Memo2"}) {
+    auto* memo = Child<QPlainTextEdit>(form, name);
+    QVERIFY2(!memo->verticalScrollBar()->isVisible(), name);
+    QVERIFY2(!memo->horizontalScrollBar()->isVisible(), name);
+    QVERIFY2(memo->font().pixelSize() >= 9, name);
+  }
 }
 
 QTEST_MAIN(THelpFormTest)

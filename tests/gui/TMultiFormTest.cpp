@@ -262,6 +262,10 @@ void TMultiFormTest::controlsAndCaptions() {
   QCOMPARE(form.Edit5->palette().color(QPalette::Text), QColor(0, 128, 0));
   QCOMPARE(form.Label13->palette().color(QPalette::WindowText), QColor(0, 128, 0));
   QVERIFY(form.Edit2->isReadOnly());
+  // Whatever face stands in, the label keeps its distance from the box it names, and the
+  // box keeps its right edge beside Button16.
+  QVERIFY(form.Label7->geometry().right() + 4 < form.Edit2->geometry().left());
+  QCOMPARE(form.Edit2->geometry().right(), 353);
   for (QPlainTextEdit* memo : {form.Memo1, form.Memo2, form.Memo3}) {
     QVERIFY(memo->isReadOnly() && !(memo->focusPolicy() & Qt::TabFocus));
   }
@@ -910,11 +914,11 @@ void TMultiFormTest::listFileFailures() {
   run.ui.boxes.clear();
   const std::string locked = dir / "locked.lst";
   WriteBytes(locked, "[In]\r\nCOUNT=1\r\nI_0=/a\r\n");
-  int fd = fs::CreateExclusive(locked, false);
+  int fd = FileSystem::Default().CreateExclusive(locked, false, nullptr);
   QVERIFY(fd >= 0);
   form.LoadList(locked);
   form.SaveList(locked);
-  fs::Close(fd);
+  FileSystem::Default().Close(fd, nullptr);
   QCOMPARE(run.Texts(), (Names{"リストファイル が開けません", "リストファイル が開けません"}));
   QCOMPARE(form.ListBoxD2->Count(), 1);
 
@@ -996,7 +1000,7 @@ void TMultiFormTest::settingsPage() {
 void TMultiFormTest::startupShowsDialog() {
   TempDir dir;
   const std::string bin = dir / "bin/";
-  QVERIFY(fs::ForceDirectories(bin + "Multi"));
+  QVERIFY(FileSystem::Default().ForceDirectories(bin + "Multi"));
   WriteBytes(bin + "Xamo.ini",
              "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\n[Message]\r\nEND=OFF\r\n");
   WriteBytes(bin + "in.txt", "abc\r\n");
@@ -1019,17 +1023,30 @@ void TMultiFormTest::startupShowsDialog() {
   QCOMPARE(ReadBytes(bin + "Out/in.txt"), std::string("aXc\r\n"));
   QCOMPARE(ReadBytes(bin + "in.txt"), std::string("abc\r\n"));
 
-  QProcess console;
-  console.setWorkingDirectory(Q(bin));
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XAMO_UI", "console");
-  console.setProcessEnvironment(env);
+  // In a terminal the dialog's place is taken by its error, which ERROR=OFF silences like
+  // every box; the run fails either way.
   QVERIFY(QFile::copy(XAMO_BINARY, Q(bin + "xamo")));
-  console.start(Q(bin + "xamo"), {});
-  QVERIFY(console.waitForFinished(60000));
-  QCOMPARE(console.exitCode(), 1);
-  QVERIFY(console.readAllStandardError().contains(
-      "error: 複数ファイル指定のダイアログは画面のない端末では表示できません"));
+  for (bool errors : {true, false}) {
+    WriteBytes(bin + "Xamo.ini",
+               std::string("[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\n"
+                           "[Message]\r\nEND=OFF\r\n") +
+                   (errors ? "" : "ERROR=OFF\r\n"));
+    QProcess console;
+    console.setWorkingDirectory(Q(bin));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XAMO_UI", "console");
+    console.setProcessEnvironment(env);
+    console.start(Q(bin + "xamo"), {});
+    QVERIFY(console.waitForFinished(60000));
+    QCOMPARE(console.exitCode(), 1);
+    const QByteArray said = console.readAllStandardError();
+    if (errors) {
+      QVERIFY(
+          said.contains("error: 複数ファイル指定のダイアログは画面のない端末では表示できません"));
+    } else {
+      QCOMPARE(said, QByteArray());
+    }
+  }
 }
 
 // Runs in the copy made by startupShowsDialog: start-up must show the dialog; the row
@@ -1038,7 +1055,7 @@ void TMultiFormTest::startupChild() {
   const QByteArray action = qgetenv("XAMO_MULTI_CHILD");
   if (action.isEmpty()) QSKIP("run by startupShowsDialog in a copy of this program");
   QtUi ui;
-  TXamoMain main(ui, {});
+  TXamoMain main(ui, FileSystem::Default(), {});
   bool shown = false;
   QTimer poll;
   connect(&poll, &QTimer::timeout, [&] {

@@ -166,6 +166,22 @@ TEST_F(InstalledProgramTest, SettingsStayBesideTheProgramWhereTheyWerePut) {
   EXPECT_FALSE(PathExists(dir_ / "work/cfg_out.txt"));
 }
 
+// A console-only build installs no desktop module and has no use for one: with a display
+// it runs in the terminal without a word about the desktop.
+TEST_F(InstalledProgramTest, ConsoleOnlyInstallRunsInTheTerminalWithADisplay) {
+  EXPECT_FALSE(PathExists(std::string(XAMO_TEST_PREFIX) + "/lib/xamo"));
+  WriteBytes(dir_ / "work/x.ini", Job("out.txt"));
+  RunOptions options;
+  options.program = kBin + "xamo";
+  options.cwd = dir_ / "work";
+  options.args = {"x.ini"};
+  options.env = {{"XAMO_UI", ""}, {"DISPLAY", ":99"}, {"HOME", dir_ / "home"}};
+  RunResult r = RunXamo(options);
+  EXPECT_EQ(0, r.exitCode) << r.err;
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ("Abc\n", ReadBytes(dir_ / "work/out.txt"));
+}
+
 TEST_F(InstalledProgramTest, HelpNamesTheSettingsFileInUse) {
   RunResult r = Run(dir_ / "cfg", "", {"--help"});
   EXPECT_EQ(0, r.exitCode);

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a build with cpack and checks its control fields: the
 # dependencies found by dpkg-shlibdeps from the linked libraries, and the files under the
-# build's prefix.
-# usage: package.sh BUILD_DIR PREFIX VERSION GUI(ON/OFF)
+# build's prefix, the desktop module among them, whose program still finds it once stripped.
+# usage: package.sh BUILD_DIR PREFIX VERSION GUI(ON/OFF) LIBDIR
 set -euo pipefail
-build=$1 prefix=$2 version=$3 gui=$4
+build=$1 prefix=$2 version=$3 gui=$4 libdir=$5
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -35,9 +35,24 @@ fi
 
 files=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 wanted=(bin/xamo share/man/man1/xamo.1 share/doc/xamo/examples/Xamo.ini)
-[ "$gui" = ON ] && wanted+=(share/applications/xamo.desktop)
+[ "$gui" = ON ] && wanted+=(share/applications/xamo.desktop "$libdir/xamo/xamo-qt.so")
 for f in "${wanted[@]}"; do
   grep -qx "\.$prefix/$f" <<<"$files" || fail "the package lacks $prefix/$f"
 done
+
+# The package's files are stripped: the program must still export the core its desktop
+# module uses, and find the module.
+if [ "$gui" = ON ]; then
+  root=$out/root
+  dpkg-deb -x "$deb" "$root"
+  job=$out/job
+  mkdir -p "$job"
+  printf 'abc\r\n' >"$job/in.txt"
+  printf 'b X\r\n' >"$job/dict.txt"
+  printf '[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\n[Message]\r\nEND=OFF\r\n' >"$job/x.ini"
+  (cd "$job" && XAMO_UI=qt QT_QPA_PLATFORM=offscreen "$root$prefix/bin/xamo" x.ini) >"$out/err" 2>&1 ||
+    fail "the packaged desktop front-end failed: $(cat "$out/err")"
+  [ "$(cat "$job/out.txt" 2>/dev/null)" = $'aXc\r' ] || fail "the packaged desktop run wrote no aXc"
+fi
 
 [ "$failures" -eq 0 ]

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs a build into a staging folder (DESTDIR) and checks what the user and the desktop
 # get: exactly the expected files, a menu entry that desktop-file-validate accepts, a manual
-# page that renders without a groff warning, the examples as they are in the source, and a
-# program that answers --help and --version.
-# usage: staged_install.sh BUILD_DIR SOURCE_DIR PREFIX VERSION GUI(ON/OFF)
+# page that renders without a groff warning, the examples as they are in the source, a
+# program that answers --help and --version, and the desktop module that the installed
+# program finds and runs while the program itself links no Qt library.
+# usage: staged_install.sh BUILD_DIR SOURCE_DIR PREFIX VERSION GUI(ON/OFF) LIBDIR
 set -euo pipefail
-build=$1 source=$2 prefix=$3 version=$4 gui=$5
+build=$1 source=$2 prefix=$3 version=$4 gui=$5 libdir=$6
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -25,7 +26,8 @@ expected=(
   share/man/man1/xamo.1
 )
 if [ "$gui" = ON ]; then
-  expected+=(share/applications/xamo.desktop share/icons/hicolor/scalable/apps/xamo.svg)
+  expected+=(share/applications/xamo.desktop share/icons/hicolor/scalable/apps/xamo.svg
+             "$libdir/xamo/xamo-qt.so")
 fi
 actual=$(cd "$stage" && find . -type f -o -type l | sed "s|^\.$prefix/||" | sort)
 wanted=$(printf '%s\n' "${expected[@]}" | sort)
@@ -70,5 +72,22 @@ grep -q "^xamo $version - " <<<"$out" || fail "--help does not start with the ve
 grep -qx "  $root/bin/Xamo.ini" <<<"$out" || fail "--help does not name $root/bin/Xamo.ini: $out"
 out=$("$root/bin/xamo" --version) || fail "--version exits with $?"
 [ "$out" = "xamo $version" ] || fail "--version prints '$out'"
+
+# The desktop front-end is a module: the program links no Qt library, and the installed
+# program finds its module in the install's lib folder and runs a job with it.
+needed=$(readelf -d "$root/bin/xamo" | grep NEEDED || true)
+grep -q 'libQt' <<<"$needed" && fail "bin/xamo links Qt: $needed"
+if [ "$gui" = ON ]; then
+  readelf -d "$root/$libdir/xamo/xamo-qt.so" | grep -q 'NEEDED.*libQt6Widgets' ||
+    fail "the desktop module does not link Qt Widgets"
+  job=$stage/job
+  mkdir -p "$job"
+  printf 'abc\r\n' >"$job/in.txt"
+  printf 'b X\r\n' >"$job/dict.txt"
+  printf '[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\n[Message]\r\nEND=OFF\r\n' >"$job/x.ini"
+  (cd "$job" && XAMO_UI=qt QT_QPA_PLATFORM=offscreen "$root/bin/xamo" x.ini) >"$stage/err" 2>&1 ||
+    fail "the installed desktop front-end failed: $(cat "$stage/err")"
+  [ "$(cat "$job/out.txt" 2>/dev/null)" = $'aXc\r' ] || fail "the desktop run wrote no aXc"
+fi
 
 [ "$failures" -eq 0 ]

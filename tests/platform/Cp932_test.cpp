@@ -182,6 +182,7 @@ TEST(Cp932Test, UnrepresentableCharactersBecomeQuestionMarks) {
 }
 
 TEST(Cp932Test, InvalidUtf8BytesAreKept) {
+  // NOLINTBEGIN(bugprone-suspicious-missing-comma): literals split where a hex escape ends
   const std::string rows[] = {
       "\xFF\xFE"
       "abc",  // never UTF-8
@@ -194,6 +195,7 @@ TEST(Cp932Test, InvalidUtf8BytesAreKept) {
       "a",                 // truncated before ASCII
       "\xF4\x90\x80\x80",  // beyond U+10FFFF
   };
+  // NOLINTEND(bugprone-suspicious-missing-comma)
   for (const std::string& row : rows) {
     SCOPED_TRACE(row);
     EXPECT_EQ(cp932::FromUtf8(row), row);

@@ -237,12 +237,12 @@ TEST(MemIniFileTest, CP932FileNames) {
 TEST(MemIniFileTest, FileLockedByAWriterCannotBeRead) {
   TempDir dir;
   WriteBytes(dir / "x.lst", "[In]\r\nCOUNT=1\r\n");
-  int writer = fs::CreateExclusive(dir / "x.lst", false);
+  int writer = FileSystem::Default().CreateExclusive(dir / "x.lst", false, nullptr);
   ASSERT_GE(writer, 0);
   MemIniFile ini;
   EXPECT_FALSE(ini.Open(dir / "x.lst"));
   EXPECT_EQ(ini.GetText(), "");
-  fs::Close(writer);
+  FileSystem::Default().Close(writer, nullptr);
 }
 
 TEST(MemIniFileTest, FailedWriteKeepsTheSectionsWrittenBefore) {
@@ -255,11 +255,12 @@ TEST(MemIniFileTest, FailedWriteKeepsTheSectionsWrittenBefore) {
   ini.WriteString("In", "I_1", "C:\\b.txt");
   ASSERT_TRUE(ini.UpdateFile());
 
-  int other = fs::OpenShared(dir / "x.lst");  // a reader holds the file: nobody may write it
+  int other = FileSystem::Default().OpenShared(
+      dir / "x.lst", nullptr);  // a reader holds the file: nobody may write it
   ASSERT_GE(other, 0);
   ini.WriteInteger("Dict", "COUNT", 1);
   EXPECT_FALSE(ini.UpdateFile());
-  fs::Close(other);
+  FileSystem::Default().Close(other, nullptr);
   EXPECT_EQ(ReadBytes(dir / "x.lst"), kW1InBlock);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/FileSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -102,23 +104,23 @@ TEST(ProfileFileTest, ReloadTakesAFreshSnapshot) {
   TempDir dir;
   const std::string file = dir / "x.ini";
   ProfileFile p;
-  EXPECT_FALSE(p.Reload(file));  // P33: no file
+  EXPECT_FALSE(p.Reload(FileSystem::Default(), file));  // P33: no file
   EXPECT_EQ(p.Get("File", "IN", "FALSE  "), "FALSE");
 
   WriteBytes(file, "[File]\r\nIN=a\r\n");
-  ASSERT_TRUE(p.Reload(file));
+  ASSERT_TRUE(p.Reload(FileSystem::Default(), file));
   EXPECT_EQ(p.Get("File", "IN", "d"), "a");
 
   WriteBytes(file, "[File]\r\nIN=b\r\n");
   EXPECT_EQ(p.Get("File", "IN", "d"), "a");  // the snapshot, until the next reload
-  ASSERT_TRUE(p.Reload(file));
+  ASSERT_TRUE(p.Reload(FileSystem::Default(), file));
   EXPECT_EQ(p.Get("File", "IN", "d"), "b");
 
   std::remove(file.c_str());
-  EXPECT_FALSE(p.Reload(file));
+  EXPECT_FALSE(p.Reload(FileSystem::Default(), file));
   EXPECT_EQ(p.Get("File", "IN", "d"), "d");
 
-  EXPECT_FALSE(p.Reload(dir.Path()));  // a folder cannot be read
+  EXPECT_FALSE(p.Reload(FileSystem::Default(), dir.Path()));  // a folder cannot be read
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // A scripted front-end for the core's tests: records every box, answers questions from a
-// queue (No when the queue is empty), and keeps the progress view's state.
+// queue (No when the queue is empty), and keeps the progress view's state. The help window
+// is only counted, unless writeSampleOnHelp makes it press its write button at once.
 #pragma once
 
 #include <deque>
 #include <string>
 #include <vector>
 
+#include "help/HelpText.h"
 #include "platform/Ui.h"
 
 class FakeProgressView : public ProgressView {
@@ -60,7 +62,10 @@ class FakeUi : public Ui {
     if (onPump) onPump();
   }
   int ShowMultiDialog(RunPlan&, CIni&, CMsg&, const std::string&) override { return multiResult; }
-  void ShowHelp(const std::string&) override { ++helpShown; }
+  void ShowHelp(const std::string& ini_path, FileSystem& files) override {
+    ++helpShown;
+    if (writeSampleOnHelp) helpResult = HelpText::WriteSample(*this, files, ini_path);
+  }
 
   /// Texts of all boxes, in order.
   std::vector<std::string> Texts() const {
@@ -76,4 +81,6 @@ class FakeUi : public Ui {
   std::function<void()> onPump;
   int multiResult = kModalCancel;
   int helpShown = 0;
+  bool writeSampleOnHelp = false;
+  int helpResult = 0;  // the help window's modal result after a write
 };

@@ -1,7 +1,7 @@
 #include "ui/console/ConsoleProgressView.h"
 
-#include <signal.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cstdio>
 

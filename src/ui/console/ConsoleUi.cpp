@@ -5,6 +5,7 @@
 #include <string>
 
 #include "help/HelpText.h"
+#include "settings/CMsg.h"
 
 namespace {
 
@@ -42,16 +43,18 @@ int ConsoleUi::Ask(MsgKind kind, const std::string& text) {
   return (!line.empty() && (line[0] == 'y' || line[0] == 'Y')) ? kAnswerYes : kAnswerNo;
 }
 
-int ConsoleUi::ShowMultiDialog(RunPlan&, CIni&, CMsg&, const std::string&) {
-  ShowMessage(MsgKind::Error,
-              "複数ファイル指定のダイアログは画面のない端末では表示できません\n"
-              "（Multi/autoexec.lst を用意してください）");
+// The dialog's place in a terminal: its error, through the run's reporter like every
+// message of the dialog, so that ERROR=OFF keeps it silent too.
+int ConsoleUi::ShowMultiDialog(RunPlan&, CIni&, CMsg& msg, const std::string&) {
+  msg.Report(MsgKind::Error,
+             "複数ファイル指定のダイアログは画面のない端末では表示できません\n"
+             "（Multi/autoexec.lst を用意してください）");
   return kModalCancel;
 }
 
 // The help window in a terminal: the explanation and the sample, then the write button as a
 // question; Yes goes through the same steps as the window's button, with the same boxes.
-void ConsoleUi::ShowHelp(const std::string& ini_path) {
+void ConsoleUi::ShowHelp(const std::string& ini_path, FileSystem& files) {
   std::fprintf(stderr, "%s\n%s [y/N] ", HelpText::TerminalText().c_str(),
                HelpText::kButton1Caption);
   std::fflush(stderr);
@@ -61,6 +64,6 @@ void ConsoleUi::ShowHelp(const std::string& ini_path) {
     return;
   }
   if (!line.empty() && (line[0] == 'y' || line[0] == 'Y')) {
-    HelpText::WriteSample(*this, ini_path);
+    HelpText::WriteSample(*this, files, ini_path);
   }
 }

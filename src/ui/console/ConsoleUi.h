@@ -14,7 +14,7 @@ class ConsoleUi : public Ui {
   void ProcessMessages() override { progress_.Pump(); }
   int ShowMultiDialog(RunPlan& plan, CIni& settings, CMsg& msg,
                       const std::string& ini_path) override;
-  void ShowHelp(const std::string& ini_path) override;
+  void ShowHelp(const std::string& ini_path, FileSystem& files) override;
 
  private:
   ConsoleProgressView progress_;

@@ -9,7 +9,7 @@
 #include "help/THelpForm.h"
 #include "multi/TMultiForm.h"
 
-QtUi::QtUi() = default;
+QtUi::QtUi() : clock_([] { return std::chrono::steady_clock::now(); }) {}
 
 namespace {
 
@@ -43,10 +43,16 @@ QMessageBox::Icon KindIcon(MsgKind kind) {
 
 }  // namespace
 
+QWidget* QtUi::Owner() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return window_.isVisible() ? &window_ : nullptr;
+}
+
 int QtUi::Box(MsgKind kind, const std::string& text, bool question) {
+  window_.ShowPendingLabels();
   QMessageBox box(KindIcon(kind), KindCaption(kind),
                   QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                  QMessageBox::NoButton, window_.isVisible() ? &window_ : nullptr);
+                  QMessageBox::NoButton, Owner());
   QPushButton* yes = nullptr;
   if (question) {
     yes = box.addButton(QString::fromUtf8("はい(&Y)"), QMessageBox::YesRole);
@@ -56,11 +62,11 @@ int QtUi::Box(MsgKind kind, const std::string& text, bool question) {
   } else {
     box.setDefaultButton(box.addButton(QString::fromUtf8("OK"), QMessageBox::AcceptRole));
   }
-  // While a box is open the progress window and its abort button are disabled.
-  bool was_enabled = window_.isEnabled();
-  window_.setEnabled(false);
+  // The box blocks every other window, so the progress window and its abort button take
+  // no input while it is open. The progress window is only blocked, never disabled: the
+  // box is its child and would be disabled with it.
+  box.setWindowModality(Qt::ApplicationModal);
   box.exec();
-  window_.setEnabled(was_enabled);
   if (!question) return kModalOk;
   return box.clickedButton() == yes ? kAnswerYes : kAnswerNo;
 }
@@ -69,15 +75,28 @@ void QtUi::ShowMessage(MsgKind kind, const std::string& text) { Box(kind, text, 
 
 int QtUi::Ask(MsgKind kind, const std::string& text) { return Box(kind, text, true); }
 
-void QtUi::ProcessMessages() { QApplication::processEvents(); }
+void QtUi::ProcessMessages() {
+  // Long lines ask at every entry or position; repainting each time would make the
+  // toolkit, not the replacing, the cost of a run.
+  const auto now = clock_();
+  if (pumped_ && now - last_pump_ < kPumpInterval) return;
+  pumped_ = true;
+  last_pump_ = now;
+  Pump();
+}
+
+void QtUi::Pump() {
+  window_.ShowPendingLabels();
+  QApplication::processEvents();
+}
 
 int QtUi::ShowMultiDialog(RunPlan& plan, CIni& settings, CMsg& msg, const std::string& ini_path) {
-  TMultiForm form(plan, settings, msg, ini_path, window_.isVisible() ? &window_ : nullptr);
+  TMultiForm form(plan, settings, msg, ini_path, Owner());
   return form.exec();
 }
 
-void QtUi::ShowHelp(const std::string& ini_path) {
-  THelpForm form(ini_path, *this, window_.isVisible() ? &window_ : nullptr);
+void QtUi::ShowHelp(const std::string& ini_path, FileSystem& files) {
+  THelpForm form(ini_path, *this, files, Owner());
   form.exec();
 }
 

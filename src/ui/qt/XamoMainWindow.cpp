@@ -1,19 +1,31 @@
 #include "ui/qt/XamoMainWindow.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
+
+namespace {
+
+// What a title bar needs beside its caption: the window manager's icon and buttons, and
+// the margins around them.
+constexpr int kTitleBarExtra = 120;
+
+}  // namespace
 
 XamoMainWindow::XamoMainWindow(QWidget* parent) : QDialog(parent) {
   setObjectName("XamoMain");
   setWindowTitle("XamoMain");
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setFixedSize(271, 75);
+  setFixedSize(kClientWidth, kClientHeight);
+  client_ = new QWidget(this);
+  client_->setGeometry(0, 0, kClientWidth, kClientHeight);
 
   auto make_label = [this](const char* name, const char* text, int x, int y, int w, int h) {
-    auto* l = new QLabel(QString::fromUtf8(text), this);
+    auto* l = new QLabel(QString::fromUtf8(text), client_);
     l->setObjectName(name);
     l->setGeometry(x, y, w, h);
     QFont f = l->font();
@@ -28,13 +40,13 @@ XamoMainWindow::XamoMainWindow(QWidget* parent) : QDialog(parent) {
   label2_ = make_label("Label2", "11111", 189, 4, 30, 11);
   label2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-  bar_ = new QProgressBar(this);
+  bar_ = new QProgressBar(client_);
   bar_->setObjectName("ProgressBar1");
   bar_->setGeometry(12, 16, 244, 16);
   bar_->setRange(0, 100);
   bar_->setTextVisible(false);
 
-  button1_ = new QPushButton(QString::fromUtf8("中止"), this);
+  button1_ = new QPushButton(QString::fromUtf8("中止"), client_);
   button1_->setObjectName("Button1");
   button1_->setGeometry(101, 44, 65, 21);
   connect(button1_, &QPushButton::clicked, this, &XamoMainWindow::Button1Click);
@@ -48,10 +60,32 @@ void XamoMainWindow::Button1Click() {
 }
 
 void XamoMainWindow::SetCaption(const std::string& text) {
-  setWindowTitle(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  ShowPendingLabels();
+  const QString caption = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  setWindowTitle(caption);
+  // The window grows so that the title bar shows the whole caption (the file being
+  // replaced); the controls keep their place in the middle.
+  const int width = WidthForCaption(caption);
+  if (width == this->width()) return;
+  setFixedSize(width, kClientHeight);
+  client_->move((width - kClientWidth) / 2, 0);
+  if (isVisible()) CentreOnScreen();
+}
+
+int XamoMainWindow::WidthForCaption(const QString& caption) const {
+  // Title bars draw their caption in a bold face of about the desktop's size.
+  QFont title_font = QApplication::font();
+  title_font.setBold(true);
+  const int needed = QFontMetrics(title_font).horizontalAdvance(caption) + kTitleBarExtra;
+  int widest = kClientWidth;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    widest = std::max(widest, screen->availableGeometry().width() / 2);
+  }
+  return std::clamp(needed, kClientWidth, widest);
 }
 
 void XamoMainWindow::SetBarMaximum(std::uint64_t maximum) {
+  ShowPendingLabels();
   maximum_ = maximum;
   scale_shift_ = 0;
   while ((maximum >> scale_shift_) > 0x7FFFFFFFull) ++scale_shift_;
@@ -61,6 +95,8 @@ void XamoMainWindow::SetBarMaximum(std::uint64_t maximum) {
 }
 
 void XamoMainWindow::SetBarPosition(std::uint64_t position) {
+  // The bar moves on once per line: the labels show the last values of the line before.
+  ShowPendingLabels();
   position_ = position;
   // The pass moves the bar once per line; the widget only hears of it when the bar would
   // move by a visible amount (1/512 of its length), or reaches its end, or goes back.
@@ -89,21 +125,38 @@ void XamoMainWindow::PlaceRightJustified(QLabel* label, int right_edge) {
 }
 
 void XamoMainWindow::SetLabelText(int label, const std::string& text) {
-  QLabel* l = Label(label);
-  if (l == nullptr) return;
-  l->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-  if (label == 1) {
-    l->resize(l->sizeHint().width(), l->height());
-  } else {
-    PlaceRightJustified(l, l->x() + l->width());
+  if (label < 1 || label > 3) return;
+  const auto index = static_cast<std::size_t>(label - 1);
+  pending_text_[index] = text;
+  text_pending_[index] = true;
+  any_pending_ = true;
+}
+
+void XamoMainWindow::ShowPendingLabels() {
+  if (!any_pending_) return;
+  any_pending_ = false;
+  for (int label = 1; label <= 3; ++label) {
+    const auto index = static_cast<std::size_t>(label - 1);
+    if (!text_pending_[index]) continue;
+    text_pending_[index] = false;
+    QLabel* l = Label(label);
+    const std::string& text = pending_text_[index];
+    l->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    if (label == 1) {
+      l->resize(l->sizeHint().width(), l->height());
+    } else {
+      PlaceRightJustified(l, l->x() + l->width());
+    }
   }
 }
 
 void XamoMainWindow::SetLabelVisible(int label, bool visible) {
+  ShowPendingLabels();
   if (QLabel* l = Label(label)) l->setVisible(visible);
 }
 
 void XamoMainWindow::PlaceLabel2BesideLabel3() {
+  ShowPendingLabels();
   // Label2 is empty here, so its left edge at Label3's left edge minus 2 puts its right
   // edge there too: being right-justified, the numbers it shows then end just left of
   // Label3 and the two read as one figure.
@@ -111,12 +164,20 @@ void XamoMainWindow::PlaceLabel2BesideLabel3() {
 }
 
 void XamoMainWindow::Show() {
+  ShowPendingLabels();
   if (isVisible()) return;
+  CentreOnScreen();
+  show();
+}
+
+void XamoMainWindow::CentreOnScreen() {
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect r = screen->availableGeometry();
     move(r.center() - rect().center());
   }
-  show();
 }
 
-void XamoMainWindow::Hide() { hide(); }
+void XamoMainWindow::Hide() {
+  ShowPendingLabels();
+  hide();
+}

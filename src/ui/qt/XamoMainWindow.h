@@ -1,9 +1,18 @@
 // The progress window (object name XamoMain): caption, bar, three labels and the abort
 // button. Fixed size, no title-bar buttons, centred on the screen.
+//
+// Label texts arrive far more often than a person can read them (mode 2 sets one at every
+// position of a long line where an entry may begin), so the window only records them and
+// hands them to its label widgets when the front-end lets it repaint (ShowPendingLabels) or
+// when anything else about the window changes (the bar, a label's visibility, the caption,
+// showing or hiding). The bar moves on once per line, so the labels show the exact last
+// values of every line before the next line begins.
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <functional>
+#include <string>
 
 #include "platform/Ui.h"
 
@@ -15,6 +24,11 @@ class XamoMainWindow : public QDialog, public ProgressView {
   Q_OBJECT
 
  public:
+  /// The controls keep the window's designed client area of this size; a long caption
+  /// widens the window around them.
+  static constexpr int kClientWidth = 271;
+  static constexpr int kClientHeight = 75;
+
   explicit XamoMainWindow(QWidget* parent = nullptr);
 
   void SetCaption(const std::string& text) override;
@@ -29,6 +43,9 @@ class XamoMainWindow : public QDialog, public ProgressView {
   bool IsVisible() const override { return isVisible(); }
   void SetAbortHandler(std::function<void()> handler) override { abort_ = std::move(handler); }
 
+  /// Gives the label widgets the texts set since they were last updated.
+  void ShowPendingLabels();
+
   /// The abort button's click handler.
   void Button1Click();
 
@@ -38,12 +55,20 @@ class XamoMainWindow : public QDialog, public ProgressView {
  private:
   QLabel* Label(int label) const;
   void PlaceRightJustified(QLabel* label, int right_edge);
+  /// The width that shows the whole caption in a title bar with the window manager's
+  /// buttons, between the designed width and half the screen.
+  int WidthForCaption(const QString& caption) const;
+  void CentreOnScreen();
 
+  QWidget* client_;  // the designed client area, holding every control
   QLabel* label1_;
   QLabel* label2_;
   QLabel* label3_;
   QProgressBar* bar_;
   QPushButton* button1_;
+  std::array<std::string, 3> pending_text_;
+  std::array<bool, 3> text_pending_{};
+  bool any_pending_ = false;
   std::uint64_t maximum_ = 100;
   std::uint64_t position_ = 0;
   std::uint64_t shown_ = 0;  // the position the bar widget last showed

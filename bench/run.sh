@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# run.sh -- the benchmark table: xamo's engines next to their strongest peers, by CPU time.
+#
+# usage: bench/run.sh [--base OLD_XAMO] [--runs N] XAMO WORKLOADS [ROW...]
+#   XAMO       the built program (a Release build: cmake -DCMAKE_BUILD_TYPE=Release)
+#   WORKLOADS  folder made by ../shared/bench/make-workloads.sh --no-counts; the 100,000-entry
+#              dictionary is added to it by bench/make-big-dicts.py when missing
+#   --base     an older build to compare with (e.g. one of main): its MB/s, the ratio, and
+#              for the rows without another peer the byte-for-byte comparison
+#   --runs     repetitions per tool and row, interleaved (xamo, peer, base, xamo, ...);
+#              the least CPU time counts (default 3)
+#   ROW        rows to run (default all): m2-1k m2-10k m2-38k m1-1k m1-10k m1-38k m1-100k
+#              m3-100 long-m1 long-m2 tiny memory
+# Builds the peers first: bench/peers/aho-mode2 (Rust, the aho-corasick crate Debian packages,
+# offline) and perl's chain of s///g. MB/s are bytes of input per CPU second (user+sys).
+set -euo pipefail
+
+usage() { sed -n '2,16p' "$0"; exit 2; }
+BASE=""
+RUNS=3
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --base) BASE="$(realpath "$2")"; shift 2 ;;
+    --runs) RUNS="$2"; shift 2 ;;
+    -h|--help) usage ;;
+    -*) echo "unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+[ $# -ge 2 ] || usage
+XAMO="$(realpath "$1")"
+W="$(realpath "$2")"
+shift 2
+ROWS=("$@")
+[ ${#ROWS[@]} -gt 0 ] ||
+  ROWS=(m2-1k m2-10k m2-38k m1-1k m1-10k m1-38k m1-100k m3-100 long-m1 long-m2 tiny memory)
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+T="$(mktemp -d)"
+trap 'rm -rf "$T"' EXIT
+. "$HERE/lib.sh"
+
+# The peers and the generated dictionary.
+(cd "$HERE/peers/aho-mode2" && cargo build --release --offline -q)
+AHO="$HERE/peers/aho-mode2/target/release/aho-mode2"
+if [ ! -f "$W/dict-100k.txt" ]; then
+  flock "$W.lock" sh -c "[ -f '$W/dict-100k.txt' ] || python3 '$HERE/make-big-dicts.py' '$W'"
+fi
+head -n 100 "$W/dict-1k.txt" >"$T/dict-100.txt"
+perl_chain "$T/dict-100.txt" "$T/chain-100.pl"
+
+dict_of() {  # dict_of SIZE -> dictionary file
+  case "$1" in
+    1k) echo "$W/dict-1k.txt" ;; 10k) echo "$W/dict-10k.txt" ;; 38k) echo "$W/dict-max.txt" ;;
+    100k) echo "$W/dict-100k.txt" ;; 100) echo "$T/dict-100.txt" ;;
+  esac
+}
+
+# measure NAME CORPUS PEER_NAME: times the commands in X_CMD, P_CMD (when PEER_NAME is not
+# "-") and B_CMD (with --base), interleaved, and prints the row. The commands write
+# $T/x.out, $T/p.out and $T/b.out; the outputs are compared with the peer's, else the base's.
+measure() {
+  local name=$1 corpus=$2 peer=$3 bytes x="" p="" b="" peak=0 out s m
+  bytes=$(stat -c %s "$corpus")
+  for _ in $(seq "$RUNS"); do
+    out=$(cpu_once "${X_CMD[@]}")
+    read -r s m <<<"$out"
+    x=$(min_of "$x" "$s"); peak=$(max_of "$peak" "$m")
+    if [ "$peer" != - ]; then
+      out=$(cpu_once "${P_CMD[@]}")
+      p=$(min_of "$p" "${out%% *}")
+    fi
+    if [ -n "$BASE" ]; then
+      out=$(cpu_once "${B_CMD[@]}")
+      b=$(min_of "$b" "${out%% *}")
+    fi
+  done
+  local same=-
+  if [ "$peer" != - ] && [ -f "$T/p.out" ]; then
+    cmp -s "$T/x.out" "$T/p.out" && same=yes || same=NO
+  elif [ -n "$BASE" ]; then
+    cmp -s "$T/x.out" "$T/b.out" && same=yes || same=NO
+  fi
+  local xm pm="-" ratio="-" bm="-" bratio="-"
+  xm=$(mb_per_s "$bytes" "$x")
+  if [ "$peer" != - ]; then
+    pm=$(mb_per_s "$bytes" "$p")
+    ratio=$(awk -v a="$xm" -v b="$pm" 'BEGIN{printf "%.2f", a / b}')
+  fi
+  if [ -n "$BASE" ]; then
+    bm=$(mb_per_s "$bytes" "$b")
+    bratio=$(awk -v a="$xm" -v b="$bm" 'BEGIN{printf "%.2f", a / b}')
+  fi
+  printf '%-9s %-22s %9s  %-12s %9s %7s %9s %7s %5s %8d\n' "$name" "$(basename "$corpus")" \
+    "$xm" "$peer" "$pm" "$ratio" "$bm" "$bratio" "$same" "$peak"
+  rm -f "$T"/x.out "$T"/p.out "$T"/b.out
+}
+
+# run_row ROW
+run_row() {
+  local row=$1 mode size corpus inbuf=64 dict
+  case "$row" in
+    m2-*) mode=2 size=${row#m2-} corpus=$W/corpus-100mb.txt ;;
+    m1-100k) mode=1 size=100k corpus=$W/corpus-1mb.txt inbuf=8192 ;;
+    m1-*) mode=1 size=${row#m1-} corpus=$W/corpus-20mb.txt inbuf=8192 ;;
+    m3-100) mode=3 size=100 corpus=$W/corpus-20mb.txt ;;
+    long-m1|long-m2) run_long "${row#long-m}"; return ;;
+    tiny) run_tiny; return ;;
+    memory) run_memory; return ;;
+    *) echo "unknown row $row" >&2; exit 2 ;;
+  esac
+  dict=$(dict_of "$size")
+  xamo_settings "$T/x.ini" "$mode" "$inbuf" "$corpus" "$dict" "$T/x.out"
+  xamo_settings "$T/b.ini" "$mode" "$inbuf" "$corpus" "$dict" "$T/b.out"
+  X_CMD=("$XAMO" "$T/x.ini")
+  B_CMD=("$BASE" "$T/b.ini")
+  case "$mode" in
+    2) P_CMD=("$AHO" "$dict" "$corpus" "$T/p.out"); measure "$row" "$corpus" aho-corasick ;;
+    3) P_CMD=(sh -c "perl '$T/chain-100.pl' <'$corpus' >'$T/p.out'")
+       measure "$row" "$corpus" perl-chain ;;
+    1) measure "$row" "$corpus" - ;;
+  esac
+}
+
+# Long lines: the same bytes as corpus-20mb joined into ~5 MB lines; the "peer" is xamo on
+# the short lines, so the ratio is the long-line speed as a share of the short-line speed.
+run_long() {
+  local mode=$1 dict=$W/dict-1k.txt long=$W/corpus-longline-20mb.txt short=$W/corpus-20mb.txt
+  xamo_settings "$T/x.ini" "$mode" 8192 "$long" "$dict" "$T/x.out"
+  xamo_settings "$T/s.ini" "$mode" 8192 "$short" "$dict" "$T/s.out"
+  xamo_settings "$T/b.ini" "$mode" 8192 "$long" "$dict" "$T/b.out"
+  X_CMD=("$XAMO" "$T/x.ini")
+  P_CMD=("$XAMO" "$T/s.ini")
+  B_CMD=("$BASE" "$T/b.ini")
+  if [ "$mode" = 2 ]; then "$AHO" "$dict" "$long" "$T/p.out"; fi  # reference bytes
+  measure "long-m$mode" "$long" xamo-short
+  rm -f "$T/s.out"
+}
+
+# A console run of a 1 KB file: CPU milliseconds per run, the mean of 50.
+run_tiny() {
+  python3 - "$W/corpus-100kb.txt" "$T/tiny.txt" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+end = data.rfind(b'\r\n', 0, 1024) + 2
+open(sys.argv[2], 'wb').write(data[:end])
+PY
+  xamo_settings "$T/tiny.ini" 2 64 "$T/tiny.txt" "$W/dict-1k.txt" "$T/tiny.out"
+  local x b="-" ratio="-"
+  x=$(cpu_ms_mean "$XAMO" "$T/tiny.ini" 50)
+  if [ -n "$BASE" ]; then
+    b=$(cpu_ms_mean "$BASE" "$T/tiny.ini" 50)
+    ratio=$(awk -v a="$x" -v b="$b" 'BEGIN{printf "%.2f", a / b}')
+  fi
+  # CPU milliseconds per run in the MB/s columns; x/base is the share of the base's time.
+  printf '%-9s %-22s %9s  %-12s %9s %7s %9s %7s\n' tiny \
+    "$(stat -c %s "$T/tiny.txt") B, mode 2, CPU ms" "$x" - - - "$b" "$ratio"
+}
+
+# cpu_ms_mean PROGRAM INI N: mean CPU ms (user+sys) of N console runs, from the children's
+# resource usage (no timer resolution in the way).
+cpu_ms_mean() {
+  python3 - "$@" <<'PY'
+import os, sys
+prog, ini, n = sys.argv[1], sys.argv[2], int(sys.argv[3])
+env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+env["XAMO_UI"] = "console"
+null = os.open(os.devnull, os.O_RDWR)
+total = 0.0
+for _ in range(n):
+    pid = os.posix_spawn(prog, [prog, ini], env,
+                         file_actions=[(os.POSIX_SPAWN_DUP2, null, 0),
+                                       (os.POSIX_SPAWN_DUP2, null, 1),
+                                       (os.POSIX_SPAWN_DUP2, null, 2)])
+    _, status, usage = os.wait4(pid, 0)
+    if status != 0:
+        sys.exit(f"{prog} {ini} failed")
+    total += usage.ru_utime + usage.ru_stime
+print(f"{total / n * 1000:.1f}")
+PY
+}
+
+# Peak memory with the 38,000-entry dictionary, on 1 MB and 100 MB of input.
+run_memory() {
+  local mode size corpus out line="memory   38k dictionary, peak RSS:"
+  for mode in 1 2; do
+    for size in 1mb 100mb; do
+      corpus=$W/corpus-$size.txt
+      [ "$mode" = 1 ] && [ "$size" = 100mb ] && corpus=$W/corpus-20mb.txt && size=20mb
+      xamo_settings "$T/m.ini" "$mode" 64 "$corpus" "$W/dict-max.txt" "$T/m.out"
+      out=$(cpu_once "$XAMO" "$T/m.ini")
+      line+=" mode $mode $size $((${out##* } / 1024)) MB;"
+    done
+  done
+  echo "$line"
+  rm -f "$T/m.out"
+}
+
+printf '%-9s %-22s %9s  %-12s %9s %7s %9s %7s %5s %8s\n' row input xamo_MB/s peer \
+  peer_MB/s x/peer base_MB/s x/base same peak_KB
+for row in "${ROWS[@]}"; do run_row "$row"; done

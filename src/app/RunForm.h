@@ -1,0 +1,13 @@
+// Runs the main form in a front-end: the one run of the program, shared by the terminal
+// front-end in the program and the desktop front-end in its module.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Ui;
+
+/// Runs the main form with the program's arguments (after its name) and returns its exit
+/// code. An error that no step of the run catches is shown in an error box with its text,
+/// and the run ends with exit code 1.
+int RunForm(Ui& ui, const std::vector<std::string>& args);

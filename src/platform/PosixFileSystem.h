@@ -1,0 +1,26 @@
+// The file system on Linux: handles are file descriptors, names are converted from CP932 to
+// UTF-8 right before the operating system sees them.
+//
+// Share modes are open-file-description locks (F_OFD_SETLK) over the whole file: a reader
+// holds a shared lock, a writer an exclusive one. OFD locks belong to the open file, not to
+// the process, so two opens in one process exclude each other just as two programs do, and
+// closing the descriptor releases the lock. A writer opens without O_TRUNC, takes its lock
+// and only then truncates, so a file that someone is reading is never emptied.
+#pragma once
+
+#include "platform/FileSystem.h"
+
+class PosixFileSystem : public FileSystem {
+ public:
+  int OpenShared(const std::string& name, Error* error) override;
+  int CreateExclusive(const std::string& name, bool create_new, Error* error) override;
+  bool Read(int file, void* buffer, std::size_t n, std::size_t* got, Error* error) override;
+  bool Write(int file, const void* data, std::size_t n, Error* error) override;
+  bool Sync(int file, Error* error) override;
+  bool Stat(int file, FileStat* stat, Error* error) override;
+  bool Close(int file, Error* error) override;
+  bool StatName(const std::string& name, FileStat* stat, Error* error) override;
+  bool CreateFolder(const std::string& name, Error* error) override;
+  bool RenameNoReplace(const std::string& from, const std::string& to, Error* error) override;
+  bool DeleteFile(const std::string& name, Error* error) override;
+};

@@ -1,0 +1,166 @@
+// Fault injection through whole runs: the run object with the scripted front-end and the
+// in-memory file system, failing each open, read, write, fsync, rename, unlink and close of
+// a run in turn. Runs: a separate output, in place with and without a backup, the count
+// list and new dictionary, and the help window's sample.
+//
+// Every fault either ends the run with the message of the failed call and exit code 1, the
+// input unchanged, no temporary file and no file left open; or it cannot matter (closing a
+// file that was only read) and the run ends exactly as without it.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/TXamoMain.h"
+#include "platform/Cp932.h"
+#include "platform/SystemInfo.h"
+#include "support/FakeFileSystem.h"
+#include "support/FakeUi.h"
+
+namespace {
+
+const std::string kIni = "/run/x.ini";
+const std::string kIn = "/run/in.txt";
+const std::string kOut = "/run/out.txt";
+const std::string kDict = "/run/dict.txt";
+const std::string kInput = "abc\r\nxyz\r\nabc\r\n";
+
+const char kExchangeError[] =
+    "ファイルの後処理に失敗しました\n"
+    "一時ファイル（_tmpxxx.txt/_orgxxx.txt）が残っている可能性があります";
+const char kSampleOpenFailed[] = "ファイルのOpenができませんでした";
+const char kSampleWriteFailed[] = "ファイルの出力ができませんでした";
+
+struct Scenario {
+  const char* name;
+  std::string out;        // OUT=
+  std::string file_keys;  // more [File] keys
+  bool help = false;      // no settings file: the help window writes the sample
+};
+
+const Scenario kScenarios[] = {
+    {"separate output", kOut, ""},
+    {"in place with a backup", kIn, "IFSAME=BACKUP\r\n"},
+    {"in place without a backup", kIn, "IFSAME=NOBACKUP\r\n"},
+    {"count list and new dictionary", kOut, "COUNTLIST=YES\r\nNOZERO_DICTOUT=YES\r\n"},
+    {"help sample", kOut, "", true},
+};
+
+// The files a run starts with.
+void Prepare(FakeFileSystem& files, const Scenario& scenario) {
+  files.AddFile(kIn, kInput);
+  files.AddFile(kDict, "abc def\r\nnone x\r\n");
+  files.AddFile("/run/in.bak", "older backup");  // replaced by an in-place run's backup
+  if (!scenario.help) {
+    files.AddFile(kIni, "[File]\r\nIN=" + kIn + "\r\nDICT=" + kDict + "\r\nOUT=" + scenario.out +
+                            "\r\n" + scenario.file_keys +
+                            "[Message]\r\nEND=OFF\r\nPROGRESS=OFF\r\n");
+  }
+}
+
+struct Outcome {
+  int code = 0;
+  std::vector<FakeUi::Box> boxes;
+  std::map<std::string, std::string> files;  // every file's name and bytes afterwards
+  std::vector<FakeFileSystem::Call> calls;
+  int open_handles = 0;
+};
+
+// One run; with a fault when kind is given.
+Outcome RunOnce(const Scenario& scenario, const FsCall* kind = nullptr, int nth = 0) {
+  FakeFileSystem files;
+  Prepare(files, scenario);
+  if (kind != nullptr) files.Faults().FailAt(*kind, nth);
+  FakeUi ui;
+  if (scenario.help) {
+    ui.answers = {kAnswerYes, kAnswerYes};  // show the help; write the sample
+    ui.writeSampleOnHelp = true;
+  }
+  Outcome outcome;
+  {
+    TXamoMain main(ui, files, {kIni});
+    outcome.code = main.FormCreate();
+  }
+  outcome.boxes = ui.boxes;
+  for (const std::string& name : files.Files()) outcome.files[name] = files.Contents(name);
+  outcome.calls = files.Calls();
+  outcome.open_handles = files.OpenHandles();
+  return outcome;
+}
+
+// The message a failure of that call shows first.
+std::string ExpectedMessage(const Scenario& scenario, const FakeFileSystem::Call& call) {
+  const std::string name = cp932::ToUtf8(call.name);
+  if (scenario.help) return call.kind == FsCall::kOpen ? kSampleOpenFailed : kSampleWriteFailed;
+  switch (call.kind) {
+    case FsCall::kOpen:
+      return name + " が開けません";
+    case FsCall::kRead:
+      // The settings file reads as a whole when it is opened.
+      return name + (call.name == kIni ? " が開けません" : " が読み込めません");
+    case FsCall::kRename:
+    case FsCall::kUnlink:
+      return kExchangeError;
+    default:
+      return name + " に書き出せません";
+  }
+}
+
+bool IsTemporary(const std::string& name) {
+  const std::string pid = std::to_string(sysinfo::ProcessId());
+  return name.find("/_tmp" + pid) != std::string::npos ||
+         name.find("/_org" + pid) != std::string::npos;
+}
+
+TEST(RunFaultsTest, EveryFailingCallEndsTheRunCleanly) {
+  int injected = 0;
+  int harmless = 0;
+  for (const Scenario& scenario : kScenarios) {
+    const Outcome clean = RunOnce(scenario);
+    ASSERT_EQ(scenario.help ? 1 : 0, clean.code)
+        << scenario.name << ": " << (clean.boxes.empty() ? "" : clean.boxes[0].text);
+    ASSERT_EQ(0, clean.open_handles) << scenario.name;
+    std::map<FsCall, int> uses;
+    for (const auto& call : clean.calls) ++uses[call.kind];
+
+    for (const auto& [kind, count] : uses) {
+      for (int nth = 1; nth <= count; ++nth) {
+        // The call the fault hits: the nth of its kind in the clean run.
+        FakeFileSystem::Call hit;
+        for (int seen = 0; const auto& call : clean.calls) {
+          if (call.kind == kind && ++seen == nth) hit = call;
+        }
+        SCOPED_TRACE(std::string(scenario.name) + ": " + FsCallName(kind) + " #" +
+                     std::to_string(nth) + " (" + hit.name + ")");
+        ++injected;
+        const Outcome faulty = RunOnce(scenario, &kind, nth);
+        EXPECT_EQ(0, faulty.open_handles);
+        for (const auto& [name, bytes] : faulty.files) EXPECT_FALSE(IsTemporary(name)) << name;
+
+        // A failing call on a file the run only reads may come too late to matter (closing
+        // it, or the settings file's refresh after its section was read): the run then
+        // ends exactly as without the fault. Any other fault fails the run.
+        if (!hit.writer && faulty.code == 0) {
+          EXPECT_TRUE(kind == FsCall::kClose || hit.name == kIni);
+          EXPECT_EQ(clean.files, faulty.files);
+          EXPECT_EQ(clean.boxes.size(), faulty.boxes.size());
+          ++harmless;
+          continue;
+        }
+        EXPECT_EQ(1, faulty.code);
+        const FakeUi::Box* error = nullptr;
+        for (const auto& box : faulty.boxes) {
+          if (box.kind == MsgKind::Error && error == nullptr) error = &box;
+        }
+        EXPECT_EQ(ExpectedMessage(scenario, hit), error != nullptr ? error->text : "(none)");
+        EXPECT_EQ(kInput, faulty.files.at(kIn));
+      }
+    }
+  }
+  std::cout << "[ faults   ] " << injected << " faults injected, " << harmless
+            << " of them harmless\n";
+}
+
+}  // namespace
