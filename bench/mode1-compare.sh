@@ -39,8 +39,8 @@ for row in "${ROWS[@]}"; do
     max) c=corpus-20mb d=dict-max ;;
     long-1k) c=corpus-longline-20mb d=dict-1k ;;
     long-max) c=corpus-longline-20mb d=dict-max ;;
-    100k) c=corpus-1mb d=dict-100k ;;
-    1m) c=corpus-100kb d=dict-1m ;;
+    100k) c=corpus-20mb d=dict-100k ;;
+    1m) c=corpus-1mb d=dict-1m ;;
     *) echo "unknown row $row" >&2; exit 2 ;;
   esac
   settings "$T/a.ini" "$W/$c.txt" "$W/$d.txt" "$T/a.out"

@@ -54,7 +54,12 @@ std::uint32_t CascadePass::Pop() {
 }
 
 bool CascadePass::Run(std::string& text, const Texts& texts, HitSink& hits) {
-  automaton_.Scan(text.data(), text.size(), [this](std::uint32_t e, std::size_t) { Queue(e); });
+  found_.clear();
+  automaton_.Scan(text.data(), text.size(), [this](std::uint32_t e, std::size_t end) {
+    Queue(e);
+    if (found_.size() <= kFoundKept) found_.push_back({e, static_cast<std::uint32_t>(end)});
+  });
+  pristine_ = found_.size() <= kFoundKept;
   while (!heap_.empty()) {
     if (!ApplyEntry(Pop(), text, texts, hits)) {
       while (!heap_.empty()) Pop();
@@ -84,13 +89,24 @@ bool CascadePass::ApplyEntry(std::uint32_t entry, std::string& text, const Texts
   std::size_t bound = 0;   // a known character boundary of the old text
   std::size_t pos = 0;     // where the search goes on
   std::uint64_t now = length;
+  std::size_t next_found = 0;  // in found_, while the text is as the scan saw it
   while (pos + find_length <= length) {
-    const void* found = memmem(old + pos, length - pos, find, find_length);
-    if (found == nullptr) break;
-    const auto x = static_cast<std::size_t>(static_cast<const char*>(found) - old);
-    if (!AtBoundary(old, &bound, x)) {
-      pos = x + 1;
-      continue;
+    std::size_t x;
+    if (pristine_) {
+      while (next_found < found_.size() &&
+             (found_[next_found].entry != entry || found_[next_found].end - find_length < pos)) {
+        ++next_found;
+      }
+      if (next_found == found_.size()) break;
+      x = found_[next_found].end - find_length;  // a character boundary
+    } else {
+      const void* found = memmem(old + pos, length - pos, find, find_length);
+      if (found == nullptr) break;
+      x = static_cast<std::size_t>(static_cast<const char*>(found) - old);
+      if (!AtBoundary(old, &bound, x)) {
+        pos = x + 1;
+        continue;
+      }
     }
     const std::uint64_t after = now - find_length + replace_length;
     if (!hits.Hit(entry, now, after)) return false;
@@ -101,6 +117,7 @@ bool CascadePass::ApplyEntry(std::uint32_t entry, std::string& text, const Texts
     copied = pos = bound = x + find_length;
   }
   if (edits_.empty()) return true;
+  pristine_ = false;
   next_.append(old + copied, length - copied);
   text.swap(next_);
   Rescan(text, entry, static_cast<std::uint32_t>(replace_length));

@@ -63,6 +63,15 @@ class CascadePass {
   // The entries waiting for their turn: a heap (lowest first) and one bit per entry.
   std::vector<std::uint32_t> heap_;
   std::vector<std::uint64_t> queued_;
+  // The occurrences the first scan of the text found (when there were few), good while no
+  // entry has replaced anything: the first entry applied needs no search.
+  struct Found {
+    std::uint32_t entry;
+    std::uint32_t end;
+  };
+  static constexpr std::size_t kFoundKept = 64;
+  std::vector<Found> found_;
+  bool pristine_ = false;
   // The text being built by an entry, and where its replacements start in it.
   std::string next_;
   std::vector<std::uint32_t> edits_;
