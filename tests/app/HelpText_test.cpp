@@ -263,6 +263,23 @@ TEST(HelpTextTest, FailedWriteLeavesTheFormerXamoIniWhole) {
   }
 }
 
+// A Xamo.ini that is a symlink stays one: the sample replaces the file it leads to.
+TEST(HelpTextTest, SymlinkedXamoIniStaysALink) {
+  TempDir dir;
+  ASSERT_EQ(0, mkdir((dir / "real").c_str(), 0777));
+  WriteBytes(dir / "real/settings.ini", "mine");
+  ASSERT_EQ(0, symlink("real/settings.ini", (dir / "Xamo.ini").c_str()));
+  FakeUi ui;
+  ui.answers = {kAnswerYes};
+
+  EXPECT_EQ(kModalOk, HelpText::WriteSample(ui, FileSystem::Default(), dir / "Xamo.ini"));
+
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "Xamo.ini"));
+  EXPECT_EQ(kSampleBytes, ReadBytes(dir / "real/settings.ini"));
+  EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(dir.Path()),
+                             std::filesystem::directory_iterator()));
+}
+
 // A full disk takes part of the sample: the former Xamo.ini stays, no part is left.
 TEST(HelpTextTest, FullDiskLeavesTheFormerXamoIniWhole) {
   FakeFileSystem files;
