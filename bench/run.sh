@@ -39,7 +39,16 @@ T="$(mktemp -d)"
 trap 'rm -rf "$T"' EXIT
 . "$HERE/lib.sh"
 
-# The peers and the generated dictionary.
+# The peers and the generated dictionary. The Rust peer builds offline against the crates
+# Debian packages; install them (and cargo) when missing.
+if ! command -v cargo >/dev/null || [ ! -d /usr/share/cargo/registry ] ||
+    ! ls -d /usr/share/cargo/registry/aho-corasick-* >/dev/null 2>&1; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
+    cargo librust-aho-corasick-dev >/dev/null
+fi
 (cd "$HERE/peers/aho-mode2" && cargo build --release --offline -q)
 AHO="$HERE/peers/aho-mode2/target/release/aho-mode2"
 if [ ! -f "$W/dict-100k.txt" ]; then

@@ -67,7 +67,12 @@ bool FilePass::Run(const PassFiles& pass_files) {
   // An input that cannot be opened ends the pass at once: nothing was made yet. In place it
   // is held exclusively until the exchange is over, so no other run can work on it too.
   if (!(files.InPlace ? in_.OpenExclusive(files.InPath) : in_.Open(files.InPath))) return false;
+  // What the input is at the start, to notice another program changing it meanwhile.
+  FileStat start;
+  const bool watched =
+      files_.StatName(files.InPath, &start, nullptr) && start.kind == FileStat::Kind::kFile;
   bool result = true;
+  if (watched && start.size != in_.FileSize) result = InputChanged();
 
   // The progress window names the file and starts its bar.
   if (ini.ShowProgress) progress_.BeginFile(path::FileNamePart(in_.FileName), in_.FileSize);
@@ -124,6 +129,9 @@ bool FilePass::Run(const PassFiles& pass_files) {
   } else if (!out_.FlushAndClose()) {
     result = false;
   }
+  // Another program that truncated, rewrote or replaced the input meanwhile leaves a result
+  // made of some other text: it must not take the input's place.
+  if (result && watched && !SameAsAtStart(files.InPath, start)) result = InputChanged();
   if (!files.InPlace || !result) in_.Close();
 
   // A failed pass leaves no temporary output behind.
@@ -133,6 +141,17 @@ bool FilePass::Run(const PassFiles& pass_files) {
   }
   if (files.InPlace) return ExchangeHeld(files, out_path);
   return true;
+}
+
+bool FilePass::SameAsAtStart(const std::string& in_path, const FileStat& start) {
+  FileStat now;
+  return files_.StatName(in_path, &now, nullptr) && now.device == start.device &&
+         now.inode == start.inode && now.size == start.size && now.modified_ns == start.modified_ns;
+}
+
+bool FilePass::InputChanged() {
+  in_.ReportFileError(FileError::kChanged);
+  return false;
 }
 
 PassFiles FilePass::InPlaceTarget(const PassFiles& files) {
@@ -219,10 +238,47 @@ bool FilePass::RunLines() {
 }
 
 // The temporary output takes the input's place; the input becomes the backup or goes.
-// Renames never replace an existing file. Every name is made before the first rename. When
-// a step fails, the steps done are undone: the input gets its name and content back and the
-// temporary output goes, so a failed exchange leaves the input as it was.
+// Every name is made before the first rename. When a step fails, the steps done are undone:
+// the input gets its name and content back and the temporary output goes, so a failed
+// exchange leaves the input as it was.
 bool FilePass::ExchangeFiles(const PassFiles& files, const std::string& temp_path) {
+  const std::string& in_path = files.InPath;
+  const std::string backup = path::ChangeExtension(in_path, ".bak");
+  // An input that already has the backup's name would see the backup replace the result,
+  // so it gets no backup.
+  bool ok = !files.KeepBackup || backup != in_path;
+
+  // The two names swap in one step: the input's name holds the result, the temporary name
+  // the former text. Where the file system cannot do that, the renames one by one.
+  FileSystem::Error why = FileSystem::Error::kNone;
+  if (ok && !files_.RenameExchange(temp_path, in_path, &why)) {
+    if (why == FileSystem::Error::kUnsupported) return ExchangeByRenames(files, temp_path);
+    ok = false;
+  }
+  const bool swapped = ok;
+  // The former text becomes the backup, replacing an older one, or goes.
+  if (ok)
+    ok =
+        files.KeepBackup ? ReplaceBackup(temp_path, backup) : files_.DeleteFile(temp_path, nullptr);
+  if (ok) return true;
+
+  // Undo: the names swap back, and the temporary output is deleted.
+  if (!swapped || files_.RenameExchange(temp_path, in_path, nullptr)) {
+    files_.DeleteFile(temp_path, nullptr);
+  }
+  msg_.Report(MsgKind::Error, kExchangeError);
+  return false;
+}
+
+bool FilePass::ReplaceBackup(const std::string& former, const std::string& backup) {
+  return (!files_.FileExists(backup) || files_.DeleteFile(backup, nullptr)) &&
+         files_.RenameNoReplace(former, backup, nullptr);
+}
+
+// The exchange where two names cannot swap in one step: the input moves to "_org<pid>.txt",
+// the temporary output takes its name, and the former text becomes the backup or goes.
+// Renames never replace an existing file.
+bool FilePass::ExchangeByRenames(const PassFiles& files, const std::string& temp_path) {
   const std::string& in_path = files.InPath;
   const std::string moved =
       InFolderOf(in_path) + "_org" + std::to_string(sysinfo::ProcessId()) + ".txt";
@@ -235,17 +291,7 @@ bool FilePass::ExchangeFiles(const PassFiles& files, const std::string& temp_pat
   bool result_in = false;
   if (ok) ok = input_moved = files_.RenameNoReplace(in_path, moved, nullptr);
   if (ok) ok = result_in = files_.RenameNoReplace(temp_path, in_path, nullptr);
-  // The former content becomes the backup, or goes. An input that already has the
-  // backup's name would see the backup replace the result, so it gets no backup.
-  if (ok) {
-    if (files.KeepBackup) {
-      ok = backup != in_path &&
-           (!files_.FileExists(backup) || files_.DeleteFile(backup, nullptr)) &&
-           files_.RenameNoReplace(moved, backup, nullptr);
-    } else {
-      ok = files_.DeleteFile(moved, nullptr);
-    }
-  }
+  if (ok) ok = files.KeepBackup ? ReplaceBackup(moved, backup) : files_.DeleteFile(moved, nullptr);
   if (ok) return true;
 
   // Undo: the result goes back to the temporary name, the input gets its name back, and the

@@ -3,16 +3,28 @@
 // every other line goes to the engine.
 //
 // In place, the output goes to "_tmp<pid>.txt" in the input's folder, which must be a new
-// file; when the pass succeeded it takes the input's place through "_org<pid>.txt" (the
-// exchange), and the former input becomes the input's name with ".bak" or is deleted.
-// Renames never replace an existing file. A pass that fails in place, in the exchange too,
-// leaves the input as it was and no temporary output.
+// file; when the pass succeeded it takes the input's place (the exchange): the two names
+// swap in one step, and the former text, now under the temporary name, becomes the input's
+// name with ".bak" or is deleted. A file system that cannot swap two names gets three
+// renames instead, through "_org<pid>.txt"; those never replace an existing file. A pass
+// that fails in place, in the exchange too, leaves the input as it was and no temporary
+// output.
+//
+// A kill (SIGKILL) can leave: before the exchange, the input as it was and the
+// partial "_tmp<pid>.txt"; after the swap, the result under the input's name and the former
+// text in "_tmp<pid>.txt" (the backup not made yet). Without the swap, a kill between the
+// first two renames leaves no file under the input's name: the former text is in
+// "_org<pid>.txt" and the result in "_tmp<pid>.txt".
 //
 // In place works on the file itself: an input that is a symlink is followed to the file it
 // leads to, whose folder gets the temporary output and the backup, and the link stays a
 // link. Only a regular file can be worked in place. The input is held exclusively from its
 // open to the end of the exchange (and the result from before it takes the input's name),
 // so a second run on the same file meanwhile fails with the sharing message.
+//
+// Locks do not stop every program: an input truncated, rewritten or replaced during the pass
+// (its name no longer leads to the same file with the size and modification time it had at
+// the start) fails the pass with a message, before any exchange.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +37,7 @@ class CMsg;
 class DictionaryFiles;
 class Engine;
 class FileSystem;
+struct FileStat;
 class ProgressRule;
 
 /// The files of one pass.
@@ -61,6 +74,15 @@ class FilePass {
   bool RunLines();
   /// The temporary output takes the input's place; the input becomes the backup or goes.
   bool ExchangeFiles(const PassFiles& files, const std::string& temp_path);
+  /// ExchangeFiles for a file system that cannot swap two names in one step.
+  bool ExchangeByRenames(const PassFiles& files, const std::string& temp_path);
+  /// The former text takes the backup's name, replacing an older backup.
+  bool ReplaceBackup(const std::string& former, const std::string& backup);
+  /// True when the name still leads to the input as it was at the start: the same file,
+  /// size and modification time.
+  bool SameAsAtStart(const std::string& in_path, const FileStat& start);
+  /// Shows that the input changed during the pass; false.
+  bool InputChanged();
   /// In place: the file a symlinked input leads to.
   PassFiles InPlaceTarget(const PassFiles& files);
   /// In place: false after a message when the input exists but is no regular file.

@@ -262,7 +262,8 @@ bool CMem::ReplaceLine(const LineSource& input, LineSink& out) {
   const std::uint64_t step = KbToBytes(ini_.OutBufKB);
   if (input.BufferGrew() && !GrowWork(input.BufferCapacity() + step)) return false;
   if (line.size() >= WorkBlockSize() && !GrowWork(line.size() + step)) return false;
-  if (!Work || !WIndex || !Work->Assign(line.data(), line.size())) {
+  // The cascade reads the line where the input keeps it; the character walk works in Work.
+  if (!Work || !WIndex || line.size() >= Work->BlockSize) {
     ErrorDetail detail;
     detail.file = out.Name();
     detail.line = std::int64_t{out.CompletedLines()} + 1;
@@ -274,23 +275,151 @@ bool CMem::ReplaceLine(const LineSource& input, LineSink& out) {
       progress_ != nullptr && progress_->BeginLine(static_cast<std::uint32_t>(line.size()),
                                                    input.LineNumber(), entries, false);
 
-  if (keyed_entries_ != entries || key_start_.empty()) BuildKeyIndex();
+  std::string_view result;
+  if (!counter && CascadeReady()) {
+    if (!Cascade(line, out, &result)) return false;
+  } else {
+    Work->Assign(line.data(), line.size());  // cannot fail: the line is below BlockSize
+    if (!WalkLine(counter, out)) return false;
+    result = std::string_view(Work->Block, Work->Used);
+  }
+
+  if (!out.Write(result.data(), result.size())) return false;
+  if (!FinishLine(input, out, !result.empty())) return false;
+  if (counter) progress_->EndLine(entries);
+  return true;
+}
+
+bool CMem::WalkLine(bool show_counter, LineSink& out) {
+  if (keyed_entries_ != WIndex->RecordCount || key_start_.empty()) BuildKeyIndex();
   current_entry_ = -1;
   byte_counts_valid_ = false;
   CountKeys(Work->Block, Work->Used);
   // On a long line nearly every pair occurs: the search by the rarest byte serves instead.
   pairs_kept_ = Work->Used < kLongLine;
   if (pairs_kept_) AddPairs(Work->Block, Work->Used);
-  const bool ok = ApplyEntries(counter, out);
+  const bool ok = ApplyEntries(show_counter, out);
   // The table is exact for the text in Work, so clearing the keys of that text empties it.
   ClearKeys(Work->Block, Work->Used);
   ClearPairs();
-  if (!ok) return false;
+  return ok;
+}
 
-  if (!out.Write(Work->Block, Work->Used)) return false;
-  if (!FinishLine(input, out, Work->Used > 0)) return false;
-  if (counter) progress_->EndLine(entries);
+// Counts each hit at once and asks the growth question where the line would reach the end
+// of Work, as the plain algorithm does at its splice.
+struct CMem::CountingHits : CascadePass::HitSink {
+  CountingHits(CMem& engine, LineSink& out) : engine_(engine), out_(out) {}
+  bool Hit(std::uint32_t entry, std::uint64_t length_before, std::uint64_t length_after) override {
+    while (length_after > length_before && length_after >= engine_.Work->BlockSize) {
+      if (!engine_.AskGrowWork(length_before, out_)) return false;
+    }
+    ++engine_.WIndex->Entries()[entry].Count;
+    return true;
+  }
+  CMem& engine_;
+  LineSink& out_;
+};
+
+// Keeps the entry of each hit, for the counts and the growth check after the last piece.
+struct CMem::KeptHits : CascadePass::HitSink {
+  explicit KeptHits(std::vector<std::uint32_t>& hits) : hits_(hits) {}
+  bool Hit(std::uint32_t entry, std::uint64_t, std::uint64_t) override {
+    hits_.push_back(entry);
+    return true;
+  }
+  std::vector<std::uint32_t>& hits_;
+};
+
+bool CMem::CascadeReady() {
+  if (cascade_entries_ != WIndex->RecordCount) cascade_state_ = CascadeState::kUnknown;
+  if (cascade_state_ == CascadeState::kUnknown) {
+    cascade_entries_ = WIndex->RecordCount;
+    cascade_state_ = CascadeState::kUnfit;
+    const std::uint32_t n = WIndex->RecordCount;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      if (facts_[i].replace_ends_inside) return false;
+    }
+    try {
+      std::vector<std::string_view> texts(n);
+      find_chars_.assign(65536 / 64, 0);
+      const Entry1* entries = WIndex->Entries();
+      for (std::uint32_t i = 0; i < n; ++i) {
+        texts[i] = std::string_view(Bag1->TextAt(entries[i].FindOffset), entries[i].FindLength);
+        ForEachKey(texts[i].data(), entries[i].FindLength,
+                   [&](std::uint16_t k) { find_chars_[k >> 6] |= std::uint64_t{1} << (k & 63); });
+      }
+      automaton_.Build(texts);
+      cascade_ = std::make_unique<CascadePass>(automaton_, n);
+    } catch (const std::bad_alloc&) {
+      automaton_ = OverlapAutomaton();
+      return false;  // the character walk needs less memory
+    }
+    cascade_state_ = CascadeState::kReady;
+  }
+  return cascade_state_ == CascadeState::kReady;
+}
+
+CascadePass::Texts CMem::EntryTexts() const {
+  CascadePass::Texts texts;
+  texts.entries = WIndex->Entries();
+  texts.finds = Bag1->TextAt(0);
+  texts.replacements = Bag2->TextAt(0);
+  return texts;
+}
+
+bool CMem::Cascade(std::string_view line, LineSink& out, std::string_view* result) {
+  if (line.size() > kPieceBytes && CascadeByPieces(line)) {
+    *result = pieces_out_;
+    return true;
+  }
+  piece_.assign(line.data(), line.size());
+  CountingHits hits(*this, out);
+  if (!cascade_->Run(piece_, EntryTexts(), hits)) return false;
+  *result = piece_;  // below BlockSize: every length on the way was checked
   return true;
+}
+
+bool CMem::CascadeByPieces(std::string_view line) {
+  const auto length = static_cast<std::uint32_t>(line.size());
+  pieces_out_.clear();
+  piece_hits_.clear();
+  KeptHits hits(piece_hits_);
+  const CascadePass::Texts texts = EntryTexts();
+  for (std::uint32_t start = 0; start < length;) {
+    const std::uint32_t end = PieceEnd(line.data(), length, start);
+    piece_.assign(line.data() + start, end - start);
+    cascade_->Run(piece_, texts, hits);  // KeptHits refuses nothing
+    pieces_out_ += piece_;
+    start = end;
+  }
+  // The lengths the line goes through when the entries apply in dictionary order: each
+  // entry moves it one way, so the longest is reached after some entry's last hit.
+  std::sort(piece_hits_.begin(), piece_hits_.end());
+  Entry1* entries = WIndex->Entries();
+  std::int64_t now = length;
+  for (const std::uint32_t e : piece_hits_) {
+    now += std::int64_t{entries[e].ReplaceLength} - std::int64_t{entries[e].FindLength};
+    if (now >= std::int64_t{Work->BlockSize}) return false;
+  }
+  for (const std::uint32_t e : piece_hits_) ++entries[e].Count;
+  return true;
+}
+
+std::uint32_t CMem::PieceEnd(const char* line, std::uint32_t length, std::uint32_t start) const {
+  std::uint32_t i = start;
+  while (i < length) {
+    std::uint16_t key;
+    if (IsLead(line[i])) {
+      if (i + 1 == length) return length;
+      key = KeyOf(line[i], line[i + 1]);
+      i += 2;
+    } else {
+      key = static_cast<unsigned char>(line[i]);
+      i += 1;
+    }
+    if (i - start >= kPieceBytes && ((find_chars_[key >> 6] >> (key & 63)) & 1) == 0) return i;
+  }
+  return length;
 }
 
 bool CMem::ApplyEntries(bool show_counter, LineSink& out) {

@@ -4,11 +4,23 @@
 // every entry sees what the earlier ones made of it. Within one entry the occurrences are
 // replaced from left to right without overlap, matches start only at character boundaries,
 // and the text an entry inserted is never searched again by that entry. An entry whose
-// first character does not occur in the line is skipped with one table lookup.
+// first character does not occur in the line is skipped.
 //
-// How the results are reached here (the results, counts, messages and questions are the
-// ones of the plain algorithm that splices each hit into the line and marks the present
+// Two ways reach the results (the results, counts, messages and questions are the ones of
+// the plain algorithm that splices each hit into the line and marks the present
 // characters again after every splice):
+//
+// The cascade (CascadePass), when no replacement ends inside a character and the line
+// shows no entry counter: one overlapping scan of the line tells which entries occur, and
+// only those are visited. A long line is cut into pieces after characters that no find
+// text holds: no occurrence can ever take in such a character, so each piece goes through
+// the cascade on its own, and the growth question, which depends on the order of all the
+// hits of the line, is settled afterwards from the counts (a line that would have asked
+// goes through again in one piece).
+//
+// The character walk, for the other lines and dictionaries, which must know at every step
+// which first characters the line holds (the counter shows every entry whose first
+// character occurs; a replacement that ends inside a character moves the boundaries):
 // - one rewrite pass per applied entry: the hits are found in the line as it was when the
 //   entry began and the new line is built in a second buffer, then copied into Work;
 // - the character table counts the characters of each key instead of only marking them,
@@ -28,9 +40,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engines/CascadePass.h"
 #include "engines/EngineBase.h"
+#include "engines/OverlapAutomaton.h"
 #include "memory/CWIndex1.h"
 #include "memory/CWork.h"
 
@@ -79,6 +94,11 @@ class CMem : public EngineBase {
   };
   // Where one entry's find text occurs in the line as it was when the entry began.
   struct Occurrences;
+  // The cascade's hits: counted and checked against Work as they come, or kept for later.
+  struct CountingHits;
+  struct KeptHits;
+  // Lines longer than this are cut into pieces of about this size for the cascade.
+  static constexpr std::uint32_t kPieceBytes = 1024;
 
   // DictionaryTarget: creates WIndex (entry_count entries), Bag1 and Bag2 (bag_size bytes
   // each), Work (OUTBUF kilobytes).
@@ -90,6 +110,20 @@ class CMem : public EngineBase {
   // Grows Work to size bytes, keeping its content; a size not above the present one
   // changes nothing. False (no message) when memory is refused or Work is missing.
   bool GrowWork(std::uint64_t size);
+  // Builds the automaton of the find texts on the first line; false when the dictionary
+  // must take the character walk.
+  bool CascadeReady();
+  // The cascade over the line; *result shows the new line until the next call.
+  bool Cascade(std::string_view line, LineSink& out, std::string_view* result);
+  // The cascade piece by piece into pieces_out_. False when the hits in dictionary order
+  // would have outgrown Work: the counts are then untouched.
+  bool CascadeByPieces(std::string_view line);
+  // The character walk over the line in Work.
+  bool WalkLine(bool show_counter, LineSink& out);
+  // The end of the piece that starts at start: after the first character at or beyond
+  // kPieceBytes that no find text holds, or the end of the line.
+  std::uint32_t PieceEnd(const char* line, std::uint32_t length, std::uint32_t start) const;
+  CascadePass::Texts EntryTexts() const;
   bool ApplyEntries(bool show_counter, LineSink& out);
   bool ApplyEntry(Entry1& entry, const EntryFacts& facts, LineSink& out);
   // On a long line: picks the find text's byte that is rarest in the line. False when that
@@ -147,4 +181,17 @@ class CMem : public EngineBase {
   // On a long line: how often each byte value occurs in it (counted when first needed).
   std::array<std::uint32_t, 256> byte_counts_{};
   bool byte_counts_valid_ = false;
+
+  // The cascade: whether the dictionary allows it (known after the first line), the
+  // automaton of the find texts and the characters they hold (one bit per key).
+  enum class CascadeState { kUnknown, kReady, kUnfit };
+  CascadeState cascade_state_ = CascadeState::kUnknown;
+  std::uint32_t cascade_entries_ = 0;  // entries the automaton was built for
+  OverlapAutomaton automaton_;
+  std::unique_ptr<CascadePass> cascade_;
+  std::vector<std::uint64_t> find_chars_;
+  // A piece of the line, the line built from the pieces, and the entry of each hit.
+  std::string piece_;
+  std::string pieces_out_;
+  std::vector<std::uint32_t> piece_hits_;
 };

@@ -7,6 +7,7 @@
 #include "fileio/LineSink.h"
 #include "fileio/LineSource.h"
 #include "platform/Cp932.h"
+#include "regex/RequiredLiteral.h"
 #include "regex/TRegExp.h"
 #include "settings/CIni.h"
 
@@ -96,13 +97,18 @@ bool CMem3::ReplaceLine(const LineSource& input, LineSink& out) {
                                                    input.LineNumber(), entries, false);
   bool ok = true;
   bool changed = false;
-  // The line text lives only for this call, like the component's results.
+  PrepareEntries();
+  if (prefilter_ready_) prefilter_.ScanLine(text);
+  // The line text lives only for this call, like the component's results. A line that no
+  // pattern can match is not converted: it goes out as it came.
   std::u16string line;
-  try {
-    line = cp932::ToUtf16(text);
-  } catch (const std::bad_alloc&) {
-    Report(EngineError::kLineOutOfMemory, ErrorDetail::At(input));
-    ok = false;
+  if (!prefilter_ready_ || !prefilter_.NoneCanMatch()) {
+    try {
+      line = cp932::ToUtf16(text);
+    } catch (const std::bad_alloc&) {
+      Report(EngineError::kLineOutOfMemory, ErrorDetail::At(input));
+      ok = false;
+    }
   }
   if (ok) ok = ApplyEntries(input, line, counter, &changed);
   if (ok) ok = WriteResult(input, out, line, changed);
@@ -114,16 +120,11 @@ bool CMem3::ApplyEntries(const LineSource& input, std::u16string& line, bool sho
                          bool* changed) {
   const std::uint32_t n = WIndex ? WIndex->RecordCount : 0;
   std::u16string result;
-  if (pattern_ids_.size() != n) {
-    pattern_ids_.clear();
-    try {
-      for (std::uint32_t i = 0; i < n; ++i) pattern_ids_.push_back(reg_exp_->Intern(PatternOf(i)));
-    } catch (const std::bad_alloc&) {
-      pattern_ids_.clear();  // each entry then goes by its text below
-    }
-  }
   for (std::uint32_t i = 0; i < n; ++i) {
     if (show_counter && !progress_->ShowEntry(i)) return false;
+    if (prefilter_ready_ && !(*changed ? prefilter_.MayMatch(i, line) : prefilter_.MayMatch(i))) {
+      continue;  // the pattern's literal is not in the line
+    }
     const std::u16string_view pattern = PatternOf(i);
     try {
       if (i < pattern_ids_.size() && pattern_ids_[i] != nullptr) {
@@ -164,6 +165,37 @@ bool CMem3::ApplyEntries(const LineSource& input, std::u16string& line, bool sho
     *changed = true;
   }
   return true;
+}
+
+void CMem3::PrepareEntries() {
+  const std::uint32_t n = WIndex ? WIndex->RecordCount : 0;
+  if (prepared_entries_ == n) return;
+  prepared_entries_ = n;
+  pattern_ids_.clear();
+  try {
+    for (std::uint32_t i = 0; i < n; ++i) pattern_ids_.push_back(reg_exp_->Intern(PatternOf(i)));
+  } catch (const std::bad_alloc&) {
+    pattern_ids_.clear();  // each entry then goes by its text
+  }
+  prefilter_ready_ = false;
+  try {
+    std::vector<std::u16string> literals(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      literals[i] = regex::RequiredLiteral(PatternOf(i), reg_exp_->IgnoreCase());
+      if (literals[i].empty()) continue;
+      // An invalid pattern keeps failing at every line, as it would without a literal.
+      if (i < pattern_ids_.size() && pattern_ids_[i] != nullptr) {
+        reg_exp_->SetPattern(pattern_ids_[i]);
+      } else {
+        reg_exp_->SetPattern(PatternOf(i));
+      }
+      if (reg_exp_->Test(std::u16string_view()) == TRegExp::Result::kFailed) literals[i].clear();
+    }
+    prefilter_.Build(literals);
+    prefilter_ready_ = true;
+  } catch (const std::bad_alloc&) {
+    prefilter_ = LiteralPrefilter();  // every entry is then tried
+  }
 }
 
 // A line that no entry replaced goes out as the bytes it came in with.

@@ -14,6 +14,10 @@
 // as reserved code points, and a line that no entry matched is written as its original
 // bytes, so only the text a replacement touched can change.
 //
+// A pattern that requires a literal (regex/RequiredLiteral.h) is not run on a line that
+// lacks it: one scan of the line's bytes (LiteralPrefilter) finds the literals before the
+// conversion, and a line that no pattern can match is not converted at all.
+//
 // Patterns and replacements are converted to UTF-16 once, at load time (Bag1, Bag2);
 // each distinct pattern is compiled once by TRegExp and kept there.
 #pragma once
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "engines/EngineBase.h"
+#include "engines/LiteralPrefilter.h"
 #include "memory/CWIndex3.h"
 #include "regex/TRegExp.h"
 
@@ -67,6 +72,8 @@ class CMem3 : public EngineBase {
                   std::uint32_t replace_length) override;
   bool ShrinkIndexes() override;
 
+  // On the first line: the entries' patterns looked up once and their literals.
+  void PrepareEntries();
   // Every entry over line, in order; *changed tells whether any entry replaced.
   bool ApplyEntries(const LineSource& input, std::u16string& line, bool show_counter,
                     bool* changed);
@@ -81,6 +88,10 @@ class CMem3 : public EngineBase {
   // line, so that cycling through the entries costs no text lookups.
   std::vector<TRegExp::PatternId> pattern_ids_;
   std::vector<std::uint32_t> replace_lengths_;
+  // The entries PrepareEntries saw, and which of them can match the line.
+  std::uint32_t prepared_entries_ = 0xFFFFFFFFu;
+  LiteralPrefilter prefilter_;
+  bool prefilter_ready_ = false;
   // The texts of the entry CountedEntry gave last, in CP932.
   std::string counted_find_;
   std::string counted_replace_;

@@ -104,6 +104,8 @@ std::string CFile::FileErrorText(FileError error, const std::string& file_name,
       return name + " が読み込めません";
     case FileError::kCannotWrite:
       return name + " に書き出せません";
+    case FileError::kChanged:
+      return name + " が処理中に変更されました";
   }
   return std::string();
 }

@@ -23,6 +23,7 @@ enum class FileError {
   kTooLarge = 4,     // "<file> のサイズが大きすぎます"
   kCannotRead = 5,   // "<file> が読み込めません"
   kCannotWrite = 7,  // "<file> に書き出せません"
+  kChanged = 8,      // "<file> が処理中に変更されました"
 };
 
 class CFile {

@@ -2,11 +2,13 @@
 #include "help/HelpText.h"
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/SettingsFolder.h"
+#include "platform/SystemInfo.h"
 
 namespace {
 
@@ -98,14 +100,43 @@ int HelpText::WriteSample(Ui& ui, FileSystem& files, const std::string& ini_path
 
   // The user's configuration folder may not exist yet; any other folder is taken as it is.
   if (folder == settingsfolder::Get()) files.ForceDirectories(folder);
-  int fd = files.CreateExclusive(folder + kSampleFileName, false, nullptr);
+  const std::string target = files.FinalTarget(folder + kSampleFileName);
+  FileStat stat;
+  const bool exists = files.StatName(target, &stat, nullptr);
+  // Anything but a regular file (a device, a fifo) cannot be replaced and is written as it
+  // is; a file goes beside the former one first.
+  const bool beside = !exists || stat.kind == FileStat::Kind::kFile;
+  const std::string writing =
+      beside ? path::FolderPart(target) + "_tmp" + std::to_string(sysinfo::ProcessId()) + ".ini"
+             : target;
+
+  // A former Xamo.ini is held until it is replaced: one in use, or one that may not be
+  // written, is not replaced.
+  int hold = FileSystem::kNoFile;
+  if (exists && beside) {
+    hold = files.OpenHeld(target, nullptr);
+    if (hold == FileSystem::kNoFile || !files.MayWrite(target)) {
+      files.Close(hold, nullptr);
+      ui.ShowMessage(MsgKind::Error, kOpenFailed);
+      return kModalCancel;
+    }
+  }
+  const int fd = files.CreateExclusive(writing, beside, nullptr);
   if (fd < 0) {
+    files.Close(hold, nullptr);
     ui.ShowMessage(MsgKind::Error, kOpenFailed);
     return kModalCancel;
   }
-  const bool written = WriteWhole(files, fd, SampleFile());
+  bool written = WriteWhole(files, fd, SampleFile());
   // A failed close can be a deferred write error: the file may not hold the sample.
-  if (!files.Close(fd, nullptr) || !written) {
+  written = files.Close(fd, nullptr) && written;
+  if (beside) {
+    written = written && files.RenameReplace(writing, target, nullptr);
+    if (!written) files.DeleteFile(writing, nullptr);
+  }
+  // Only read through: a failing close loses nothing.
+  files.Close(hold, nullptr);
+  if (!written) {
     ui.ShowMessage(MsgKind::Error, kWriteFailed);
     return kModalCancel;
   }

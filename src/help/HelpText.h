@@ -28,13 +28,15 @@ class HelpText {
   static std::string SampleFolder(const std::string& ini_path);
 
   /// The write button's steps. Asks whether Xamo.ini may be written to the folder of
-  /// ini_path; on Yes creates (or replaces) the file through files and writes SampleFile()
-  /// into it, first creating that folder when it is the settings folder
-  /// (settingsfolder::Get()). Every box goes straight to ui, never through the reporter,
-  /// so the settings' ERROR switch cannot hide them. A write that leaves the file shorter
-  /// than the sample, or a failed close, is reported as a failed write. Returns the
-  /// window's modal result: kModalOk after the file was written, kModalCancel after No or
-  /// an error.
+  /// ini_path; on Yes writes SampleFile() through files into "_tmp<pid>.ini" beside it and
+  /// renames that over Xamo.ini once it is complete and on the disk, first creating the
+  /// folder when it is the settings folder (settingsfolder::Get()). A failure at any step
+  /// leaves a former Xamo.ini as it was and no file beside it; a Xamo.ini in use or
+  /// read-only is not replaced (the open error). A Xamo.ini that is a symlink is replaced
+  /// where it leads. Every box goes straight to ui, never through the reporter, so the
+  /// settings' ERROR switch cannot hide them. A write that leaves the file shorter than the
+  /// sample, or a failed close, is reported as a failed write. Returns the window's modal
+  /// result: kModalOk after the file was written, kModalCancel after No or an error.
   static int WriteSample(Ui& ui, FileSystem& files, const std::string& ini_path);
 
   /// The caption, the explanation and the sample as the terminal shows them (UTF-8, one

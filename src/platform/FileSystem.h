@@ -28,7 +28,7 @@ struct FileStat {
 class FileSystem {
  public:
   /// Why a call failed.
-  enum class Error { kNone, kSharing, kNotFound, kExists, kOther };
+  enum class Error { kNone, kSharing, kNotFound, kExists, kUnsupported, kOther };
   static constexpr int kNoFile = -1;
 
   /// The process's file system: the operating system's.
@@ -63,6 +63,10 @@ class FileSystem {
   virtual bool RenameNoReplace(const std::string& from, const std::string& to, Error* error) = 0;
   /// Removes a file's name; open handles keep working.
   virtual bool DeleteFile(const std::string& name, Error* error) = 0;
+  /// True when this process may write the existing file (its permissions and attributes
+  /// allow it); false for a read-only or immutable file and for a name that cannot be
+  /// reached.
+  virtual bool MayWrite(const std::string& name) = 0;
 
   // Working a file in place.
 
@@ -77,6 +81,10 @@ class FileSystem {
   /// Renames from over to in one step, replacing to when it exists: whoever opens to finds
   /// either the former file or the new one, never none or a part.
   virtual bool RenameReplace(const std::string& from, const std::string& to, Error* error) = 0;
+
+  /// Swaps the names of two existing files in one step: whoever opens either name finds
+  /// one of the two files, never none. kUnsupported when the file system cannot do it.
+  virtual bool RenameExchange(const std::string& a, const std::string& b, Error* error) = 0;
 
   // Built on the calls above.
 

@@ -223,6 +223,10 @@ bool PosixFileSystem::DeleteFile(const std::string& name, Error* error) {
   return Fail(error);
 }
 
+bool PosixFileSystem::MayWrite(const std::string& name) {
+  return ::access(OsName(name).c_str(), W_OK) == 0;
+}
+
 int PosixFileSystem::OpenHeld(const std::string& name, Error* error) {
   const std::string os_name = OsName(name);
   short lock = F_WRLCK;  // a write lock needs a descriptor open for writing
@@ -274,5 +278,16 @@ std::string PosixFileSystem::FinalTarget(const std::string& name) {
 
 bool PosixFileSystem::RenameReplace(const std::string& from, const std::string& to, Error* error) {
   if (::rename(OsName(from).c_str(), OsName(to).c_str()) == 0) return true;
+  return Fail(error);
+}
+
+bool PosixFileSystem::RenameExchange(const std::string& a, const std::string& b, Error* error) {
+  if (::renameat2(AT_FDCWD, OsName(a).c_str(), AT_FDCWD, OsName(b).c_str(), RENAME_EXCHANGE) == 0) {
+    return true;
+  }
+  if (errno == EINVAL || errno == ENOSYS) {
+    SetError(error, Error::kUnsupported);
+    return false;
+  }
   return Fail(error);
 }

@@ -23,7 +23,9 @@ class PosixFileSystem : public FileSystem {
   bool CreateFolder(const std::string& name, Error* error) override;
   bool RenameNoReplace(const std::string& from, const std::string& to, Error* error) override;
   bool DeleteFile(const std::string& name, Error* error) override;
+  bool MayWrite(const std::string& name) override;
   int OpenHeld(const std::string& name, Error* error) override;
   std::string FinalTarget(const std::string& name) override;
   bool RenameReplace(const std::string& from, const std::string& to, Error* error) override;
+  bool RenameExchange(const std::string& a, const std::string& b, Error* error) override;
 };

@@ -199,22 +199,29 @@ TEST_F(FilePassUnitTest, ExistingTemporaryNameIsNeverTouched) {
 }
 
 // Whichever step of the exchange fails, the steps before it are undone: the input keeps its
-// name and content, and neither the temporary output nor the moved-away input remains.
+// name and content, and neither the temporary output nor the moved-away input remains. Both
+// ways: the two names swapped in one step, and the renames one by one of a file system that
+// cannot swap (its refused swap is the first rename).
 TEST_F(FilePassUnitTest, FailedExchangeStepIsUndone) {
   struct Row {
     const char* name;
+    bool swap;
     FsCall kind;
     int nth;  // of that kind, counted from the start of the pass
     bool keep_backup;
     bool stale_files;  // a moved-away file and a backup from earlier runs
   };
   const Row rows[] = {
-      {"old moved-away file cannot go", FsCall::kUnlink, 1, true, true},
-      {"input cannot move away", FsCall::kRename, 1, true, false},
-      {"result cannot take the input's name", FsCall::kRename, 2, true, false},
-      {"old backup cannot go", FsCall::kUnlink, 2, true, true},
-      {"former input cannot become the backup", FsCall::kRename, 3, true, false},
-      {"former input cannot be deleted", FsCall::kUnlink, 1, false, false},
+      {"names cannot swap", true, FsCall::kRename, 1, true, false},
+      {"old backup cannot go", true, FsCall::kUnlink, 1, true, true},
+      {"former input cannot become the backup", true, FsCall::kRename, 2, true, false},
+      {"former input cannot be deleted", true, FsCall::kUnlink, 1, false, false},
+      {"old moved-away file cannot go", false, FsCall::kUnlink, 1, true, true},
+      {"input cannot move away", false, FsCall::kRename, 2, true, false},
+      {"result cannot take the input's name", false, FsCall::kRename, 3, true, false},
+      {"old backup cannot go, one by one", false, FsCall::kUnlink, 2, true, true},
+      {"former input cannot become the backup, one by one", false, FsCall::kRename, 4, true, false},
+      {"former input cannot be deleted, one by one", false, FsCall::kUnlink, 1, false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -225,6 +232,7 @@ TEST_F(FilePassUnitTest, FailedExchangeStepIsUndone) {
     }
     InPlace(row.keep_backup);
     ui_.boxes.clear();
+    fs_.SetExchangeSupported(row.swap);
     fs_.Faults().Clear();
     fs_.Faults().FailAt(row.kind, row.nth);
     EXPECT_FALSE(pass_.Run(files_));
@@ -240,6 +248,40 @@ TEST_F(FilePassUnitTest, FailedExchangeStepIsUndone) {
   }
 }
 
+// A kill can come before any call of the exchange. Where two names swap in one step, the
+// input's name holds the former or the new text at each of those instants and at the end;
+// the former text is always under one name or another.
+TEST_F(FilePassUnitTest, InputsNameNeverGoesMissingDuringTheExchange) {
+  for (bool keep_backup : {true, false}) {
+    SCOPED_TRACE(keep_backup ? "backup" : "no backup");
+    WriteBytes(files_.InPath, "a\r\n");
+    WriteBytes(kDir + "in.bak", "older backup");
+    InPlace(keep_backup);
+    fs_.Faults().Clear();
+    std::vector<std::string> seen;  // the input's name before each rename and unlink
+    auto look = [&] {
+      seen.push_back(fs_.Has(files_.InPath) ? fs_.Contents(files_.InPath) : "(missing)");
+      bool former_kept = false;
+      for (const std::string& name : fs_.Files()) former_kept |= fs_.Contents(name) == "a\r\n";
+      EXPECT_TRUE(former_kept) << "before call " << seen.size();
+    };
+    const int renames = fs_.Faults().Uses(FsCall::kRename);
+    const int unlinks = fs_.Faults().Uses(FsCall::kUnlink);
+    for (int nth = 1; nth <= 3; ++nth) {
+      fs_.Faults().RunAt(FsCall::kRename, nth, look);
+      fs_.Faults().RunAt(FsCall::kUnlink, nth, look);
+    }
+    ASSERT_TRUE(pass_.Run(files_));
+    const int calls =
+        fs_.Faults().Uses(FsCall::kRename) - renames + fs_.Faults().Uses(FsCall::kUnlink) - unlinks;
+    EXPECT_EQ(static_cast<std::size_t>(calls), seen.size());
+    for (const std::string& text : seen) EXPECT_TRUE(text == "a\r\n" || text == "b\r\n") << text;
+    EXPECT_EQ("b\r\n", ReadBytes(files_.InPath));
+    EXPECT_EQ(keep_backup ? "a\r\n" : "older backup", ReadBytes(kDir + "in.bak"));
+    EXPECT_FALSE(PathExists(Temporary()));
+  }
+}
+
 TEST_F(FilePassUnitTest, InputNamedLikeItsBackupIsLeftAsItWas) {
   files_.InPath = kDir + "notes.bak";
   WriteBytes(files_.InPath, "a\r\n");
@@ -252,11 +294,16 @@ TEST_F(FilePassUnitTest, InputNamedLikeItsBackupIsLeftAsItWas) {
 }
 
 TEST_F(FilePassUnitTest, InPlaceWithAndWithoutBackup) {
-  for (bool keep_backup : {true, false}) {
-    SCOPED_TRACE(keep_backup ? "backup" : "no backup");
+  for (int way = 0; way < 4; ++way) {
+    const bool keep_backup = way % 2 == 0;
+    fs_.SetExchangeSupported(way < 2);
+    SCOPED_TRACE(std::string(keep_backup ? "backup" : "no backup") +
+                 (way < 2 ? ", names swapped" : ", renames one by one"));
     WriteBytes(files_.InPath, "a\r\n");
     WriteBytes(kDir + "in.bak", "older backup");
-    WriteBytes(MovedAway(), "left over");
+    // The renames one by one need the moved-away name and clear it first; the swap
+    // never uses it.
+    if (way >= 2) WriteBytes(MovedAway(), "left over");
     InPlace(keep_backup);
     ASSERT_TRUE(pass_.Run(files_));
     EXPECT_TRUE(ui_.boxes.empty());
@@ -306,6 +353,50 @@ TEST_F(FilePassUnitTest, FullDiskFailsThePass) {
   fs_.SetDiskSize(8);  // the input and half of the output
   EXPECT_FALSE(pass_.Run(files_));
   EXPECT_EQ(std::vector<std::string>{files_.OutPath + " に書き出せません"}, ui_.Texts());
+}
+
+// Another program truncates, rewrites or replaces the input while the pass reads it. The
+// pass ends with a message and, in place, exchanges nothing: the input's name keeps what the
+// other program left there, and no temporary or backup file appears.
+TEST_F(FilePassUnitTest, InputChangedDuringThePassFailsIt) {
+  struct Row {
+    const char* name;
+    bool in_place;
+    std::function<void(FakeFileSystem&, const std::string&)> change;
+    std::string left;  // the input's bytes afterwards
+  };
+  const Row rows[] = {
+      {"truncated", true, [](FakeFileSystem& fs, const std::string& in) { fs.ChangeFile(in, "a"); },
+       "a"},
+      {"rewritten at the same size", true,
+       [](FakeFileSystem& fs, const std::string& in) { fs.ChangeFile(in, "x\r\nx\r\nx\r\n"); },
+       "x\r\nx\r\nx\r\n"},
+      {"replaced by another file", true,
+       [](FakeFileSystem& fs, const std::string& in) { fs.AddFile(in, "a\r\na\r\na\r\n"); },
+       "a\r\na\r\na\r\n"},
+      {"truncated, separate output", false,
+       [](FakeFileSystem& fs, const std::string& in) { fs.ChangeFile(in, ""); }, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    files_ = PassFiles{kDir + "in.txt", kDir + "out.txt"};
+    WriteBytes(files_.InPath, "a\r\na\r\na\r\n");
+    if (row.in_place) InPlace(true);
+    ui_.boxes.clear();
+    bool changed = false;
+    engine_.onLine = [&] {
+      if (!changed) row.change(fs_, files_.InPath);
+      changed = true;
+    };
+    EXPECT_FALSE(pass_.Run(files_));
+    engine_.onLine = nullptr;
+    EXPECT_EQ(std::vector<std::string>{files_.InPath + " が処理中に変更されました"}, ui_.Texts());
+    EXPECT_EQ(row.left, ReadBytes(files_.InPath));
+    EXPECT_FALSE(PathExists(kDir + "in.bak"));
+    EXPECT_FALSE(PathExists(Temporary()));
+    EXPECT_FALSE(PathExists(MovedAway()));
+    EXPECT_EQ(0, fs_.OpenHandles());
+  }
 }
 
 TEST_F(FilePassUnitTest, DictionariesAreLoadedByTheFirstPassOnly) {

@@ -8,12 +8,14 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "support/FakeFileSystem.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
 
@@ -222,7 +224,75 @@ TEST(HelpTextTest, ShortWriteIsReportedAsWriteError) {
   ASSERT_EQ(pid, waitpid(pid, &status, 0));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(0, WEXITSTATUS(status)) << "1: no write-error box or wrong result; 3: no limit";
-  EXPECT_EQ(kSampleBytes.substr(0, limit), ReadBytes(dir / "Xamo.ini"));
+  // The part written went to a file beside, which is gone again; the settings name stays free.
+  EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+// The sample is written beside Xamo.ini and takes its name only when complete: whichever
+// call fails on the way (the open of the new file, a write, the flush to the disk, the
+// close, the rename), the Xamo.ini there before keeps its bytes and nothing else is left.
+TEST(HelpTextTest, FailedWriteLeavesTheFormerXamoIniWhole) {
+  struct Row {
+    FsCall kind;
+    int nth;
+    const char* box;
+  };
+  const Row rows[] = {
+      {FsCall::kOpen, 1, "ファイルのOpenができませんでした"},
+      {FsCall::kOpen, 2, "ファイルのOpenができませんでした"},
+      {FsCall::kWrite, 1, "ファイルの出力ができませんでした"},
+      {FsCall::kSync, 1, "ファイルの出力ができませんでした"},
+      {FsCall::kClose, 1, "ファイルの出力ができませんでした"},
+      {FsCall::kRename, 1, "ファイルの出力ができませんでした"},
+  };
+  const std::string former = "[File]\r\nIN=mine.txt\r\n";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(FsCallName(row.kind)) + " #" + std::to_string(row.nth));
+    FakeFileSystem files;
+    files.AddFile("/cfg/Xamo.ini", former);
+    files.Faults().FailAt(row.kind, row.nth);
+    FakeUi ui;
+    ui.answers = {kAnswerYes};
+
+    EXPECT_EQ(kModalCancel, HelpText::WriteSample(ui, files, "/cfg/Xamo.ini"));
+
+    EXPECT_EQ((std::vector<std::string>{Question("/cfg/"), row.box}), ui.Texts());
+    EXPECT_EQ(std::vector<std::string>{"/cfg/Xamo.ini"}, files.Files());
+    EXPECT_EQ(former, files.Contents("/cfg/Xamo.ini"));
+    EXPECT_EQ(0, files.OpenHandles());
+  }
+}
+
+// A Xamo.ini that is a symlink stays one: the sample replaces the file it leads to.
+TEST(HelpTextTest, SymlinkedXamoIniStaysALink) {
+  TempDir dir;
+  ASSERT_EQ(0, mkdir((dir / "real").c_str(), 0777));
+  WriteBytes(dir / "real/settings.ini", "mine");
+  ASSERT_EQ(0, symlink("real/settings.ini", (dir / "Xamo.ini").c_str()));
+  FakeUi ui;
+  ui.answers = {kAnswerYes};
+
+  EXPECT_EQ(kModalOk, HelpText::WriteSample(ui, FileSystem::Default(), dir / "Xamo.ini"));
+
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "Xamo.ini"));
+  EXPECT_EQ(kSampleBytes, ReadBytes(dir / "real/settings.ini"));
+  EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(dir.Path()),
+                             std::filesystem::directory_iterator()));
+}
+
+// A full disk takes part of the sample: the former Xamo.ini stays, no part is left.
+TEST(HelpTextTest, FullDiskLeavesTheFormerXamoIniWhole) {
+  FakeFileSystem files;
+  files.AddFile("/cfg/Xamo.ini", "mine");
+  files.SetDiskSize(100);
+  FakeUi ui;
+  ui.answers = {kAnswerYes};
+
+  EXPECT_EQ(kModalCancel, HelpText::WriteSample(ui, files, "/cfg/Xamo.ini"));
+
+  EXPECT_EQ((std::vector<std::string>{Question("/cfg/"), kWriteFailed}), ui.Texts());
+  EXPECT_EQ(std::vector<std::string>{"/cfg/Xamo.ini"}, files.Files());
+  EXPECT_EQ("mine", files.Contents("/cfg/Xamo.ini"));
 }
 
 TEST(HelpTextTest, TerminalTextHasExplanationThenSample) {

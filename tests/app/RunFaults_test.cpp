@@ -1,7 +1,8 @@
 // Fault injection through whole runs: the run object with the scripted front-end and the
 // in-memory file system, failing each open, read, write, fsync, rename, unlink and close of
-// a run in turn. Runs: a separate output, in place with and without a backup, the count
-// list and new dictionary, and the help window's sample.
+// a run in turn. Runs: a separate output, in place with and without a backup (also on a
+// file system that cannot swap two names), the count list and new dictionary, and the help
+// window's sample.
 //
 // Every fault either ends the run with the message of the failed call and exit code 1, the
 // input unchanged, no temporary file and no file left open; or it cannot matter (closing a
@@ -46,6 +47,7 @@ struct Scenario {
   std::string out;        // OUT=
   std::string file_keys;  // more [File] keys
   bool help = false;      // no settings file: the help window writes the sample
+  bool no_swap = false;   // the file system cannot swap two names in one step
   bool large = false;     // kLargeInput instead of kInput
 };
 
@@ -53,10 +55,11 @@ const Scenario kScenarios[] = {
     {"separate output", kOut, ""},
     {"in place with a backup", kIn, "IFSAME=BACKUP\r\n"},
     {"in place without a backup", kIn, "IFSAME=NOBACKUP\r\n"},
+    {"in place with a backup, no swap", kIn, "IFSAME=BACKUP\r\n", false, true},
     {"count list and new dictionary", kOut, "COUNTLIST=YES\r\nNOZERO_DICTOUT=YES\r\n"},
     {"help sample", kOut, "", true},
-    {"large separate output", kOut, "", false, true},
-    {"large in place without a backup", kIn, "IFSAME=NOBACKUP\r\n", false, true},
+    {"large separate output", kOut, "", false, false, true},
+    {"large in place without a backup", kIn, "IFSAME=NOBACKUP\r\n", false, false, true},
 };
 
 const std::string& InputOf(const Scenario& scenario) {
@@ -87,6 +90,7 @@ struct Outcome {
 Outcome RunOnce(const Scenario& scenario, const FsCall* kind = nullptr, int nth = 0) {
   FakeFileSystem files;
   Prepare(files, scenario);
+  files.SetExchangeSupported(!scenario.no_swap);
   if (kind != nullptr) files.Faults().FailAt(*kind, nth);
   FakeUi ui;
   if (scenario.help) {

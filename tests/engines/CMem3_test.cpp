@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "EngineHarness.h"
+#include "platform/Cp932.h"
 #include "regex/TRegExp.h"
 
 namespace {
@@ -98,6 +100,90 @@ TEST_F(CMem3Test, SeveralDictionariesKeepTheirEntriesApart) {
   EXPECT_EQ(kanji.Find, "\x8A\xBF\x8E\x9A");
   EXPECT_EQ(kanji.Replace, "x");
   EXPECT_TRUE(h_.ui.boxes.empty());
+}
+
+// The rule without any literal scan: every entry tested on every converted line; a line
+// no entry replaced goes out as its bytes.
+std::string PlainMode3(const std::vector<TestEntry>& entries, const std::string& input,
+                       bool ignore_case, std::vector<std::uint32_t>* counts) {
+  TRegExp re;
+  re.SetGlobal(true);
+  re.SetIgnoreCase(ignore_case);
+  counts->assign(entries.size(), 0);
+  std::string out;
+  std::size_t start = 0;
+  while (start < input.size()) {
+    std::size_t end = input.find('\n', start);
+    const bool terminated = end != std::string::npos;
+    if (!terminated) end = input.size();
+    const std::string bytes = input.substr(start, end - start);
+    std::u16string line = cp932::ToUtf16(bytes);
+    bool changed = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      re.SetPattern(cp932::ToUtf16(entries[i].find));
+      if (re.Test(line) != TRegExp::Result::kMatch) continue;
+      ++(*counts)[i];
+      std::u16string result;
+      re.Replace(line, cp932::ToUtf16(entries[i].replace), &result);
+      line.swap(result);
+      changed = true;
+    }
+    out += changed ? cp932::FromUtf16(line) : bytes;
+    if (terminated) out += "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
+// Patterns with literals (kanji, kana, letters, digits, escapes) and without, on lines that
+// hold undefined bytes and lone lead bytes, with and without IgnoreCase: the engine, which
+// skips the patterns whose literal a line lacks, gives what every pattern run on every line
+// gives.
+TEST(CMem3LiteralTest, MatchesEveryPatternOnEveryLine) {
+  const std::vector<std::string> pattern_tokens = {
+      "\x93\x8c", "\x8b\x9e", "\x82\xa0",     "A", "a",    "b", "1", "\\d", ".", "[ab]",
+      "\\u6771",  "b+",       "(a|\x82\xa2)", "^", "\\x41"};
+  const std::vector<std::string> line_tokens = {"\x93\x8c", "\x8b\x9e", "\x82\xa0", "\x82\xa2",
+                                                "A",        "a",        "b",        "B",
+                                                "1",        " ",        "\x85\x41", "\x82"};
+  const std::vector<std::string> replace_tokens = {"\x93\x8c", "a", "B", "$&", "\x82\xa0", "1"};
+  std::mt19937 rng(31);
+  auto upto = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
+  auto pick = [&](const std::vector<std::string>& tokens) {
+    return tokens[static_cast<std::size_t>(upto(static_cast<int>(tokens.size()) - 1))];
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<TestEntry> entries;
+    for (int i = upto(5); i >= 0; --i) {
+      TestEntry e;
+      for (int t = upto(2); t >= 0; --t) e.find += pick(pattern_tokens);
+      for (int t = upto(2); t >= 0; --t) e.replace += pick(replace_tokens);
+      entries.push_back(e);
+    }
+    std::string input;
+    for (int l = upto(5); l >= 0; --l) {
+      for (int t = upto(12); t > 0; --t) input += pick(line_tokens);
+      input += "\n";
+    }
+    const bool ignore_case = upto(1) == 1;
+    std::string dump = ignore_case ? "ignore case; entries:" : "entries:";
+    for (const TestEntry& e : entries)
+      dump += " [" + Visible(e.find) + " -> " + Visible(e.replace) + "]";
+    SCOPED_TRACE(dump + "\ninput: " + Visible(input));
+
+    EngineHarness h(3);
+    auto re = std::make_unique<TRegExp>();
+    re->SetGlobal(true);
+    re->SetIgnoreCase(ignore_case);
+    CMem3 engine(h.ini, &h.msg, &h.progress, std::move(re));
+    ASSERT_TRUE(h.Load(engine, entries));
+    bool ok = false;
+    const std::string output = h.Output(engine, input, &ok);
+    ASSERT_TRUE(ok);
+    std::vector<std::uint32_t> counts;
+    ASSERT_EQ(Visible(PlainMode3(entries, input, ignore_case, &counts)), Visible(output));
+    ASSERT_EQ(counts, EngineHarness::Counts(engine));
+  }
 }
 
 }  // namespace

@@ -255,21 +255,29 @@ TEST(CMemTest, IndexIsShrunkToItsEntriesAfterLoading) {
   EXPECT_EQ('a', first.KeyLow);
 }
 
+// What a random comparison varies.
+struct RandomShape {
+  int ends_inside_percent;  // replacements that end inside a character
+  int counter_percent;      // runs whose lines all show the entry counter
+  int long_line_percent;    // lines of long_tokens tokens and more
+  int long_tokens;
+};
+
 // Random dictionaries and lines against the plain rule. The alphabets are small so that
 // entries meet often; double-byte characters have trail bytes that equal letters, the
 // delimiter or lead bytes, and some replacements end inside a character, which shifts
-// the character boundaries of the rest of the line. Some lines are long enough (256
-// bytes) to be searched by their rarest byte.
-TEST(CMemTest, MatchesThePlainRuleOnRandomDictionariesAndLines) {
+// the character boundaries of the rest of the line. Blanks and 0x82 0xA0 occur in no find
+// text: long lines are cut into pieces after them.
+void CompareWithThePlainRule(const RandomShape& shape, std::uint32_t seed) {
   const std::vector<std::string> line_tokens = {
       "a",        "b",        "A",        "@",        " ",    "\x83", "\x41", "\x61",
-      "\x83\x41", "\x83\x61", "\x83\x83", "\xe0\x40", "\x81", "aa",   "ab"};
+      "\x83\x41", "\x83\x61", "\x83\x83", "\xe0\x40", "\x81", "aa",   "ab",   "\x82\xa0"};
   // x occurs only where a replacement put it.
   const std::vector<std::string> find_tokens = {
       "a", "b", "A", "@", "\x83\x41", "\x83\x61", "\x83\x83", "\xe0\x40", "\x83@", "x", "xa"};
   const std::vector<std::string> replace_tokens = {"a",        "b",    "A",  "x",  "\x83\x41",
                                                    "\x83\x83", "\x83", "aa", "aaa"};
-  std::mt19937 rng(20240531);
+  std::mt19937 rng(seed);
   auto pick = [&](const std::vector<std::string>& tokens) {
     return tokens[std::uniform_int_distribution<std::size_t>(0, tokens.size() - 1)(rng)];
   };
@@ -286,20 +294,21 @@ TEST(CMemTest, MatchesThePlainRuleOnRandomDictionariesAndLines) {
       Entry e;
       for (int t = 1 + upto(2); t > 0; --t) e.find += pick(find_tokens);
       for (int t = upto(3); t > 0; --t) e.replace += pick(replace_tokens);
-      if (chance(10)) e.replace += "\x83";  // ends inside a character
+      if (chance(shape.ends_inside_percent)) e.replace += "\x83";  // ends inside a character
       entries.push_back(e);
     }
     std::string input;
     const int lines = 1 + upto(8);
     for (int l = 0; l < lines; ++l) {
-      const int tokens = chance(8) ? 250 + upto(450) : upto(25);
+      const int tokens =
+          chance(shape.long_line_percent) ? shape.long_tokens + upto(shape.long_tokens) : upto(25);
       for (int t = 0; t < tokens; ++t) input += pick(line_tokens);
       if (l + 1 < lines || chance(70)) input += "\n";
     }
     RunSetup setup;
     setup.cutEmptyLine = chance(30);
     setup.errorsOn = chance(85);
-    setup.longLines = chance(30);
+    setup.longLines = chance(shape.counter_percent);
     setup.abortAt = chance(5) ? 1 + upto(5) : 0;
     setup.inBufKB = 1 + upto(1);
     setup.outBufKB = 1 + upto(1);
@@ -327,6 +336,19 @@ TEST(CMemTest, MatchesThePlainRuleOnRandomDictionariesAndLines) {
       ASSERT_EQ(plain.boxes[i].question, fast.boxes[i].question);
     }
   }
+}
+
+// Both ways of the engine: the character walk (entry counter shown, or a replacement that
+// ends inside a character) and the cascade; some lines are long enough (256 bytes) to be
+// searched by their rarest byte.
+TEST(CMemTest, MatchesThePlainRuleOnRandomDictionariesAndLines) {
+  CompareWithThePlainRule({10, 30, 8, 250}, 20240531);
+}
+
+// The cascade alone, on lines long enough to be cut into pieces (and to outgrow Work of 1
+// or 2 KB, which makes the line go through again in one piece when the question comes).
+TEST(CMemTest, CascadeMatchesThePlainRuleOnLongLinesCutIntoPieces) {
+  CompareWithThePlainRule({0, 0, 30, 700}, 20240611);
 }
 
 }  // namespace

@@ -145,6 +145,34 @@ TEST_P(FileSystemContractTest, RenameNeverReplaces) {
   EXPECT_EQ(Error::kNotFound, why);
 }
 
+// Two names swap in one step; each open file stays the file it was. A missing partner
+// changes nothing.
+TEST_P(FileSystemContractTest, RenameExchangeSwapsTwoNames) {
+  bench().Put(bench() / "a", "first");
+  bench().Put(bench() / "b", "second");
+  const int reader = files().OpenShared(bench() / "a", nullptr);
+  ASSERT_NE(FileSystem::kNoFile, reader);
+  Error why = Error::kNone;
+  if (!files().RenameExchange(bench() / "a", bench() / "b", &why) && why == Error::kUnsupported) {
+    files().Close(reader, nullptr);
+    GTEST_SKIP() << "the test folder's file system cannot swap two names";
+  }
+  EXPECT_EQ(Error::kNone, why);
+  EXPECT_EQ("second", bench().Get(bench() / "a"));
+  EXPECT_EQ("first", bench().Get(bench() / "b"));
+  char bytes[8] = {};
+  std::size_t got = 0;
+  ASSERT_TRUE(files().Read(reader, bytes, sizeof bytes, &got, nullptr));
+  EXPECT_EQ("first", std::string(bytes, got));
+  files().Close(reader, nullptr);
+
+  EXPECT_FALSE(files().RenameExchange(bench() / "a", bench() / "none", &why));
+  EXPECT_EQ(Error::kNotFound, why);
+  EXPECT_EQ("second", bench().Get(bench() / "a"));
+  EXPECT_TRUE(files().MayWrite(bench() / "a"));
+  EXPECT_FALSE(files().MayWrite(bench() / "none"));
+}
+
 TEST_P(FileSystemContractTest, SameFileAndIdentity) {
   bench().Put(bench() / "in.txt", "x");
   bench().Put(bench() / "other.txt", "x");

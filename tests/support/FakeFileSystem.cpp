@@ -118,6 +118,19 @@ bool FakeFileSystem::RenameReplace(const std::string& from, const std::string& t
   return true;
 }
 
+bool FakeFileSystem::RenameExchange(const std::string& a, const std::string& b, Error* error) {
+  const std::string a_key = FakeFileTree::Key(a);
+  const std::string b_key = FakeFileTree::Key(b);
+  if (!Use(FsCall::kRename, a_key, false, error)) return false;
+  if (!exchange_supported_) return Fail(error, Error::kUnsupported);
+  std::shared_ptr<FakeNode> a_node = tree_.Find(a_key);
+  std::shared_ptr<FakeNode> b_node = tree_.Find(b_key);
+  if (a_node == nullptr || b_node == nullptr) return Fail(error, Error::kNotFound);
+  tree_.Link(a_key, b_node);
+  tree_.Link(b_key, a_node);
+  return true;
+}
+
 bool FakeFileSystem::Read(int file, void* buffer, std::size_t n, std::size_t* got, Error* error) {
   *got = 0;
   Handle* handle = Find(file);
@@ -238,6 +251,10 @@ bool FakeFileSystem::DeleteFile(const std::string& name, Error* error) {
   if (tree_.Find(key) == nullptr) return Fail(error, Error::kNotFound);
   tree_.Unlink(key);
   return true;
+}
+
+bool FakeFileSystem::MayWrite(const std::string& name) {
+  return tree_.Find(FakeFileTree::Key(name)) != nullptr;
 }
 
 void FakeFileSystem::AddFolder(const std::string& name) {

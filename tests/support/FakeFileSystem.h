@@ -40,12 +40,16 @@ class FakeFileSystem : public FileSystem {
   bool CreateFolder(const std::string& name, Error* error) override;
   bool RenameNoReplace(const std::string& from, const std::string& to, Error* error) override;
   bool DeleteFile(const std::string& name, Error* error) override;
+  /// Every file may be written.
+  bool MayWrite(const std::string& name) override;
   /// Counted as an open; the handle reads, and neither readers nor writers may join it.
   int OpenHeld(const std::string& name, Error* error) override;
   /// There are no links: the full name.
   std::string FinalTarget(const std::string& name) override;
   /// Counted as a rename.
   bool RenameReplace(const std::string& from, const std::string& to, Error* error) override;
+  /// Counted as a rename (of a); kUnsupported after SetExchangeSupported(false).
+  bool RenameExchange(const std::string& a, const std::string& b, Error* error) override;
 
   /// Puts a file with these bytes, creating its missing folders; replaces a file of that
   /// name by a new one (as writing a new file and renaming it over would).
@@ -64,6 +68,9 @@ class FakeFileSystem : public FileSystem {
   int OpenHandles() const { return static_cast<int>(handles_.size()); }
 
   FaultPlan& Faults() { return plan_; }
+  /// Whether RenameExchange works, as on most local file systems (the default), or is
+  /// refused as by a file system that cannot swap two names.
+  void SetExchangeSupported(bool supported) { exchange_supported_ = supported; }
   /// Writes fail (after storing what fits) once the files together would hold more than
   /// bytes. Files deleted while open count until they are closed.
   void SetDiskSize(std::uint64_t bytes) { disk_size_ = bytes; }
@@ -89,5 +96,6 @@ class FakeFileSystem : public FileSystem {
   std::map<int, Handle> handles_;
   int next_handle_ = 3;
   std::uint64_t disk_size_ = UINT64_MAX;
+  bool exchange_supported_ = true;
   std::vector<Call> calls_;
 };

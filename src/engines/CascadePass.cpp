@@ -1,0 +1,151 @@
+// Tested by CascadePass_test.cpp and through the mode 1 engine (CMem_test.cpp, against a
+// plain implementation of the rule kept in the tests).
+#include "engines/CascadePass.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "engines/OverlapAutomaton.h"
+#include "platform/Cp932.h"
+
+namespace {
+
+inline bool IsLead(char c) { return cp932::IsLeadByte(static_cast<unsigned char>(c)); }
+
+// Whether position x of text is a character boundary, given a boundary *bound <= x. The
+// position after a byte that is no lead byte is always one, and a run of lead-range bytes
+// pairs up from its start. Moves *bound to the boundary at or just after x, so that a
+// left-to-right search looks at every byte at most twice.
+bool AtBoundary(const char* text, std::size_t* bound, std::size_t x) {
+  std::size_t y = x;
+  while (y > *bound && IsLead(text[y - 1])) --y;
+  const bool at = ((x - y) & 1) == 0;
+  *bound = at ? x : x + 1;
+  return at;
+}
+
+// The first character boundary at or after x.
+std::size_t BoundaryFrom(const std::string& text, std::size_t x) {
+  std::size_t bound = 0;
+  return AtBoundary(text.data(), &bound, x) ? x : x + 1;
+}
+
+}  // namespace
+
+CascadePass::CascadePass(const OverlapAutomaton& automaton, std::uint32_t entry_count)
+    : automaton_(automaton), queued_((std::size_t{entry_count} + 63) / 64, 0) {}
+
+void CascadePass::Queue(std::uint32_t entry) {
+  std::uint64_t& word = queued_[entry >> 6];
+  const std::uint64_t bit = std::uint64_t{1} << (entry & 63);
+  if ((word & bit) != 0) return;
+  word |= bit;
+  heap_.push_back(entry);
+  std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
+}
+
+std::uint32_t CascadePass::Pop() {
+  std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
+  const std::uint32_t entry = heap_.back();
+  heap_.pop_back();
+  queued_[entry >> 6] &= ~(std::uint64_t{1} << (entry & 63));
+  return entry;
+}
+
+bool CascadePass::Run(std::string& text, const Texts& texts, HitSink& hits) {
+  found_.clear();
+  automaton_.Scan(text.data(), text.size(), [this](std::uint32_t e, std::size_t end) {
+    Queue(e);
+    if (found_.size() <= kFoundKept) found_.push_back({e, static_cast<std::uint32_t>(end)});
+  });
+  pristine_ = found_.size() <= kFoundKept;
+  while (!heap_.empty()) {
+    if (!ApplyEntry(Pop(), text, texts, hits)) {
+      while (!heap_.empty()) Pop();
+      return false;
+    }
+  }
+  return true;
+}
+
+// The occurrences are searched in the text as it was when the entry began; after a hit
+// the search goes on right after the find text, which is where the rule goes on after the
+// inserted text. The new text is built beside the old one and takes its place at the end.
+bool CascadePass::ApplyEntry(std::uint32_t entry, std::string& text, const Texts& texts,
+                             HitSink& hits) {
+  const Entry1& e = texts.entries[entry];
+  const std::size_t find_length = e.FindLength;
+  const std::size_t replace_length = e.ReplaceLength;
+  const std::size_t length = text.size();
+  if (find_length == 0 || find_length > length) return true;
+  const char* find = texts.finds + e.FindOffset;
+  const char* replace = replace_length > 0 ? texts.replacements + e.ReplaceOffset : nullptr;
+  const char* old = text.data();
+
+  next_.clear();
+  edits_.clear();
+  std::size_t copied = 0;  // the old text before this has gone into next_
+  std::size_t bound = 0;   // a known character boundary of the old text
+  std::size_t pos = 0;     // where the search goes on
+  std::uint64_t now = length;
+  std::size_t next_found = 0;  // in found_, while the text is as the scan saw it
+  while (pos + find_length <= length) {
+    std::size_t x;
+    if (pristine_) {
+      while (next_found < found_.size() &&
+             (found_[next_found].entry != entry || found_[next_found].end - find_length < pos)) {
+        ++next_found;
+      }
+      if (next_found == found_.size()) break;
+      x = found_[next_found].end - find_length;  // a character boundary
+    } else {
+      const void* found = memmem(old + pos, length - pos, find, find_length);
+      if (found == nullptr) break;
+      x = static_cast<std::size_t>(static_cast<const char*>(found) - old);
+      if (!AtBoundary(old, &bound, x)) {
+        pos = x + 1;
+        continue;
+      }
+    }
+    const std::uint64_t after = now - find_length + replace_length;
+    if (!hits.Hit(entry, now, after)) return false;
+    now = after;
+    next_.append(old + copied, x - copied);
+    edits_.push_back(static_cast<std::uint32_t>(next_.size()));
+    if (replace_length > 0) next_.append(replace, replace_length);
+    copied = pos = bound = x + find_length;
+  }
+  if (edits_.empty()) return true;
+  pristine_ = false;
+  next_.append(old + copied, length - copied);
+  text.swap(next_);
+  Rescan(text, entry, static_cast<std::uint32_t>(replace_length));
+  return true;
+}
+
+// An occurrence that was not in the text before must overlap an inserted text, or take in
+// the place where a deleted one was: it lies within the longest find text less one byte
+// of it on either side. Windows that touch are scanned as one.
+void CascadePass::Rescan(const std::string& text, std::uint32_t entry,
+                         std::uint32_t insert_length) {
+  const std::size_t reach = automaton_.MaxLength() - 1;
+  const std::size_t length = text.size();
+  auto from = [&](std::size_t at) { return at > reach ? at - reach : 0; };
+  std::size_t i = 0;
+  while (i < edits_.size()) {
+    const std::size_t lo = from(edits_[i]);
+    std::size_t hi = edits_[i] + insert_length + reach;
+    while (i + 1 < edits_.size() && from(edits_[i + 1]) <= hi) {
+      ++i;
+      hi = edits_[i] + insert_length + reach;
+    }
+    ++i;
+    hi = std::min(hi, length);
+    const std::size_t start = BoundaryFrom(text, lo);
+    if (start >= hi) continue;
+    automaton_.Scan(text.data() + start, hi - start, [this, entry](std::uint32_t e, std::size_t) {
+      if (e > entry) Queue(e);
+    });
+  }
+}

@@ -1,0 +1,52 @@
+// Which patterns of mode 3 can match a line, told from literals they require (see
+// regex/RequiredLiteral.h), before the line is converted to UTF-16 or any pattern runs.
+//
+// Each entry's literal is converted to CP932 once; one overlapping scan of the line's
+// bytes (OverlapAutomaton, matches at any byte) then finds every literal that occurs. When
+// a literal occurs in the UTF-16 form of a line, its CP932 form occurs in the line's bytes:
+// the conversion maps the line piece by piece, and each piece that gives a character other
+// than a reserved code point comes back as the same bytes. (Where the pieces begin is the
+// converter's business: a lead byte before a byte that cannot be a trail byte stands alone
+// there, so the scan does not look at character starts.) Literals that would not come back
+// from CP932 as they are (characters CP932 lacks, reserved code points) are dropped: their
+// entries are always tried.
+//
+//   literals {u"東京", u"", u"大阪"}; ScanLine("東京都")
+//     -> MayMatch(0) true, MayMatch(1) true (no literal), MayMatch(2) false
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engines/OverlapAutomaton.h"
+
+class LiteralPrefilter {
+ public:
+  /// literals[i] is entry i's literal; an empty one leaves the entry always tried. Throws
+  /// std::bad_alloc when memory runs out.
+  void Build(const std::vector<std::u16string>& literals);
+
+  /// Finds the literals in a CP932 line; the answers below hold until the next call.
+  void ScanLine(std::string_view line);
+  /// Whether entry i may match the scanned line.
+  bool MayMatch(std::uint32_t i) const {
+    return !filtered_[i] || ((found_[i >> 6] >> (i & 63)) & 1) != 0;
+  }
+  /// Whether entry i may match line, the scanned line after replacements (UTF-16).
+  bool MayMatch(std::uint32_t i, std::u16string_view line) const {
+    return !filtered_[i] || line.find(literals_[i]) != std::u16string_view::npos;
+  }
+  /// Every entry has a literal and none occurs in the scanned line.
+  bool NoneCanMatch() const { return every_entry_filtered_ && found_list_.empty(); }
+
+ private:
+  std::vector<bool> filtered_;            // per entry: has a literal
+  std::vector<std::u16string> literals_;  // per entry, UTF-16 (empty when not filtered)
+  std::vector<std::uint32_t> entry_of_;   // per automaton text: its entry
+  OverlapAutomaton automaton_;
+  std::vector<std::uint64_t> found_;       // per entry: its literal occurs in the line
+  std::vector<std::uint32_t> found_list_;  // the entries set in found_
+  bool every_entry_filtered_ = false;
+};
