@@ -6,6 +6,7 @@
 // have shown their one message through the reporter and return false.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -70,6 +71,10 @@ class CFile {
 
   /// The largest buffer: sizes are held in 32 bits.
   static constexpr std::uint64_t kMaxCapacity = 0xFFFFFFFFu;
+  /// The size of one read or write of the file. Files move in chunks this large, apart
+  /// from the line buffer, whose Capacity only limits the length of a line: few large calls
+  /// cost much less than many small ones.
+  static constexpr std::size_t kChunkBytes = 64 * 1024;
   /// The sharing-violation prefix of message 1.
   static const char* const kSharingPrefix;
 

@@ -13,7 +13,9 @@
 // the scan jump from LF to LF with memchr, looking at each byte once.
 #include "fileio/CFileIn.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/Ui.h"
 
@@ -37,10 +39,13 @@ bool CFileIn::Open(const std::string& name) {
     AtEnd = true;
     return false;
   }
+  ahead_pos_ = 0;
+  ahead_size_ = 0;
   if (!PrepareBuffer(wanted)) {
     AtEnd = true;
     return false;
   }
+  if (ahead_ == nullptr) ahead_.reset(new (std::nothrow) char[kChunkBytes]);
   std::int64_t size = files_.Size(fd_);
   if (size < 0) {
     ReportFileError(FileError::kTooLarge);
@@ -61,19 +66,30 @@ bool CFileIn::Open(const std::string& name) {
 
 bool CFileIn::ReadChunk(char* dest, std::uint32_t count) {
   if (AtEnd) return true;
-  std::size_t got = 0;
-  if (!files_.Read(fd_, dest, count, &got, nullptr)) {
-    AtEnd = false;
-    DataEnd = dest;
-    return false;
+  if (ahead_size_ == 0) {
+    // A request of a chunk or more goes straight to the line buffer.
+    const bool direct = ahead_ == nullptr || count >= kChunkBytes;
+    char* into = direct ? dest : ahead_.get();
+    std::size_t got = 0;
+    if (!files_.Read(fd_, into, direct ? count : kChunkBytes, &got, nullptr)) {
+      AtEnd = false;
+      DataEnd = dest;
+      return false;
+    }
+    AtEnd = got == 0;
+    if (direct || AtEnd) {
+      DataEnd = dest + got;
+      return true;
+    }
+    ahead_pos_ = 0;
+    ahead_size_ = got;
   }
-  if (got == 0) {
-    AtEnd = true;
-    DataEnd = dest;
-  } else {
-    AtEnd = false;
-    DataEnd = dest + got;
-  }
+  const std::size_t n = std::min<std::size_t>(count, ahead_size_);
+  std::memcpy(dest, ahead_.get() + ahead_pos_, n);
+  ahead_pos_ += n;
+  ahead_size_ -= n;
+  AtEnd = false;
+  DataEnd = dest + n;
   return true;
 }
 

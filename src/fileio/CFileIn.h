@@ -5,9 +5,14 @@
 // LineStart with LineLength bytes, its line end left out. The line's bytes stay valid until
 // the next ReadLine, which may move them. Others may read the file while it is open here;
 // nobody may write it.
+//
+// The file is read in chunks of kChunkBytes into a read-ahead that refills the line buffer,
+// so that reads stay large whatever the line buffer's size; the line buffer (Capacity
+// bytes) holds the lines being read and limits their length.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "fileio/CFile.h"
@@ -26,8 +31,10 @@ class CFileIn : public CFile, public LineSource {
   bool OpenExclusive(const std::string& name);
   /// The next line by the line end kind. True with AtEnd set when there is none.
   bool ReadLine(LineEnd kind) override;
-  /// One read of up to count bytes into dest. Sets AtEnd when the file has no more bytes,
-  /// else DataEnd past the bytes read. Does nothing when AtEnd is already set.
+  /// Up to count bytes into dest: what the read-ahead holds, after one read of the file
+  /// when it is empty. Sets AtEnd when the file has no more bytes, else DataEnd past the
+  /// bytes delivered. Does nothing when AtEnd is already set. False (no message) when the
+  /// read fails.
   bool ReadChunk(char* dest, std::uint32_t count);
 
   /// Where the search for the next line begins; null after Open and after the last,
@@ -55,4 +62,9 @@ class CFileIn : public CFile, public LineSource {
 
   bool buffer_grew_ = false;  // the buffer grew while the last line was read
   bool exclusive_ = false;    // Open holds the file (OpenExclusive)
+  // The read-ahead: kChunkBytes, or null when memory was refused (the file is then read
+  // straight into the line buffer). Its unread bytes start at ahead_pos_.
+  std::unique_ptr<char[]> ahead_;
+  std::size_t ahead_pos_ = 0;
+  std::size_t ahead_size_ = 0;
 };

@@ -2,6 +2,7 @@
 #include "fileio/CFileOut.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/Ui.h"
 
@@ -14,6 +15,7 @@ bool CFileOut::OpenFile(const std::string& name, bool create_new) {
   std::uint64_t wanted = KbToBytes(ini_ != nullptr ? ini_->OutBufKB : 4);
   Capacity = wanted <= kMaxCapacity ? static_cast<std::uint32_t>(wanted) : 0;
   if (IsOpen()) FlushAndClose();
+  behind_size_ = 0;  // lines a file closed without a flush kept never reach this one
 
   FileSystem::Error why = FileSystem::Error::kNone;
   fd_ = files_.CreateExclusive(name, create_new, &why);
@@ -22,6 +24,7 @@ bool CFileOut::OpenFile(const std::string& name, bool create_new) {
     return false;
   }
   if (!PrepareBuffer(wanted)) return false;
+  if (behind_ == nullptr) behind_.reset(new (std::nothrow) char[kChunkBytes]);
   DataEnd = buffer_ + Capacity;
   WritePos = buffer_;
   LineMark = nullptr;
@@ -38,7 +41,7 @@ bool CFileOut::Write(const char* data, std::size_t n) {
   // The data must stay strictly below the buffer's end.
   auto fits = [&] { return static_cast<std::uint64_t>(WritePos - buffer_) + n < Capacity; };
   if (!fits()) {
-    if (LineMark != nullptr && !Flush()) return false;
+    if (!CollectLines()) return false;
     while (!fits()) {
       if (AskGrowBuffer(2) != kAnswerYes) return false;
       std::uint64_t step = KbToBytes(ini_ != nullptr ? ini_->OutBufKB : 4);
@@ -90,12 +93,31 @@ bool CFileOut::Resize(std::uint64_t new_size) {
   return true;
 }
 
-bool CFileOut::Flush() {
-  if (LineMark == nullptr) return false;
+bool CFileOut::WriteToFile(const char* data, std::size_t n) {
+  if (files_.Write(fd_, data, n, nullptr)) return true;
+  ReportFileError(FileError::kCannotWrite);
+  return false;
+}
+
+bool CFileOut::WriteBehind() {
+  if (behind_size_ == 0) return true;
+  if (!WriteToFile(behind_.get(), behind_size_)) return false;
+  behind_size_ = 0;
+  return true;
+}
+
+bool CFileOut::CollectLines() {
+  if (LineMark == nullptr) return true;
   const std::size_t complete = static_cast<std::size_t>(LineMark - buffer_);
-  if (complete > 0 && !files_.Write(fd_, buffer_, complete, nullptr)) {
-    ReportFileError(FileError::kCannotWrite);
-    return false;
+  if (complete > 0) {
+    const bool copy = behind_ != nullptr && complete < kChunkBytes;
+    if ((!copy || behind_size_ + complete > kChunkBytes) && !WriteBehind()) return false;
+    if (copy) {
+      std::memcpy(behind_.get() + behind_size_, buffer_, complete);
+      behind_size_ += complete;
+    } else if (!WriteToFile(buffer_, complete)) {
+      return false;
+    }
   }
   const std::size_t unfinished = static_cast<std::size_t>(WritePos - LineMark);
   if (unfinished > 0) std::memmove(buffer_, LineMark, unfinished);
@@ -105,9 +127,14 @@ bool CFileOut::Flush() {
   return true;
 }
 
+bool CFileOut::Flush() {
+  if (!HasCompletedLines()) return false;
+  return CollectLines() && WriteBehind();
+}
+
 bool CFileOut::FlushAndClose() {
   if (!IsOpen()) return true;
-  const bool ok = LineMark == nullptr || Flush();
+  const bool ok = !HasCompletedLines() || Flush();
   // A failing close may be the first news of a write that never reached the disk (network
   // file systems report deferred write errors there): the output is then incomplete.
   const bool closed = Close();
@@ -117,11 +144,12 @@ bool CFileOut::FlushAndClose() {
   if (WritePos > buffer_) std::memset(buffer_, 0, static_cast<std::size_t>(WritePos - buffer_));
   WritePos = buffer_;
   LineMark = nullptr;
+  behind_size_ = 0;
   return ok && closed;
 }
 
 bool CFileOut::Sync() {
-  if (LineMark != nullptr && !Flush()) return false;
+  if (HasCompletedLines() && !Flush()) return false;
   if (!files_.Sync(fd_, nullptr)) {
     ReportFileError(FileError::kCannotWrite);
     return false;

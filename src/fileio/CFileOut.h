@@ -5,12 +5,20 @@
 // last completed line ever reach the file; an unfinished line stays in the buffer and is
 // dropped at close. Nobody else may open the file while it is open here.
 //
+// The line buffer (Capacity bytes) holds the line being written and limits its length.
+// When it is full, its completed lines move to a write-behind of kChunkBytes, which goes to
+// the file when it is full, so that the file gets few large writes whatever the line
+// buffer's size; Flush, Sync and FlushAndClose write out everything completed. A refused
+// write keeps its bytes where they were and shows kCannotWrite.
+//
 // Invariants: buffer start <= WritePos < DataEnd = buffer start + Capacity; LineMark, when
-// set, lies between the buffer start and WritePos; the bytes from WritePos on are zero.
+// set, lies between the buffer start and WritePos; the bytes from WritePos on are zero; the
+// write-behind holds only completed lines, all older than the line buffer's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "fileio/CFile.h"
@@ -39,8 +47,9 @@ class CFileOut : public CFile, public LineSink {
   /// Enlarges the buffer to new_size bytes keeping the buffered output. False after
   /// kNoBuffer.
   bool Resize(std::uint64_t new_size) override;
-  /// Writes the completed lines. False, without a message, when there are none; false
-  /// after kCannotWrite when the file refuses them (the buffer keeps them).
+  /// Writes the completed lines, those in the write-behind first. False, without a
+  /// message, when there are none; false after kCannotWrite when the file refuses them
+  /// (the buffers keep them).
   bool Flush();
   /// Writes the completed lines and closes the file; an unfinished line is dropped. True
   /// when the completed lines reached the file and the close succeeded. False after
@@ -63,4 +72,19 @@ class CFileOut : public CFile, public LineSink {
 
  private:
   bool OpenFile(const std::string& name, bool create_new);
+  // Completed lines in either buffer.
+  bool HasCompletedLines() const { return LineMark != nullptr || behind_size_ > 0; }
+  // Moves the completed lines of the line buffer behind the write-behind's, writing the
+  // write-behind out first when they do not fit, and the lines directly when they fill a
+  // chunk by themselves. False after kCannotWrite, with nothing moved.
+  bool CollectLines();
+  // Writes the write-behind out. False after kCannotWrite, with its bytes kept.
+  bool WriteBehind();
+  // One write to the file. False after kCannotWrite.
+  bool WriteToFile(const char* data, std::size_t n);
+
+  // The write-behind: kChunkBytes, or null when memory was refused (lines are then written
+  // straight from the line buffer).
+  std::unique_ptr<char[]> behind_;
+  std::size_t behind_size_ = 0;
 };

@@ -27,6 +27,12 @@ const std::string kIn = "/run/in.txt";
 const std::string kOut = "/run/out.txt";
 const std::string kDict = "/run/dict.txt";
 const std::string kInput = "abc\r\nxyz\r\nabc\r\n";
+// An input of several chunks of the file objects: the reads and writes of its middle fail.
+const std::string kLargeInput = [] {
+  std::string input;
+  while (input.size() < 200000) input += "abc\r\nxyz\r\n";
+  return input;
+}();
 
 const char kExchangeError[] =
     "ファイルの後処理に失敗しました\n"
@@ -42,6 +48,7 @@ struct Scenario {
   std::string file_keys;  // more [File] keys
   bool help = false;      // no settings file: the help window writes the sample
   bool no_swap = false;   // the file system cannot swap two names in one step
+  bool large = false;     // kLargeInput instead of kInput
 };
 
 const Scenario kScenarios[] = {
@@ -51,11 +58,17 @@ const Scenario kScenarios[] = {
     {"in place with a backup, no swap", kIn, "IFSAME=BACKUP\r\n", false, true},
     {"count list and new dictionary", kOut, "COUNTLIST=YES\r\nNOZERO_DICTOUT=YES\r\n"},
     {"help sample", kOut, "", true},
+    {"large separate output", kOut, "", false, false, true},
+    {"large in place without a backup", kIn, "IFSAME=NOBACKUP\r\n", false, false, true},
 };
+
+const std::string& InputOf(const Scenario& scenario) {
+  return scenario.large ? kLargeInput : kInput;
+}
 
 // The files a run starts with.
 void Prepare(FakeFileSystem& files, const Scenario& scenario) {
-  files.AddFile(kIn, kInput);
+  files.AddFile(kIn, InputOf(scenario));
   files.AddFile(kDict, "abc def\r\nnone x\r\n");
   files.AddFile("/run/in.bak", "older backup");  // replaced by an in-place run's backup
   if (!scenario.help) {
@@ -168,7 +181,7 @@ TEST(RunFaultsTest, EveryFailingCallEndsTheRunCleanly) {
           if (box.kind == MsgKind::Error && error == nullptr) error = &box;
         }
         EXPECT_EQ(ExpectedMessage(scenario, hit), error != nullptr ? error->text : "(none)");
-        EXPECT_EQ(kInput, faulty.files.at(kIn));
+        EXPECT_EQ(InputOf(scenario), faulty.files.at(kIn));
       }
     }
   }

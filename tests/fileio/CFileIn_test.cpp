@@ -8,6 +8,7 @@
 
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
+#include "support/FakeFileSystem.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
 
@@ -247,7 +248,9 @@ TEST_F(CFileInTest, SizesAbove4GB) {
   EXPECT_EQ(size, reader_.FileSize);
 }
 
-// Many refills of a 1024-byte buffer: lines cut at every kind of place by a refill.
+// Many refills: lines cut at every kind of place by a refill of the line buffer and by the
+// end of a chunk of the file; a line buffer of a chunk or more is filled by the file
+// directly once the read-ahead is spent.
 TEST_F(CFileInTest, ManyRefillsMatchASimpleSplit) {
   std::string content;
   std::vector<Line> expected;
@@ -257,11 +260,60 @@ TEST_F(CFileInTest, ManyRefillsMatchASimpleSplit) {
     content += line + "\r\n";
     expected.push_back({line, false});
   }
-  std::vector<Line> lines;
-  ASSERT_TRUE(ReadAll(content, CRLF, &lines));
-  ASSERT_EQ(expected.size(), lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    ASSERT_EQ(expected[i].bytes, lines[i].bytes) << "line " << i + 1;
+  for (std::int32_t kb : {1, 63, 64, 100}) {
+    SCOPED_TRACE("INBUF=" + std::to_string(kb));
+    ini_.InBufKB = kb;
+    std::vector<Line> lines;
+    ASSERT_TRUE(ReadAll(content, CRLF, &lines));
+    ASSERT_EQ(expected.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      ASSERT_EQ(expected[i].bytes, lines[i].bytes) << "line " << i + 1;
+    }
+  }
+}
+
+// The file is read a chunk at a time whatever the line buffer's size; a failing read ends
+// the reading with the reader's message after the lines of the chunks before it.
+TEST_F(CFileInTest, ReadsInChunks) {
+  FakeFileSystem files;
+  std::string content;
+  for (int i = 0; content.size() < 300000; ++i) content += std::string(98, 'r') + "\r\n";
+  files.AddFile("/in.txt", content);
+  const int whole_lines_in_a_chunk = static_cast<int>(CFile::kChunkBytes / 100);
+  struct Row {
+    const char* name;
+    int failing_read;  // 0: none
+    int lines;
+    int reads;
+  };
+  const int chunks =
+      static_cast<int>((content.size() + CFile::kChunkBytes - 1) / CFile::kChunkBytes);
+  const Row rows[] = {
+      {"whole file: one read per chunk and one that finds the end", 0,
+       static_cast<int>(content.size() / 100), chunks + 1},
+      {"the second read fails", 2, whole_lines_in_a_chunk, 2},
+  };
+  ini_.InBufKB = 1;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ui_.boxes.clear();
+    CFileIn reader(files, &ini_, &msg_);
+    const int before = files.Faults().Uses(FsCall::kRead);
+    if (row.failing_read > 0) files.Faults().FailAt(FsCall::kRead, row.failing_read);
+    ASSERT_TRUE(reader.Open("/in.txt"));
+    int lines = 0;
+    bool ok = true;
+    while ((ok = reader.ReadLine(CRLF)) && !reader.AtEnd) {
+      ASSERT_EQ(std::string(98, 'r'), std::string(reader.LineStart, reader.LineLength));
+      ++lines;
+    }
+    EXPECT_EQ(row.failing_read == 0, ok);
+    EXPECT_EQ(row.lines, lines);
+    EXPECT_EQ(row.reads, files.Faults().Uses(FsCall::kRead) - before);
+    EXPECT_EQ(row.failing_read == 0 ? std::vector<std::string>{}
+                                    : std::vector<std::string>{"/in.txt が読み込めません"},
+              ui_.Texts());
+    files.Faults().Clear();
   }
 }
 

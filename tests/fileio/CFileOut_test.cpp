@@ -7,6 +7,7 @@
 
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
+#include "support/FakeFileSystem.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
 
@@ -33,24 +34,22 @@ class CFileOutTest : public testing::Test {
   CFileOut writer_;
 };
 
-TEST_F(CFileOutTest, WritesOnlyWhenALineDoesNotFit) {
+TEST_F(CFileOutTest, NothingReachesTheFileBeforeAChunkIsFull) {
   const std::string line(100, 'a');
   ASSERT_TRUE(writer_.Open(file_));
-  std::string ten;
-  for (int i = 0; i < 10; ++i) {
+  std::string lines;
+  for (int i = 0; i < 11; ++i) {
     ASSERT_TRUE(writer_.Write(line.data(), line.size()));
     ASSERT_TRUE(writer_.WriteLineEnd(CRLF));
-    ten += line + "\r\n";
+    lines += line + "\r\n";
   }
-  EXPECT_EQ("", ReadBytes(file_));  // 1020 bytes still buffered
-  ASSERT_TRUE(writer_.Write(line.data(), line.size()));
-  EXPECT_EQ(ten, ReadBytes(file_));  // exactly the ten complete lines
-  EXPECT_EQ(writer_.BufferStart() + 100, writer_.WritePos);
-  EXPECT_EQ(nullptr, writer_.LineMark);
-  ASSERT_TRUE(writer_.WriteLineEnd(CRLF));
+  // The eleventh line did not fit the 1 KB line buffer: the ten before it moved on to the
+  // write-behind, and the line buffer holds the eleventh alone.
+  EXPECT_EQ("", ReadBytes(file_));
+  EXPECT_EQ(writer_.BufferStart() + 102, writer_.WritePos);
   EXPECT_EQ(11, writer_.LineCount);
-  writer_.FlushAndClose();
-  EXPECT_EQ(ten + line + "\r\n", ReadBytes(file_));
+  EXPECT_TRUE(writer_.FlushAndClose());
+  EXPECT_EQ(lines, ReadBytes(file_));
   EXPECT_TRUE(ui_.boxes.empty());
 }
 
@@ -97,9 +96,10 @@ TEST_F(CFileOutTest, QuestionNumbersTheLineBeingWritten) {
   ASSERT_TRUE(writer_.WriteLineEnd(LF));
   const std::string line(1100, 'c');
   EXPECT_FALSE(writer_.Write(line.data(), line.size()));
-  // The completed line was written before asking.
-  EXPECT_EQ("x\n", ReadBytes(file_));
   EXPECT_EQ(std::vector<std::string>{Question(2, 1)}, ui_.Texts());
+  // The completed line is kept for the file.
+  EXPECT_TRUE(writer_.FlushAndClose());
+  EXPECT_EQ("x\n", ReadBytes(file_));
 }
 
 TEST_F(CFileOutTest, NoQuestionWithoutMessages) {
@@ -189,19 +189,23 @@ TEST_F(CFileOutTest, ResizeKeepsTheBufferedOutput) {
   EXPECT_EQ("line\nopen\n", ReadBytes(file_));
 }
 
-TEST_F(CFileOutTest, WriteErrorKeepsTheBuffer) {
+TEST_F(CFileOutTest, WriteErrorIsReportedAtEveryFlush) {
   ASSERT_TRUE(writer_.Open("/dev/full"));
   const std::string line(600, 'e');
   ASSERT_TRUE(writer_.Write(line.data(), line.size()));
   ASSERT_TRUE(writer_.WriteLineEnd(LF));
-  EXPECT_FALSE(writer_.Write(line.data(), line.size()));
-  EXPECT_EQ(std::vector<std::string>{"/dev/full に書き出せません"}, ui_.Texts());
+  ASSERT_TRUE(writer_.Write(line.data(), line.size()));  // the first line moves behind
+  ASSERT_TRUE(writer_.WriteLineEnd(LF));
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_FALSE(writer_.Flush());
+  const std::string refused = "/dev/full に書き出せません";
+  EXPECT_EQ(std::vector<std::string>{refused}, ui_.Texts());
   EXPECT_EQ(MsgKind::Error, ui_.boxes[0].kind);
-  EXPECT_EQ(writer_.BufferStart() + 601, writer_.WritePos);
-  EXPECT_EQ(writer_.BufferStart() + 601, writer_.LineMark);
+  // Nothing is reported as written afterwards.
   EXPECT_FALSE(writer_.Flush());
   EXPECT_FALSE(writer_.Sync());
-  EXPECT_EQ(3u, ui_.boxes.size());
+  EXPECT_FALSE(writer_.FlushAndClose());
+  EXPECT_EQ((std::vector<std::string>{refused, refused, refused, refused}), ui_.Texts());
 }
 
 TEST_F(CFileOutTest, SyncWritesTheCompleteLines) {
@@ -243,6 +247,90 @@ TEST_F(CFileOutTest, OpenFlushesTheOpenFileFirst) {
   EXPECT_EQ("first", ReadBytes(file_));
   EXPECT_EQ(0, writer_.LineCount);
   EXPECT_EQ(nullptr, writer_.LineMark);
+}
+
+// Writes through the in-memory file system, which counts them and can refuse one.
+class CFileOutChunkTest : public testing::Test {
+ protected:
+  CFileOutChunkTest() : msg_(&ui_), ini_(&msg_), writer_(files_, &ini_, &msg_) {}
+
+  // Writes 2,000 lines of 102 bytes (about three chunks) until a call fails; returns the
+  // bytes of the lines completed. Records the size of every write to the file.
+  std::string WriteLines() {
+    const std::string line(100, 'a');
+    std::string completed;
+    int writes = files_.Faults().Uses(FsCall::kWrite);
+    std::size_t size = 0;
+    for (int i = 0; i < 2000; ++i) {
+      if (!writer_.Write(line.data(), line.size()) || !writer_.WriteLineEnd(CRLF)) break;
+      completed += line + "\r\n";
+      if (files_.Faults().Uses(FsCall::kWrite) == writes) continue;
+      writes = files_.Faults().Uses(FsCall::kWrite);
+      const std::string now = files_.Contents(kName);
+      written_.push_back(now.size() - size);
+      size = now.size();
+    }
+    return completed;
+  }
+
+  static constexpr const char* kName = "/out.txt";
+  FakeFileSystem files_;
+  FakeUi ui_;
+  CMsg msg_;
+  CIni ini_;
+  CFileOut writer_;
+  std::vector<std::size_t> written_;  // bytes per write before the close
+};
+
+// Whatever the line buffer's size, the file gets writes of about a chunk, each ending with
+// a completed line, and the rest at the close.
+TEST_F(CFileOutChunkTest, CompletedLinesGoOutInChunks) {
+  for (std::int32_t kb : {1, 4, 100}) {
+    SCOPED_TRACE("OUTBUF=" + std::to_string(kb));
+    ini_.OutBufKB = kb;
+    written_.clear();
+    ASSERT_TRUE(writer_.Open(kName));
+    const std::string completed = WriteLines();
+    EXPECT_EQ(2000u * 102, completed.size());
+    EXPECT_GE(written_.size(), 1u);
+    EXPECT_LE(written_.size(), 3u);
+    for (std::size_t bytes : written_) {
+      EXPECT_GE(bytes, CFile::kChunkBytes - 1024);
+      EXPECT_EQ(0u, bytes % 102);
+    }
+    EXPECT_TRUE(writer_.FlushAndClose());
+    EXPECT_EQ(completed, files_.Contents(kName));
+  }
+  EXPECT_TRUE(ui_.boxes.empty());
+}
+
+// A refused write shows the writer's message and keeps its bytes: written again later, the
+// file gets every completed line once and in order, never a part of a line; a refusal at
+// the close fails the close.
+TEST_F(CFileOutChunkTest, ARefusedWriteKeepsItsLines) {
+  ini_.OutBufKB = 1;
+  for (int failing : {1, 2, 3, 4}) {
+    SCOPED_TRACE("write #" + std::to_string(failing) + " fails");
+    ui_.boxes.clear();
+    ASSERT_TRUE(writer_.Open(kName));
+    files_.Faults().FailAt(FsCall::kWrite, failing);
+    const std::string completed = WriteLines();
+    const bool closed = writer_.FlushAndClose();
+    EXPECT_EQ(std::vector<std::string>{"/out.txt に書き出せません"}, ui_.Texts());
+    const std::string contents = files_.Contents(kName);
+    EXPECT_EQ(0u, contents.size() % 102);
+    if (failing < 4) {
+      // The refusal stopped the writing; the close wrote everything completed.
+      EXPECT_LT(completed.size(), 2000u * 102);
+      EXPECT_TRUE(closed);
+      EXPECT_EQ(completed, contents);
+    } else {
+      EXPECT_FALSE(closed);
+      EXPECT_EQ(completed.substr(0, contents.size()), contents);
+      EXPECT_LT(contents.size(), completed.size());
+    }
+    files_.Faults().Clear();
+  }
 }
 
 }  // namespace
