@@ -7,8 +7,8 @@
 //     before each digit the value must not exceed 0x0FFFFFFF, so at most eight significant
 //     digits; the result is the 32-bit pattern ("$FFFFFFFF" is -1); no sign is allowed in
 //     front of a hexadecimal prefix ("-$10" is invalid);
-//   - decimal: an optional '-' or '+', then at least one digit, within -2147483648 to
-//     2147483647.
+//   - decimal: an optional '-' or '+', then at least one digit; the value must lie
+//     between -2147483648 and 2147483647.
 // Before the conversion, a text longer than two bytes that begins with "0x"/"0X" has that
 // prefix replaced by "$", as the INI classes do; the grammar accepts both spellings anyway.
 #include "platform/IniInteger.h"
