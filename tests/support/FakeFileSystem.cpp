@@ -46,16 +46,7 @@ std::uint64_t FakeFileSystem::UsedBytes() const {
 }
 
 int FakeFileSystem::OpenShared(const std::string& name, Error* error) {
-  bool folder_only = false;
-  const std::string key = FakeFileTree::Key(name, &folder_only);
-  if (!Use(FsCall::kOpen, key, false, error)) return kNoFile;
-  if (tree_.IsFolder(key)) return FailFd(error, Error::kOther);
-  std::shared_ptr<FakeNode> node = tree_.Find(key);
-  if (node == nullptr || folder_only) return FailFd(error, Error::kNotFound);
-  if (node->writer) return FailFd(error, Error::kSharing);
-  ++node->readers;
-  handles_[next_handle_] = {node, key, false, 0};
-  return next_handle_++;
+  return OpenExisting(name, false, error);
 }
 
 int FakeFileSystem::CreateExclusive(const std::string& name, bool create_new, Error* error) {
@@ -84,18 +75,22 @@ int FakeFileSystem::CreateExclusive(const std::string& name, bool create_new, Er
 }
 
 int FakeFileSystem::OpenHeld(const std::string& name, Error* error) {
+  return OpenExisting(name, true, error);
+}
+
+int FakeFileSystem::OpenExisting(const std::string& name, bool held, Error* error) {
   bool folder_only = false;
   const std::string key = FakeFileTree::Key(name, &folder_only);
   if (!Use(FsCall::kOpen, key, false, error)) return kNoFile;
   if (tree_.IsFolder(key)) return FailFd(error, Error::kOther);
   std::shared_ptr<FakeNode> node = tree_.Find(key);
   if (node == nullptr || folder_only) return FailFd(error, Error::kNotFound);
-  if (node->writer || node->readers > 0) return FailFd(error, Error::kSharing);
-  // Counted as a reader and marked as a writer: every other open then fails.
+  if (node->writer || (held && node->readers > 0)) return FailFd(error, Error::kSharing);
   ++node->readers;
-  node->writer = true;
+  // A held file also counts as written: every other open then fails.
+  if (held) node->writer = true;
   Handle handle{node, key, false};
-  handle.held = true;
+  handle.held = held;
   handles_[next_handle_] = handle;
   return next_handle_++;
 }

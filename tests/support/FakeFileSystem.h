@@ -87,6 +87,8 @@ class FakeFileSystem : public FileSystem {
 
   // Counts and logs the call; false (with the planned error) when it must fail.
   bool Use(FsCall kind, const std::string& name, bool writer, Error* error);
+  /// Opens an existing file for reading; held also keeps every other open out.
+  int OpenExisting(const std::string& name, bool held, Error* error);
   Handle* Find(int file);
   std::uint64_t UsedBytes() const;
   void Release(Handle& handle);
