@@ -49,6 +49,7 @@ const std::vector<std::string>& HelpText::SampleLines() {
       "IN_CMNT=NONE",
       "CUT_EMPTYLINE=NO",
       "IGNORE_CASE=FALSE",
+      "CHARSET=CP932",
       "",
       "[Message]",
       "ERROR=ON",

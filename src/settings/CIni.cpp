@@ -52,8 +52,22 @@ bool CIni::Load(const std::string& ini_path) {
     ReportIniError(IniError::kCannotOpen, ini_path);
     return false;
   }
-  return ReadFileSection(ini, ini_path) && CheckRequiredPaths() && CheckRunFiles() &&
-         ReadFormatSection(ini, ini_path) && ReadMessageSection(ini, ini_path);
+  return ReadCharset(ini) && ReadFileSection(ini, ini_path) && CheckRequiredPaths() &&
+         CheckRunFiles() && ReadFormatSection(ini, ini_path) && ReadMessageSection(ini, ini_path);
+}
+
+// The key and its value are ASCII, so they read the same in either character set.
+bool CIni::ReadCharset(ProfileFile& ini) {
+  const std::string value = ini.Get("Format", "CHARSET", "");
+  if (value.find_first_not_of(" \t") == std::string::npos) {
+    charset_ = &Charset::Cp932();
+    return true;
+  }
+  charset_ = Charset::FromSetting(value);
+  if (charset_ != nullptr) return true;
+  charset_ = &Charset::Cp932();
+  ReportIniError(IniError::kBadCharset, "");
+  return false;
 }
 
 bool CIni::ReadFileSection(ProfileFile& ini, const std::string& ini_path) {
@@ -278,6 +292,9 @@ void CIni::ReportIniError(IniError code, const std::string& text) {
     case IniError::kCountListClash:
       message = "COUNTLIST=YESの場合、COUNTLIST用ファイル " + t +
                 " はIN=/OUT=/DICT=のファイル以外にしてください";
+      break;
+    case IniError::kBadCharset:
+      message = "iniファイルのCHARSET=はCP932かUTF-8を指定してください";
       break;
   }
   msg_->Report(MsgKind::Error, message);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 
 class CMsg;
@@ -39,6 +40,7 @@ enum class IniError {
   // A single run's file clash; the text is the file that would be overwritten.
   kOutputClash = 15,     // OUT, or the in-place backup, is DICT
   kCountListClash = 16,  // the count list or new dictionary is IN, OUT or DICT
+  kBadCharset = 17,      // CHARSET names no known character set
 };
 
 class CIni {
@@ -61,6 +63,12 @@ class CIni {
   static constexpr std::int32_t kMaxKB = 4194303;
 
   std::uint32_t OsMajorVersion = 0;
+
+  /// The character set of everything the run reads and writes ([Format] CHARSET, read
+  /// before any path is used); CP932 when the key is absent or empty.
+  const Charset& charset() const { return *charset_; }
+  /// Sets the character set without a settings file (as a loaded CHARSET would).
+  void SetCharset(const Charset& charset) { charset_ = &charset; }
 
   // The Settings. Paths are CP932 full paths: IN, DICT and OUT, the single run's files.
   std::string InPath;
@@ -97,6 +105,7 @@ class CIni {
   // soon as its key is read, and shows its one message before returning false. Every
   // section is read from a fresh snapshot of the file, taken before its keys are read and
   // once more after them.
+  bool ReadCharset(ProfileFile& ini);
   bool ReadFileSection(ProfileFile& ini, const std::string& ini_path);
   /// IN, DICT and OUT must be given; each is made a full path.
   bool CheckRequiredPaths();
@@ -114,4 +123,5 @@ class CIni {
 
   CMsg* msg_;
   FileSystem* files_;
+  const Charset* charset_ = &Charset::Cp932();
 };

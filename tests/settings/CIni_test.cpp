@@ -66,6 +66,27 @@ TEST_F(CIniTest, OnlyRequiredKeysGiveDefaults) {
   EXPECT_EQ(ini_.OsMajorVersion, sysinfo::OsMajorVersion());
 }
 
+TEST_F(CIniTest, CharsetNamesEitherSet) {
+  const struct {
+    const char* value;  // nullptr: no CHARSET key
+    Charset::Id id;
+  } cases[] = {
+      {nullptr, Charset::Id::kCp932},     {"", Charset::Id::kCp932},
+      {"CP932", Charset::Id::kCp932},     {"sjis", Charset::Id::kCp932},
+      {"Shift_JIS", Charset::Id::kCp932}, {"UTF-8", Charset::Id::kUtf8},
+      {"utf8", Charset::Id::kUtf8},       {" Utf-8 ", Charset::Id::kUtf8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value == nullptr ? "(none)" : c.value);
+    // A run with UTF-8 before: every load sets the set anew.
+    ASSERT_TRUE(Load(kFile + "[Format]\r\nCHARSET=UTF-8\r\n"));
+    const std::string key = c.value == nullptr ? "" : "CHARSET=" + std::string(c.value) + "\r\n";
+    ASSERT_TRUE(Load(kFile + "[Format]\r\n" + key));
+    EXPECT_TRUE(ui_.boxes.empty());
+    EXPECT_EQ(ini_.charset().id(), c.id);
+  }
+}
+
 struct ErrorCase {
   const char* name;
   std::string content;
@@ -122,6 +143,10 @@ TEST_F(CIniTest, EachCheckShowsItsOneMessage) {
        kFile + "[Message]\r\nPROGRESS=OFF\r\nSHOWCOUNT=-5\r\n", show_msg},
       {"DICT_ENTRY zero", kFile + "DICT_ENTRY=0\r\n",
        "iniファイルのDICT_ENTRY=は正の整数で指定してください"},
+      {"CHARSET unknown", kFile + "[Format]\r\nCHARSET=EUC-JP\r\n",
+       "iniファイルのCHARSET=はCP932かUTF-8を指定してください"},
+      {"CHARSET checked before the paths", "[Format]\r\nCHARSET=UTF-16\r\n",
+       "iniファイルのCHARSET=はCP932かUTF-8を指定してください"},
       {"error switch does not silence the load",
        kFile + "[Format]\r\nIN_LF=x\r\n[Message]\r\n"
                "ERROR=OFF\r\n",
