@@ -278,7 +278,7 @@ void TMultiForm::BuildSettingsPage() {
   Memo1 = MakeMemo("Memo1", panel, QRect(4, 16, 146, 128));
   Label9 = MakeLabel("Label9", "[Format]", panel, QPoint(153, 2));
   Memo2 = MakeMemo("Memo2", panel, QRect(153, 16, 146, 128));
-  Label14 = MakeLabel("Label14", "CHARSET=CP932", panel, QPoint(153, 2));
+  Label14 = MakeLabel("Label14", "CP932", panel, QPoint(153, 2));
   Label10 = MakeLabel("Label10", "[Message]", panel, QPoint(302, 2));
   Memo3 = MakeMemo("Memo3", panel, QRect(302, 16, 106, 128));
 }

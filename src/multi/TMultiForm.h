@@ -205,7 +205,7 @@ class TMultiForm : public QDialog {
   RunPlan& plan_;
   CIni& settings_;
   CMsg& msg_;
-  const std::string ini_path_;
+  std::string ini_path_;  // named again when a reload changes the character set
   /// The folder the folder box starts in.
   std::string browse_start_;
   DesktopShell& shell_;

@@ -50,8 +50,8 @@ void TMultiForm::TabSheet4Show() {
 
 void TMultiForm::FillSettingsView() {
   const CIni& ini = settings_;
-  // The character set stands above the [Format] column, right-aligned with it.
-  Label14->setText(QString("CHARSET=") + ini.charset().Name());
+  // The character set (CHARSET) stands above the [Format] column, right-aligned with it.
+  Label14->setText(ini.charset().Name());
   Label14->adjustSize();
   const int format_right = Memo2->geometry().right();
   Label14->move(format_right + 1 - Label14->width(), Label9->y());
@@ -104,7 +104,13 @@ void TMultiForm::FillSettingsView() {
 }
 
 void TMultiForm::Button16Click() {
+  const Charset& before = runcharset::Get();
   if (settings_.Load(ini_path_)) {
+    // A reload that changed CHARSET names the settings file in the new set.
+    if (&runcharset::Get() != &before) {
+      ini_path_ = runcharset::FromUtf8(before.ToUtf8(ini_path_));
+      Edit2->setText(QString::fromStdString(runcharset::ToUtf8(ini_path_)));
+    }
     FillSettingsView();
     UpdateCaption();
   } else {
