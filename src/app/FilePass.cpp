@@ -196,10 +196,11 @@ bool FilePass::RunLines() {
   CFileIn& in = in_;
   CFileOut& out = out_;
   const auto marker_length = static_cast<std::uint32_t>(ini.InCommentLength);
+  bool first_line = true;
   for (;;) {
     if (!in.ReadLine(ini.InLineEnd)) return false;
     if (in.AtEnd) return true;
-    const std::uint32_t length = in.LineLength;
+    std::uint32_t length = in.LineLength;
 
     // The window gets its turn, the bar moves on by the line's length (line ends are not
     // counted), and an abort pressed meanwhile ends the pass.
@@ -212,6 +213,23 @@ bool FilePass::RunLines() {
     // The output buffer keeps pace with the input buffer.
     if (in.BufferGrew() && !out.Resize(std::uint64_t{out.Capacity} + KbToBytes(ini.InBufKB)))
       return false;
+
+    // A byte-order mark goes to the output as it is and is no part of the first line: it
+    // never matches and never hides a comment marker. A file of the mark alone ends there.
+    if (first_line) {
+      first_line = false;
+      const auto bom = static_cast<std::uint32_t>(ini.charset().BomLength(in.Line()));
+      if (bom > 0) {
+        if (!out.Write(in.LineStart, bom)) return false;
+        in.LineStart += bom;
+        in.LineLength -= bom;
+        length -= bom;
+        if (length == 0 && in.LastLineUnterminated) {
+          out.EndLine();
+          continue;
+        }
+      }
+    }
 
     // Empty lines are written by the pass itself (or dropped with CUT_EMPTYLINE), except in
     // mode 3, whose expressions may match an empty line.
