@@ -40,7 +40,7 @@ for f in in d12 d3; do to_utf8 "$T/$f-sjis.txt" "$T/$f-utf8.txt"; done
 
 # settings CHARSET_LINE MODE DICT OUT INI
 settings() {
-  printf '[File]\r\nIN=%s\r\nDICT=%s\r\nOUT=%s\r\nMODE=%s\r\nCOUNTLIST=YES\r\nINBUF=8192\r\nOUTBUF=8192\r\n[Format]\r\n%sDICT_DLMT=\\T\r\n[Message]\r\nEND=OFF\r\nPROGRESS=OFF\r\nERROR=ON\r\n' \
+  printf '[File]\r\nIN=%s\r\nDICT=%s\r\nOUT=%s\r\nMODE=%s\r\nCOUNTLIST=YES\r\nINBUF=8192\r\nOUTBUF=8192\r\n[Format]\r\n%bDICT_DLMT=\\T\r\n[Message]\r\nEND=OFF\r\nPROGRESS=OFF\r\nERROR=ON\r\n' \
     "$T/$2-in.txt" "$3" "$4" "$5" "$1" >"$T/$2-$5.ini"
 }
 
