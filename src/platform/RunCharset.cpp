@@ -1,4 +1,4 @@
-// Tested by RunCharset_test.cpp and end to end by the UTF-8 runs (tests/e2e/Utf8Run_test.cpp).
+// Tested by RunCharset_test.cpp and end to end by the UTF-8 runs (tests/e2e/Utf8Edges_test.cpp).
 #include "platform/RunCharset.h"
 
 #include <atomic>
