@@ -36,6 +36,32 @@ inline std::vector<std::string> SplitParts(std::string_view data, std::size_t co
   return parts;
 }
 
+/// The choices at the front of an input: one byte each, taken in order (0 past the end),
+/// so that a seed starts with a few readable characters that pick its settings.
+class Choices {
+ public:
+  /// Takes the first count bytes of *data off it.
+  Choices(std::string_view* data, std::size_t count)
+      : bytes_(data->substr(0, count)) {
+    data->remove_prefix(bytes_.size());
+  }
+  /// A number in [0, count).
+  int Pick(int count) {
+    const unsigned char byte = next_ < bytes_.size() ? static_cast<unsigned char>(bytes_[next_]) : 0;
+    ++next_;
+    return byte % count;
+  }
+  bool Flag() { return Pick(2) != 0; }
+  template <class T, std::size_t N>
+  T PickOf(const T (&values)[N]) {
+    return values[Pick(static_cast<int>(N))];
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t next_ = 0;
+};
+
 /// Bytes as printable text for a failed check: ASCII as is, other bytes as <XX>.
 inline std::string Visible(std::string_view bytes, std::size_t limit = 200) {
   std::string text;
