@@ -9,13 +9,13 @@
 #include <vector>
 
 /// Stops the run when cond is false: libFuzzer reports the abort and keeps the input.
-#define FUZZ_CHECK(cond, what)                                                         \
-  do {                                                                                 \
-    if (!(cond)) {                                                                     \
-      std::fprintf(stderr, "fuzz check failed at %s:%d: %s (%s)\n", __FILE__, __LINE__, \
-                   #cond, std::string(what).c_str());                                  \
-      std::abort();                                                                    \
-    }                                                                                  \
+#define FUZZ_CHECK(cond, what)                                                                 \
+  do {                                                                                         \
+    if (!(cond)) {                                                                             \
+      std::fprintf(stderr, "fuzz check failed at %s:%d: %s (%s)\n", __FILE__, __LINE__, #cond, \
+                   std::string(what).c_str());                                                 \
+      std::abort();                                                                            \
+    }                                                                                          \
   } while (false)
 
 namespace fuzz {
@@ -41,13 +41,13 @@ inline std::vector<std::string> SplitParts(std::string_view data, std::size_t co
 class Choices {
  public:
   /// Takes the first count bytes of *data off it.
-  Choices(std::string_view* data, std::size_t count)
-      : bytes_(data->substr(0, count)) {
+  Choices(std::string_view* data, std::size_t count) : bytes_(data->substr(0, count)) {
     data->remove_prefix(bytes_.size());
   }
   /// A number in [0, count).
   int Pick(int count) {
-    const unsigned char byte = next_ < bytes_.size() ? static_cast<unsigned char>(bytes_[next_]) : 0;
+    const unsigned char byte =
+        next_ < bytes_.size() ? static_cast<unsigned char>(bytes_[next_]) : 0;
     ++next_;
     return byte % count;
   }

@@ -61,9 +61,9 @@ void CheckReader(fuzz::Choices& choose, std::string_view bytes) {
       FUZZ_CHECK(reader.Ended() == expected.Ended(),
                  "line " + std::to_string(expected.LineNumber()));
       if (reader.Ended()) break;
-      FUZZ_CHECK(reader.Line() == expected.Line(),
-                 "line " + std::to_string(reader.LineNumber()) + ": " +
-                     fuzz::Visible(reader.Line()) + " for " + fuzz::Visible(expected.Line()));
+      FUZZ_CHECK(reader.Line() == expected.Line(), "line " + std::to_string(reader.LineNumber()) +
+                                                       ": " + fuzz::Visible(reader.Line()) +
+                                                       " for " + fuzz::Visible(expected.Line()));
       FUZZ_CHECK(reader.LineUnterminated() == expected.LineUnterminated(), "unterminated");
       FUZZ_CHECK(reader.LineNumber() == expected.LineNumber(), "line number");
     }

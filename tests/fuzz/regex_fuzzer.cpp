@@ -22,8 +22,7 @@ namespace {
 constexpr char16_t kMarker = u'\uE0FF';
 
 void CheckObject(const std::u16string& pattern, const std::u16string& subject,
-                 const std::u16string& replacement, bool ignore_case, bool multiline,
-                 bool global) {
+                 const std::u16string& replacement, bool ignore_case, bool multiline, bool global) {
   std::u16string translated;
   std::string error;
   const bool valid =
