@@ -22,6 +22,7 @@
 namespace {
 
 constexpr std::size_t kChoiceBytes = 13;
+constexpr std::size_t kMaxRegexInput = 256;
 const LineEnd kLineEnds[] = {CRLF, LF, CR, CRCRLF};
 const char kDelimiters[] = {' ', '\t', ',', '@', '=', '\x81'};
 
@@ -122,6 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Setup setup;
   ChooseSettings(choose, setup);
   const std::vector<std::string> parts = fuzz::SplitParts(bytes, 2);
-  CheckEngine(setup, parts[0], parts[1]);
+  // Mode 3 searches every line with every pattern, each search bounded by the match limit
+  // at each position of the line: short inputs keep every case well under the fuzzer's
+  // time limit (the regular-expression target covers the patterns themselves).
+  std::string input = parts[1];
+  if (setup.ini.Mode == 3 && input.size() > kMaxRegexInput) input.resize(kMaxRegexInput);
+  CheckEngine(setup, parts[0], input);
   return 0;
 }

@@ -1,7 +1,7 @@
 // The regular-expression translator and the regular-expression object of mode 3. The first
 // byte holds the switches (bit 0 IgnoreCase, bit 1 Multiline, bit 2 Global); the rest is the
-// pattern, the subject and the replacement (FuzzCheck.h's parts), CP932 read as mode 3
-// reads dictionaries and lines.
+// pattern, the subject (its first 64 code units) and the replacement (FuzzCheck.h's parts),
+// CP932 read as mode 3 reads dictionaries and lines.
 //
 // Checks: the translator and the object agree on what is a valid pattern; Test and Replace
 // agree on whether there is a match; replacing every match by itself ("$&") gives the
@@ -17,6 +17,8 @@
 #include "regex/TRegExp.h"
 
 namespace {
+
+constexpr std::size_t kMaxSubject = 64;
 
 // A replacement that no subject holds: the private-use code point the check adds.
 constexpr char16_t kMarker = u'\uE0FF';
@@ -81,7 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned switches = data[0];
   const std::vector<std::string> parts =
       fuzz::SplitParts(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), 3);
-  CheckObject(cp932::ToUtf16(parts[0]), cp932::ToUtf16(parts[1]), cp932::ToUtf16(parts[2]),
-              (switches & 1) != 0, (switches & 2) != 0, (switches & 4) != 0);
+  // A search may try the match limit's number of steps at each position of the subject (by
+  // design: a pattern that is slow everywhere is slow on a long line); a short subject keeps
+  // every input well under the fuzzer's time limit.
+  std::u16string subject = cp932::ToUtf16(parts[1]);
+  if (subject.size() > kMaxSubject) subject.resize(kMaxSubject);
+  CheckObject(cp932::ToUtf16(parts[0]), subject, cp932::ToUtf16(parts[2]), (switches & 1) != 0,
+              (switches & 2) != 0, (switches & 4) != 0);
   return 0;
 }

@@ -19,8 +19,8 @@
 //     backup; an input with a separate output never changes;
 //   - no file changes, appears or goes but the outputs, the backups, the count lists and
 //     the new dictionaries (none at all when the plan is refused).
-// Settings that would make buffers or indexes larger than the fuzzer's memory limit are
-// skipped (large sizes are the subject of the normal test suites).
+// Settings that would make buffers or indexes larger than the fuzzer's memory limit, and
+// mode 3 on inputs over 512 bytes, are skipped (the normal suites cover large sizes).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -179,6 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (loads && (settings.InBufKB > 64 || settings.OutBufKB > 64 || settings.DictEntries > 4096)) {
     return -1;
   }
+  // Mode 3's searches are bounded per position of a line: long inputs are for the normal
+  // suites and the benchmarks, short ones keep every case well under the time limit.
+  if (loads && settings.Mode == 3 && parts[2].size() > 512) return -1;
 
   FakeFileSystem files;
   AddFiles(files, parts);
