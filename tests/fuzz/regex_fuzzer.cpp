@@ -3,8 +3,8 @@
 // pattern, the subject (its first 64 code units) and the replacement (FuzzCheck.h's parts),
 // CP932 read as mode 3 reads dictionaries and lines.
 //
-// Checks: the translator and the object agree on what is a valid pattern; Test and Replace
-// agree on whether there is a match; replacing every match by itself ("$&") gives the
+// Checks: a pattern the translator refuses fails in the object as a bad pattern; Test and
+// Replace agree on whether there is a match; replacing every match by itself ("$&") gives the
 // subject back; a cached pattern, looked up again or set through its id, answers as the
 // first time did.
 #include <cstddef>
@@ -55,8 +55,7 @@ void CheckObject(const std::u16string& pattern, const std::u16string& subject,
   FUZZ_CHECK(id != nullptr, what);
   re.SetPattern(u"(?:x)");
   re.SetPattern(id);
-  const TRegExp::Result again = re.Test(subject);
-  FUZZ_CHECK(again == found || again == TRegExp::Result::kFailed, what);
+  FUZZ_CHECK(re.Test(subject) == found, what);
 
   std::u16string result;
   if (re.Replace(subject, u"$&", &result)) {
