@@ -9,9 +9,9 @@
 #include "engines/Engine.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
-#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/RunCharset.h"
 #include "platform/SystemInfo.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
@@ -95,7 +95,7 @@ bool FilePass::Run(const PassFiles& pass_files) {
     if (!folder.empty() && folder.back() != path::kDelimiter && !files_.DirectoryExists(folder) &&
         !files_.ForceDirectories(folder)) {
       msg_.Report(MsgKind::Error,
-                  "出力先のフォルダ " + cp932::ToUtf8(folder) + " が作成できません");
+                  "出力先のフォルダ " + runcharset::ToUtf8(folder) + " が作成できません");
       result = false;
     }
   }
@@ -168,7 +168,7 @@ bool FilePass::IsReplaceable(const std::string& in_path) {
       files_.DirectoryExists(in_path)) {
     return true;
   }
-  msg_.Report(MsgKind::Error, cp932::ToUtf8(in_path) + kNotRegularFile);
+  msg_.Report(MsgKind::Error, runcharset::ToUtf8(in_path) + kNotRegularFile);
   return false;
 }
 

@@ -50,11 +50,12 @@ class CIni {
   explicit CIni(CMsg* msg, FileSystem& files = FileSystem::Default());
   virtual ~CIni() = default;
 
-  /// Reads and checks the settings file (CP932 path). False after the error was shown;
-  /// the fields read before the failing check keep their new values. A file that cannot
+  /// Reads and checks the settings file (a name of the run's character set so far;
+  /// CHARSET then makes its set the run's, platform/RunCharset.h). False after the error
+  /// was shown; the fields read before the failing check keep their new values. A file that cannot
   /// be read at all is IniError::kCannotOpen.
   bool Load(const std::string& ini_path);
-  /// Shows the message of code with its text (CP932) through the reporter.
+  /// Shows the message of code with its text (run's character set) through the reporter.
   void ReportIniError(IniError code, const std::string& text);
 
   /// Largest INBUF, OUTBUF and SHOWCOUNT accepted: the value times 1024 must fit in 32
@@ -70,7 +71,8 @@ class CIni {
   /// Sets the character set without a settings file (as a loaded CHARSET would).
   void SetCharset(const Charset& charset) { charset_ = &charset; }
 
-  // The Settings. Paths are CP932 full paths: IN, DICT and OUT, the single run's files.
+  // The Settings. Paths are full paths in the run's character set: IN, DICT and OUT, the
+  // single run's files.
   std::string InPath;
   std::string DictPath;
   std::string OutPath;

@@ -7,7 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/Charset.h"
 #include "platform/Path.h"
+#include "platform/RunCharset.h"
 #include "platform/SystemInfo.h"
 #include "settings/CMsg.h"
 #include "support/FakeUi.h"
@@ -29,6 +31,8 @@ class CIniTest : public ::testing::Test {
     return ini_.Load(dir_ / "x.ini");
   }
 
+  // Loading makes the file's character set the run's; each test starts and ends in CP932.
+  runcharset::Scoped run_charset_{Charset::Cp932()};
   TempDir dir_;
   FakeUi ui_;
   CMsg msg_;
@@ -85,6 +89,32 @@ TEST_F(CIniTest, CharsetNamesEitherSet) {
     EXPECT_TRUE(ui_.boxes.empty());
     EXPECT_EQ(ini_.charset().id(), c.id);
   }
+}
+
+// CHARSET is found past a UTF-8 byte order mark, even with [Format] on the first line, and
+// becomes the run's; a UTF-8 file is read without its mark. In a CP932 file the mark still
+// hides the first header, as the profile rules have it. A settings path found in CP932
+// is carried over into the set the file names.
+TEST_F(CIniTest, Utf8ByteOrderMarkAndTheSettingsPath) {
+  const std::string bom = "\xEF\xBB\xBF";
+  ASSERT_TRUE(Load(bom + "[Format]\r\nCHARSET=UTF-8\r\n" + kFile));
+  EXPECT_EQ(ini_.charset().id(), Charset::Id::kUtf8);
+  EXPECT_EQ(&runcharset::Get(), &Charset::Utf8());
+  ASSERT_TRUE(Load(bom + kFile + "[Format]\r\nCHARSET=UTF-8\r\n"));
+  EXPECT_EQ(ini_.InPath, "/d/in.txt");
+
+  EXPECT_FALSE(Load(bom + kFile));
+  EXPECT_EQ(&runcharset::Get(), &Charset::Cp932());
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "iniファイルのIN=は必須パラメータです");
+
+  // 設定.ini, named in CP932 by a CP932 run, is read on as a UTF-8 name.
+  const std::string utf8_name = dir_ / "\xE8\xA8\xAD\xE5\xAE\x9A.ini";
+  WriteBytes(utf8_name, kFile + "[Format]\r\nCHARSET=UTF-8\r\nIN_LF=LF\r\n");
+  ui_.boxes.clear();
+  ASSERT_TRUE(ini_.Load(runcharset::FromUtf8(utf8_name)));
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(ini_.InLineEnd, LF);
 }
 
 struct ErrorCase {
