@@ -13,7 +13,6 @@
 #include "memory/CharKey.h"
 #include "platform/Cp932.h"
 #include "platform/RunCharset.h"
-#include "platform/Utf8.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 
@@ -57,7 +56,7 @@ void ForEachUtf8Key(const char* text, std::uint32_t length, std::uint32_t limit,
     if (key < 0x80) {
       ++p;
     } else {
-      const std::size_t n = utf8::CharLength(p, end);
+      const std::size_t n = Charset::Utf8Length(p, end);
       key = charkey::Utf8(p, n);
       p += n;
     }
@@ -80,7 +79,7 @@ bool IsWholeUtf8(const char* text, std::size_t length) {
       ++p;
       continue;
     }
-    const std::size_t n = utf8::CharLength(p, end);
+    const std::size_t n = Charset::Utf8Length(p, end);
     if (n == 1) return false;
     p += n;
   }
@@ -495,7 +494,7 @@ std::uint32_t CMem::PieceEnd(const char* line, std::uint32_t length, std::uint32
   while (i < length) {
     std::uint32_t key;
     if (utf8_) {
-      const std::size_t n = utf8::CharLength(line + i, line + length);
+      const std::size_t n = Charset::Utf8Length(line + i, line + length);
       key = charkey::Utf8(line + i, n);
       i += static_cast<std::uint32_t>(n);
       // A character beyond the keys is in no find text.
@@ -669,7 +668,7 @@ std::uint64_t CMem::KeysAfterHitUtf8(const char* old, std::uint32_t old_length,
     suffix_keys_.assign(std::size_t{old_length} + 2, 0);
     const char* end = old + old_length;
     for (std::uint32_t y = old_length; y-- > 0;) {
-      const std::size_t n = utf8::CharLength(old + y, end);
+      const std::size_t n = Charset::Utf8Length(old + y, end);
       suffix_keys_[y] = (charkey::Utf8(old + y, n) == key) + suffix_keys_[y + n];
     }
     walked_ = 0;
@@ -678,7 +677,7 @@ std::uint64_t CMem::KeysAfterHitUtf8(const char* old, std::uint32_t old_length,
   const char* built = next_.data();
   const std::size_t size = next_.size();
   while (walked_ + 4 <= size) {
-    const std::size_t n = utf8::CharLength(built + walked_, built + size);
+    const std::size_t n = Charset::Utf8Length(built + walked_, built + size);
     walked_keys_ += charkey::Utf8(built + walked_, n) == key;
     walked_ += n;
   }
@@ -690,7 +689,7 @@ std::uint64_t CMem::KeysAfterHitUtf8(const char* old, std::uint32_t old_length,
   std::uint64_t keys = walked_keys_;
   std::size_t t = 0;
   while (t < tail) {
-    const std::size_t n = utf8::CharLength(joined + t, joined + tail + ahead);
+    const std::size_t n = Charset::Utf8Length(joined + t, joined + tail + ahead);
     keys += charkey::Utf8(joined + t, n) == key;
     t += n;
   }

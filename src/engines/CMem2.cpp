@@ -23,7 +23,6 @@
 #include "fileio/LineSink.h"
 #include "fileio/LineSource.h"
 #include "platform/Cp932.h"
-#include "platform/Utf8.h"
 #include "settings/CIni.h"
 
 namespace {
@@ -278,7 +277,7 @@ bool CMem2::WalkUtf8Line(const LineSource& input, LineSink& out, bool* written) 
   std::uint32_t run = 0;  // start of the bytes not yet written
   while (pos < length) {
     while (pos < length && byte_kind_[line[pos]] != kStarts) {
-      pos += static_cast<std::uint32_t>(utf8::CharLength(text + pos, text + length));
+      pos += static_cast<std::uint32_t>(Charset::Utf8Length(text + pos, text + length));
     }
     if (pos == length) break;
 
@@ -287,7 +286,7 @@ bool CMem2::WalkUtf8Line(const LineSource& input, LineSink& out, bool* written) 
     if (!progress_->ShowPosition(pos)) return false;
     const std::uint32_t rank = Utf8Match(line, length, pos);
     if (rank == FirstMatchTrie::kNoMatch) {
-      pos += static_cast<std::uint32_t>(utf8::CharLength(text + pos, text + length));
+      pos += static_cast<std::uint32_t>(Charset::Utf8Length(text + pos, text + length));
       continue;
     }
     if (!WriteMatch(out, line + pos, rank, written)) return false;

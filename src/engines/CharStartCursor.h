@@ -24,7 +24,6 @@
 
 #include "platform/Charset.h"
 #include "platform/Cp932.h"
-#include "platform/Utf8.h"
 
 class CharStartCursor {
  public:
@@ -52,9 +51,10 @@ class CharStartCursor {
   /// `from` (<= pos): no valid sequence begun in [from, pos), at most three bytes before
   /// pos, reaches over it. The line's end is a start.
   static bool IsUtf8Start(const char* line, std::size_t length, std::size_t from, std::size_t pos) {
-    if (pos >= length) return true;
+    // Only a continuation byte can be inside a sequence.
+    if (pos >= length || (static_cast<unsigned char>(line[pos]) & 0xC0) != 0x80) return true;
     for (std::size_t q = pos > from + 3 ? pos - 3 : from; q < pos; ++q) {
-      if (utf8::CharLength(line + q, line + length) > pos - q) return false;
+      if (Charset::Utf8Length(line + q, line + length) > pos - q) return false;
     }
     return true;
   }

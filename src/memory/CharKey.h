@@ -26,7 +26,7 @@ inline std::uint32_t Cp932(const char* p, std::size_t n) {
   return n == 1 ? b0 : b0 * 256u + static_cast<unsigned char>(p[1]);
 }
 
-/// The key of the UTF-8 character of n bytes at p: n as utf8::CharLength gave it.
+/// The key of the UTF-8 character of n bytes at p: n as the walk by characters gave it.
 inline std::uint32_t Utf8(const char* p, std::size_t n) {
   const auto b0 = static_cast<unsigned char>(p[0]);
   if (n == 1) return b0 < 0x80 ? b0 : 0x110000u + b0;

@@ -36,7 +36,21 @@ class Charset {
 
   /// Length of the character that starts at p. REQUIRES: p < end.
   std::size_t CharLength(const char* p, const char* end) const {
-    return id_ == Id::kUtf8 ? utf8::CharLength(p, end) : cp932::CharLength(p, end);
+    return id_ == Id::kUtf8 ? Utf8Length(p, end) : cp932::CharLength(p, end);
+  }
+
+  /// utf8::CharLength, with the common cases inline: ASCII, and the three-byte sequences
+  /// that are always valid (E1-EC and EE, which cover the Japanese scripts and CJK
+  /// ideographs, followed by two continuation bytes). REQUIRES: p < end.
+  static std::size_t Utf8Length(const char* p, const char* end) {
+    const auto b0 = static_cast<unsigned char>(*p);
+    if (b0 < 0x80) return 1;
+    if (((b0 >= 0xE1 && b0 <= 0xEC) || b0 == 0xEE) && end - p >= 3 &&
+        (static_cast<unsigned char>(p[1]) & 0xC0) == 0x80 &&
+        (static_cast<unsigned char>(p[2]) & 0xC0) == 0x80) {
+      return 3;
+    }
+    return utf8::MultiByteLength(p, end);
   }
 
   /// To and from UTF-8, for file names and the screen; UTF-8 texts pass unchanged.
