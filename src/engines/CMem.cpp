@@ -12,6 +12,7 @@
 #include "fileio/LineSource.h"
 #include "memory/CharKey.h"
 #include "platform/Cp932.h"
+#include "platform/RunCharset.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 
@@ -728,7 +729,7 @@ void CMem::TakeNewLine(const char* find, std::uint32_t find_length, const char* 
 bool CMem::AskGrowWork(std::uint64_t used_now, LineSink& out) {
   const std::uint64_t step = KbToBytes(ini_.OutBufKB);
   const std::string question =
-      "【変換中】" + cp932::ToUtf8(out.Name()) + " の\n" +
+      "【変換中】" + runcharset::ToUtf8(out.Name()) + " の\n" +
       std::to_string(std::int64_t{out.CompletedLines()} + 1) +
       "行目の長さが現在のバッファの大きさ(" + std::to_string(Work->BlockSize / 1024) +
       "K)を超えました\nもう" + std::to_string(ini_.OutBufKB) +
