@@ -220,9 +220,14 @@ bool FilePass::ExchangeHeld(const PassFiles& files, const std::string& temp_path
     in_.Close();
     return false;
   }
-  // From here the exchange deals with the temporary output, also when memory runs short.
-  temporary_.clear();
-  const bool ok = ExchangeFiles(files, temp_path);
+  bool ok = false;
+  try {
+    ok = ExchangeFiles(files, temp_path);
+  } catch (const std::bad_alloc&) {
+    // Before the first rename: the pass cleans up as after any shortage.
+    files_.Close(result_hold, nullptr);
+    throw;
+  }
   // Only read through: a failing close loses nothing.
   files_.Close(result_hold, nullptr);
   in_.Close();
@@ -292,6 +297,8 @@ bool FilePass::ExchangeFiles(const PassFiles& files, const std::string& temp_pat
   // that step changes anything.
   bool swapped = false;
   bool memory = false;
+  // From here the exchange deals with the temporary output, also when memory runs short.
+  temporary_.clear();
   try {
     FileSystem::Error why = FileSystem::Error::kNone;
     if (ok && !files_.RenameExchange(temp_path, in_path, &why)) {

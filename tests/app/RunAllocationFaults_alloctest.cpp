@@ -23,10 +23,11 @@
 
 namespace {
 
-const std::string kIni = "/run/x.ini";
-const std::string kIn = "/run/in.txt";
-const std::string kOut = "/run/out.txt";
-const std::string kDict = "/run/dict.txt";
+// Names too long to be kept without an allocation of their own.
+const std::string kIni = "/run/settings/x.ini";
+const std::string kIn = "/run/documents/input.txt";
+const std::string kOut = "/run/documents/output.txt";
+const std::string kDict = "/run/settings/dictionary.txt";
 const std::string kInput = "abc\r\nxyz\r\n\r\nabc abc\r\n";
 // Runs of more allocations than this are sampled evenly.
 constexpr long kMaxRunsPerScenario = 3000;
@@ -54,7 +55,7 @@ const Scenario kScenarios[] = {
 void Prepare(FakeFileSystem& files, const Scenario& scenario) {
   files.AddFile(kIn, kInput);
   files.AddFile(kDict, scenario.dict);
-  files.AddFile("/run/in.bak", "older backup");
+  files.AddFile("/run/documents/input.bak", "older backup");
   if (!scenario.help) {
     files.AddFile(kIni, "[File]\r\nIN=" + kIn + "\r\nDICT=" + kDict + "\r\nOUT=" + scenario.out +
                             "\r\n" + scenario.file_keys +

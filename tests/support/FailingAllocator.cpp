@@ -44,3 +44,14 @@ void* realloc(void* block, std::size_t size) {
 }
 
 }  // extern "C"
+
+#ifdef XAMO_ALLOCATION_PLAN_FROM_ENVIRONMENT
+// Preloaded into the program (LD_PRELOAD): XAMO_FAIL_ALLOCATION=n makes the nth allocation
+// from the start of the program fail.
+#include <cstdlib>
+
+__attribute__((constructor)) static void ReadPlanFromEnvironment() {
+  const char* nth = std::getenv("XAMO_FAIL_ALLOCATION");
+  if (nth != nullptr) allocation_faults::Start(std::atol(nth));
+}
+#endif
