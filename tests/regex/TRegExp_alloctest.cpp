@@ -72,4 +72,17 @@ TEST(TRegExpMemoryTest, MemoryShortageIsNeitherABadPatternNorALimit) {
   EXPECT_GT(memory, 0);
 }
 
+// Under a limit that the compiled code fits, the match cannot get the memory it works in
+// (PCRE2 reports it out of memory): that is a memory shortage too, and passes with it.
+TEST(TRegExpMemoryTest, AMatchWithoutItsMemoryIsAMemoryShortage) {
+  TRegExp re;
+  re.SetPattern(u"(a|b)*c");
+  allocation_faults::FailAbove(1024);
+  const TRegExp::Result result = re.Test(u"ababababc");
+  allocation_faults::Stop();
+  EXPECT_EQ(TRegExp::Result::kFailed, result);
+  EXPECT_EQ(TRegExp::Failure::kMemory, re.LastFailure()) << re.ErrorText();
+  EXPECT_EQ(TRegExp::Result::kMatch, re.Test(u"ababababc"));
+}
+
 }  // namespace
