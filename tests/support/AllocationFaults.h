@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 namespace allocation_faults {
 
@@ -23,17 +22,40 @@ struct Plan {
   int shield = 0;              // Shields alive
 };
 
-/// The plan the failing allocator reads.
-Plan& State();
+/// The plan the failing allocator reads. Defined here, so that every program that links a
+/// test double has it, whether or not its allocator reads it.
+inline Plan& State() {
+  static Plan plan;
+  return plan;
+}
 
 /// Starts counting from zero; the nth allocation from now fails (0: none fails), and with
 /// persistent every later one too.
-void Start(long nth = 0, bool persistent = false);
+inline void Start(long nth = 0, bool persistent = false) {
+  Plan& plan = State();
+  plan.count = 0;
+  plan.failed = 0;
+  plan.fail_at = nth;
+  plan.persistent = persistent;
+  plan.fail_above = 0;
+  plan.counting = true;
+}
+
 /// Every allocation of more than bytes fails until Stop, as under a memory limit that
 /// small allocations still fit.
-void FailAbove(std::size_t bytes);
+inline void FailAbove(std::size_t bytes) {
+  Start();
+  State().fail_above = bytes;
+}
+
 /// Stops counting and failing; returns the allocations counted.
-long Stop();
+inline long Stop() {
+  Plan& plan = State();
+  plan.counting = false;
+  plan.fail_at = 0;
+  plan.fail_above = 0;
+  return plan.count;
+}
 
 /// While one lives, no allocation fails on purpose, nor is counted.
 class Shield {
@@ -43,9 +65,5 @@ class Shield {
   Shield(const Shield&) = delete;
   Shield& operator=(const Shield&) = delete;
 };
-
-/// One allocation, as converting name for the operating system makes: a fake's call may
-/// fail here, before it has any effect.
-void ConvertName(const std::string& name);
 
 }  // namespace allocation_faults

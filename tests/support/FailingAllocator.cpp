@@ -4,6 +4,7 @@
 // program only: defining these functions replaces them for the whole process.
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 
 #include "AllocationFaults.h"
 
@@ -33,13 +34,13 @@ bool Refuse(std::size_t size) {
 
 extern "C" {
 
-void* malloc(std::size_t size) { return Refuse(size) ? nullptr : __libc_malloc(size); }
+void* malloc(std::size_t size) noexcept { return Refuse(size) ? nullptr : __libc_malloc(size); }
 
-void* calloc(std::size_t count, std::size_t size) {
+void* calloc(std::size_t count, std::size_t size) noexcept {
   return Refuse(count * size) ? nullptr : __libc_calloc(count, size);
 }
 
-void* realloc(void* block, std::size_t size) {
+void* realloc(void* block, std::size_t size) noexcept {
   return Refuse(size) ? nullptr : __libc_realloc(block, size);
 }
 
@@ -48,7 +49,6 @@ void* realloc(void* block, std::size_t size) {
 #ifdef XAMO_ALLOCATION_PLAN_FROM_ENVIRONMENT
 // Preloaded into the program (LD_PRELOAD): XAMO_FAIL_ALLOCATION=n makes the nth allocation
 // from the start of the program fail.
-#include <cstdlib>
 
 __attribute__((constructor)) static void ReadPlanFromEnvironment() {
   const char* nth = std::getenv("XAMO_FAIL_ALLOCATION");
