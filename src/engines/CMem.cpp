@@ -372,11 +372,9 @@ bool CMem::Cascade(std::string_view line, LineSink& out, std::string_view* resul
     *result = pieces_out_;
     return true;
   }
-  piece_.assign(line.data(), line.size());
+  // The result is below BlockSize: every length on the way was checked.
   CountingHits hits(*this, out);
-  if (!cascade_->Run(piece_, EntryTexts(), hits)) return false;
-  *result = piece_;  // below BlockSize: every length on the way was checked
-  return true;
+  return cascade_->Run(line, EntryTexts(), hits, result);
 }
 
 bool CMem::CascadeByPieces(std::string_view line) {
@@ -387,9 +385,10 @@ bool CMem::CascadeByPieces(std::string_view line) {
   const CascadePass::Texts texts = EntryTexts();
   for (std::uint32_t start = 0; start < length;) {
     const std::uint32_t end = PieceEnd(line.data(), length, start);
-    piece_.assign(line.data() + start, end - start);
-    cascade_->Run(piece_, texts, hits);  // KeptHits refuses nothing
-    pieces_out_ += piece_;
+    std::string_view piece;
+    cascade_->Run(line.substr(start, end - start), texts, hits,
+                  &piece);  // KeptHits refuses nothing
+    pieces_out_ += piece;
     start = end;
   }
   // The lengths the line goes through when the entries apply in dictionary order: each

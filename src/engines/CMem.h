@@ -190,8 +190,7 @@ class CMem : public EngineBase {
   OverlapAutomaton automaton_;
   std::unique_ptr<CascadePass> cascade_;
   std::vector<std::uint64_t> find_chars_;
-  // A piece of the line, the line built from the pieces, and the entry of each hit.
-  std::string piece_;
+  // The line built from the pieces, and the entry of each hit.
   std::string pieces_out_;
   std::vector<std::uint32_t> piece_hits_;
 };

@@ -30,6 +30,12 @@ void OverlapAutomaton::Build(const std::vector<std::string_view>& texts, Starts 
     max_length_ = std::max(max_length_, static_cast<std::uint32_t>(t.size()));
   }
   BuildPrefilter(texts);
+  if (!texts.empty() && !has_short_) {
+    buckets_.Build(texts);
+    by_prefix_ = buckets_.LargestBucket() <= kLargestBucket;
+    if (by_prefix_) return;
+    buckets_ = PrefixBuckets();
+  }
   BuildTrie(texts);
   BuildFailures();
   BuildTable(table_budget);
