@@ -127,14 +127,17 @@ class OverlapAutomaton {
     }
   }
 
-  // The scan of by_prefix_: each position where a text may start by its first four bytes
-  // and that is a character boundary has its texts compared.
+  // The scan of by_prefix_: each position where a text may start by its first four bytes,
+  // where some text does start with those bytes and that is a character boundary has those
+  // texts compared.
   template <class F>
   void ScanByPrefix(const unsigned char* p, std::size_t length, F& on_match) const {
     std::size_t bound = 0;  // a character boundary at or before x
     for (std::size_t x = 0;; ++x) {
       x = NextStart4(p, x, length);
       if (x >= length) return;
+      const PrefixBuckets::Range texts = buckets_.TextsStartingWith(Load32(p + x));
+      if (texts.begin == texts.end) continue;
       std::size_t y = x;
       while (y > bound && lead_[p[y - 1]]) --y;
       if (((x - y) & 1) != 0) {
@@ -142,7 +145,10 @@ class OverlapAutomaton {
         continue;
       }
       bound = x;
-      buckets_.ForEachAt(p, x, length, on_match);
+      for (std::uint32_t t = texts.begin; t < texts.end; ++t) {
+        if (buckets_.OccursAt(t, p, x, length))
+          on_match(buckets_.EntryOf(t), x + buckets_.LengthOf(t));
+      }
     }
   }
 

@@ -3,8 +3,8 @@
 // For dictionaries whose texts seldom share their first four bytes this finds the texts
 // at a position with a few small lookups, where an automaton's table would be large.
 //
-//   texts "abcd" (0), "abcdef" (1), "wxyz" (2)
-//   ForEachAt("abcdefg", 0, 7, f)  -> f(0, 4) f(1, 6)
+//   texts "abcd" (0), "abcdef" (1), "wxyz" (2); in "abcdefg" at 0:
+//   TextsStartingWith("abcd") -> the range of texts 0 and 1; both occur there
 #pragma once
 
 #include <cstddef>
@@ -23,26 +23,34 @@ class PrefixBuckets {
   /// The most texts that share their first four bytes.
   std::uint32_t LargestBucket() const { return largest_; }
 
-  /// Calls on_match(entry, x + length) for every text that occurs at x in text[0, length);
-  /// x + 4 <= length.
-  template <class F>
-  void ForEachAt(const unsigned char* text, std::size_t x, std::size_t length, F& on_match) const {
-    std::uint32_t first;
-    std::memcpy(&first, text + x, sizeof first);
+  /// The texts whose first four bytes are first (in the byte order of the text), as a
+  /// range of indexes for the calls below; an empty range when there is none.
+  struct Range {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+  };
+  Range TextsStartingWith(std::uint32_t first) const {
     for (std::uint32_t k = (first * 0x9E3779B1u) >> shift_;; k = (k + 1) & mask_) {
       const Slot& slot = slots_[k];
-      if (slot.begin == slot.end) return;  // an empty slot ends the probe
-      if (slot.first != first) continue;
-      for (std::uint32_t t = slot.begin; t < slot.end; ++t) {
-        const Filed& filed = filed_[t];
-        if (x + filed.length <= length &&
-            std::memcmp(text + x + 4, bytes_.data() + filed.offset, filed.length - 4) == 0) {
-          on_match(filed.entry, x + filed.length);
-        }
-      }
-      return;
+      if (slot.begin == slot.end) return Range();  // an empty slot ends the probe
+      if (slot.first == first) return Range{slot.begin, slot.end};
     }
   }
+  /// Whether text t of a range occurs at x in text[0, length), its first four bytes being
+  /// known to be there.
+  bool OccursAt(std::uint32_t t, const unsigned char* text, std::size_t x,
+                std::size_t length) const {
+    const Filed& filed = filed_[t];
+    if (x + filed.length > length) return false;
+    const unsigned char* rest = text + x + 4;
+    const auto* own = reinterpret_cast<const unsigned char*>(bytes_.data()) + filed.offset;
+    for (std::uint32_t i = 0; i + 4 < filed.length; ++i) {
+      if (rest[i] != own[i]) return false;
+    }
+    return true;
+  }
+  std::uint32_t EntryOf(std::uint32_t t) const { return filed_[t].entry; }
+  std::uint32_t LengthOf(std::uint32_t t) const { return filed_[t].length; }
 
  private:
   // The texts with the same first four bytes: filed_[begin, end).
