@@ -151,7 +151,9 @@ bool CascadePass::ApplyEntry(std::uint32_t entry, std::string& text, const Texts
 
 // An occurrence that was not in the text before must overlap an inserted text, or take in
 // the place where a deleted one was: it lies within the longest find text less one byte
-// of it on either side. Windows that touch are scanned as one.
+// of it on either side, and starts before the inserted text ends (one that starts after
+// it lies in text that was there before, whose entries are queued already). Windows that
+// touch are scanned as one.
 void CascadePass::Rescan(const std::string& text, std::uint32_t entry,
                          std::uint32_t insert_length) {
   const std::size_t reach = automaton_.MaxLength() - 1;
@@ -169,8 +171,12 @@ void CascadePass::Rescan(const std::string& text, std::uint32_t entry,
     hi = std::min(hi, length);
     const std::size_t start = BoundaryFrom(text, lo);
     if (start >= hi) continue;
-    automaton_.Scan(text.data() + start, hi - start, [this, entry](std::uint32_t e, std::size_t) {
-      if (e > entry) Queue(e);
-    });
+    const std::size_t starts_end = edits_[i - 1] + insert_length;
+    automaton_.Scan(
+        text.data() + start, hi - start,
+        [this, entry](std::uint32_t e, std::size_t) {
+          if (e > entry) Queue(e);
+        },
+        starts_end > start ? starts_end - start : 0);
   }
 }

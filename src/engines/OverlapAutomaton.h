@@ -24,6 +24,7 @@
 // which needs far less memory than the table and is quicker for such dictionaries.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -56,11 +57,13 @@ class OverlapAutomaton {
   /// Calls on_match(entry, end) for every occurrence in text[0, length) that starts at a
   /// character boundary, end being the offset just after the occurrence; text must start
   /// at a character boundary. The occurrences of one text come from left to right.
+  /// Occurrences that start at or after starts_before may be left out.
   template <class F>
-  void Scan(const char* text, std::size_t length, F&& on_match) const {
+  void Scan(const char* text, std::size_t length, F&& on_match,
+            std::size_t starts_before = SIZE_MAX) const {
     if (max_length_ == 0) return;
     if (by_prefix_) {
-      ScanByPrefix(reinterpret_cast<const unsigned char*>(text), length, on_match);
+      ScanByPrefix(reinterpret_cast<const unsigned char*>(text), length, on_match, starts_before);
     } else if (small_table_.empty()) {
       ScanWith(table_.data(), text, length, on_match);
     } else {
@@ -131,11 +134,15 @@ class OverlapAutomaton {
   // where some text does start with those bytes and that is a character boundary has those
   // texts compared.
   template <class F>
-  void ScanByPrefix(const unsigned char* p, std::size_t length, F& on_match) const {
+  void ScanByPrefix(const unsigned char* p, std::size_t length, F& on_match,
+                    std::size_t starts_before) const {
+    // A start x needs x + 4 <= limit.
+    const std::size_t limit =
+        starts_before >= length ? length : std::min(length, starts_before + 3);
     std::size_t bound = 0;  // a character boundary at or before x
     for (std::size_t x = 0;; ++x) {
-      x = NextStart4(p, x, length);
-      if (x >= length) return;
+      x = NextStart4(p, x, limit);
+      if (x >= limit) return;
       const PrefixBuckets::Range texts = buckets_.TextsStartingWith(Load32(p + x));
       if (texts.begin == texts.end) continue;
       std::size_t y = x;
