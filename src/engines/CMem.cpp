@@ -405,7 +405,13 @@ bool CMem::CascadeByPieces(std::string_view line) {
 }
 
 std::uint32_t CMem::PieceEnd(const char* line, std::uint32_t length, std::uint32_t start) const {
-  std::uint32_t i = start;
+  if (length - start <= kPieceBytes) return length;
+  // The position after a byte outside the lead range is a character boundary, whatever
+  // came before: the walk begins at the first one where the piece is long enough.
+  std::uint32_t i = start + kPieceBytes - 1;
+  while (i < length && IsLead(line[i])) ++i;
+  if (i >= length) return length;
+  ++i;
   while (i < length) {
     std::uint16_t key;
     if (IsLead(line[i])) {
@@ -416,7 +422,7 @@ std::uint32_t CMem::PieceEnd(const char* line, std::uint32_t length, std::uint32
       key = static_cast<unsigned char>(line[i]);
       i += 1;
     }
-    if (i - start >= kPieceBytes && ((find_chars_[key >> 6] >> (key & 63)) & 1) == 0) return i;
+    if (((find_chars_[key >> 6] >> (key & 63)) & 1) == 0) return i;
   }
   return length;
 }
