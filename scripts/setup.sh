@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing from Debian's packages and builds xamo and its tests into build/.
 # usage: scripts/setup.sh [extra cmake arguments]
+# XAMO_BUILD_DIR names another build folder; XAMO_FUZZ_PACKAGES=1 adds the fuzz build's packages.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -15,6 +16,10 @@ PACKAGES=(
   desktop-file-utils man-db groff-base      # checks of the installed menu entry and manual
   dpkg-dev file                             # the Debian package (cpack -G DEB, shlibdeps)
 )
+# The fuzz build (scripts/fuzz.sh) asks for clang and its libFuzzer and sanitizer runtimes.
+if [ "${XAMO_FUZZ_PACKAGES:-0}" = 1 ]; then
+  PACKAGES+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/DesktopModule.h"
 #include "app/RunForm.h"
+#include "platform/MemoryShortage.h"
 #include "ui/console/ConsoleUi.h"
 
 #ifdef XAMO_GUI
@@ -46,9 +49,7 @@ bool RunDesktop(int argc, char** argv, int* exit_code) {
 }
 #endif
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const commandline::Request request = commandline::Parse(args);
   if (request != commandline::Request::Run) return commandline::Answer(request);
@@ -67,4 +68,21 @@ int main(int argc, char** argv) {
 #endif
   ConsoleUi ui;
   return RunForm(ui, args);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Memory can run out before the run's own handling is in place (the arguments, the
+  // front-end): that is said in the terminal's form for an error box, never by terminate.
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("error: ", stderr);
+    std::fputs(kMemoryShortage, stderr);
+    std::fputs("\n", stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "error: %s\n", e.what());
+  }
+  return 1;
 }

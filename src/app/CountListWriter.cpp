@@ -12,9 +12,11 @@
 #include "memory/CBag.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/MemoryShortage.h"
 #include "platform/Path.h"
 #include "platform/SystemInfo.h"
 #include "settings/CIni.h"
+#include "settings/CMsg.h"
 #include "settings/RunFileRules.h"
 
 namespace {
@@ -89,46 +91,64 @@ CountListWriter::ListNames CountListWriter::NamesOf(const std::string& list) {
 
 bool CountListWriter::WritePair(const std::string& dictionary, CFileOut& cnt, CFileOut* dict,
                                 std::uint32_t start, std::uint32_t end, Engine& engine) {
-  const ListNames cnt_names = NamesOf(RunFileRules::CountListName(dictionary));
-  const ListNames new_names = NamesOf(RunFileRules::NewDictionaryName(dictionary));
-  const std::string& cnt_name = cnt_names.name;
-  const std::string& new_name = new_names.name;
-  const std::string& cnt_temp = cnt_names.writing;
-  const std::string& new_temp = new_names.writing;
-  auto open = [](CFileOut& writer, const std::string& temp, const std::string& name) {
-    return temp == name ? writer.Open(name) : writer.OpenNew(temp);
-  };
-
-  bool ok = open(cnt, cnt_temp, cnt_name);
-  const bool cnt_made = cnt_temp != cnt_name && (ok || cnt.IsOpen());
-  if (!ok) errors_.Report(EngineError::kCountListNotCreated);
+  ListNames cnt_names;
+  ListNames new_names;
+  bool cnt_made = false;
   bool new_made = false;
-  if (ok && dict != nullptr) {
-    ok = open(*dict, new_temp, new_name);
-    new_made = new_temp != new_name && (ok || dict->IsOpen());
-    if (!ok) errors_.Report(EngineError::kNewDictionaryNotCreated);
-  }
-  ok = ok && WriteRange(cnt, dict, start, end, engine) &&
-       Finish(cnt, EngineError::kCountListNotWritten) &&
-       (dict == nullptr || Finish(*dict, EngineError::kNewDictionaryNotWritten));
-  // After a failure nothing more is written, and the temporary files go.
-  if (cnt.IsOpen()) cnt.Close();
-  if (dict != nullptr && dict->IsOpen()) dict->Close();
+  bool cnt_renamed = false;
+  try {
+    cnt_names = NamesOf(RunFileRules::CountListName(dictionary));
+    new_names = NamesOf(RunFileRules::NewDictionaryName(dictionary));
+    const std::string& cnt_name = cnt_names.name;
+    const std::string& new_name = new_names.name;
+    const std::string& cnt_temp = cnt_names.writing;
+    const std::string& new_temp = new_names.writing;
+    auto open = [](CFileOut& writer, const std::string& temp, const std::string& name) {
+      return temp == name ? writer.Open(name) : writer.OpenNew(temp);
+    };
 
-  bool cnt_renamed = !cnt_made;
-  if (ok && cnt_made) {
-    ok = cnt_renamed = files_.RenameReplace(cnt_temp, cnt_name, nullptr);
+    bool ok = open(cnt, cnt_temp, cnt_name);
+    cnt_made = cnt_temp != cnt_name && (ok || cnt.IsOpen());
     if (!ok) errors_.Report(EngineError::kCountListNotCreated);
+    if (ok && dict != nullptr) {
+      ok = open(*dict, new_temp, new_name);
+      new_made = new_temp != new_name && (ok || dict->IsOpen());
+      if (!ok) errors_.Report(EngineError::kNewDictionaryNotCreated);
+    }
+    ok = ok && WriteRange(cnt, dict, start, end, engine) &&
+         Finish(cnt, EngineError::kCountListNotWritten) &&
+         (dict == nullptr || Finish(*dict, EngineError::kNewDictionaryNotWritten));
+    // After a failure nothing more is written, and the temporary files go.
+    if (cnt.IsOpen()) cnt.Close();
+    if (dict != nullptr && dict->IsOpen()) dict->Close();
+
+    cnt_renamed = !cnt_made;
+    if (ok && cnt_made) {
+      ok = cnt_renamed = files_.RenameReplace(cnt_temp, cnt_name, nullptr);
+      if (!ok) errors_.Report(EngineError::kCountListNotCreated);
+    }
+    if (ok && new_made) {
+      ok = files_.RenameReplace(new_temp, new_name, nullptr);
+      if (!ok) errors_.Report(EngineError::kNewDictionaryNotCreated);
+    }
+    if (!ok) {
+      if (!cnt_renamed) files_.DeleteFile(cnt_temp, nullptr);
+      if (new_made) files_.DeleteFile(new_temp, nullptr);
+    }
+    return ok;
+  } catch (const std::bad_alloc&) {
+    // Memory ran short: as after any failure, the temporary files go. A writer that holds
+    // its file has made it, even when the open did not return.
+    cnt_made = cnt_made || (cnt.IsOpen() && cnt_names.writing != cnt_names.name);
+    new_made =
+        new_made || (dict != nullptr && dict->IsOpen() && new_names.writing != new_names.name);
+    if (cnt.IsOpen()) cnt.Close();
+    if (dict != nullptr && dict->IsOpen()) dict->Close();
+    if (cnt_made && !cnt_renamed) files_.DeleteFile(cnt_names.writing, nullptr);
+    if (new_made) files_.DeleteFile(new_names.writing, nullptr);
+    if (msg_ != nullptr) msg_->Report(MsgKind::Error, kMemoryShortage);
+    return false;
   }
-  if (ok && new_made) {
-    ok = files_.RenameReplace(new_temp, new_name, nullptr);
-    if (!ok) errors_.Report(EngineError::kNewDictionaryNotCreated);
-  }
-  if (!ok) {
-    if (!cnt_renamed) files_.DeleteFile(cnt_temp, nullptr);
-    if (new_made) files_.DeleteFile(new_temp, nullptr);
-  }
-  return ok;
 }
 
 bool CountListWriter::WriteRange(CFileOut& cnt, CFileOut* dict, std::uint32_t start,

@@ -2,17 +2,21 @@
 #include "app/FilePass.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "app/DictionaryFiles.h"
 #include "app/ProgressRule.h"
 #include "engines/Engine.h"
+#include "engines/EngineErrors.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/MemoryShortage.h"
 #include "platform/Path.h"
 #include "platform/SystemInfo.h"
+#include "platform/Ui.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 
@@ -60,6 +64,31 @@ std::string FilePass::TempOutputName(const std::string& in_path) {
 }
 
 bool FilePass::Run(const PassFiles& pass_files) {
+  temporary_.clear();
+  opening_.clear();
+  in_lines_ = false;
+  try {
+    return RunPass(pass_files);
+  } catch (const std::bad_alloc&) {
+    return MemoryShortage();
+  }
+}
+
+bool FilePass::MemoryShortage() {
+  // Nothing more is written; the temporary output goes, the input stays as it was.
+  if (!opening_.empty() && out_.IsOpen()) temporary_ = opening_;
+  out_.Close();
+  if (!temporary_.empty()) files_.DeleteFile(temporary_, nullptr);
+  in_.Close();
+  if (in_lines_) {
+    EngineErrors(&msg_).Report(EngineError::kLineOutOfMemory, ErrorDetail::At(in_));
+  } else {
+    msg_.Report(MsgKind::Error, kMemoryShortage);
+  }
+  return false;
+}
+
+bool FilePass::RunPass(const PassFiles& pass_files) {
   const CIni& ini = settings_;
   const PassFiles files = InPlaceTarget(pass_files);
   if (files.InPlace && !IsReplaceable(files.InPath)) return false;
@@ -102,14 +131,21 @@ bool FilePass::Run(const PassFiles& pass_files) {
 
   // In place the temporary output must be a new file: a file that already has its name
   // is someone else's and is left alone.
-  bool temporary_made = false;
   if (result) {
+    // While it opens, the temporary output is this pass's only once the writer holds it: a
+    // file that had its name already is someone else's.
+    if (files.InPlace) opening_ = out_path;
     const bool opened = files.InPlace ? out_.OpenNew(out_path) : out_.Open(out_path);
-    temporary_made = files.InPlace && (opened || out_.IsOpen());
+    if (files.InPlace && (opened || out_.IsOpen())) temporary_ = out_path;
+    opening_.clear();
     if (!opened) result = false;
   }
 
-  if (result) result = RunLines();
+  if (result) {
+    in_lines_ = true;
+    result = RunLines();
+    in_lines_ = false;
+  }
 
   // The completed lines are written before closing, so that a refused write fails the
   // pass; in place they are also made durable before the exchange. After such a refusal
@@ -136,7 +172,7 @@ bool FilePass::Run(const PassFiles& pass_files) {
 
   // A failed pass leaves no temporary output behind.
   if (!result) {
-    if (temporary_made) files_.DeleteFile(out_path, nullptr);
+    if (!temporary_.empty()) files_.DeleteFile(temporary_, nullptr);
     return false;
   }
   if (files.InPlace) return ExchangeHeld(files, out_path);
@@ -184,7 +220,14 @@ bool FilePass::ExchangeHeld(const PassFiles& files, const std::string& temp_path
     in_.Close();
     return false;
   }
-  const bool ok = ExchangeFiles(files, temp_path);
+  bool ok = false;
+  try {
+    ok = ExchangeFiles(files, temp_path);
+  } catch (const std::bad_alloc&) {
+    // Before the first rename: the pass cleans up as after any shortage.
+    files_.Close(result_hold, nullptr);
+    throw;
+  }
   // Only read through: a failing close loses nothing.
   files_.Close(result_hold, nullptr);
   in_.Close();
@@ -249,24 +292,44 @@ bool FilePass::ExchangeFiles(const PassFiles& files, const std::string& temp_pat
   bool ok = !files.KeepBackup || backup != in_path;
 
   // The two names swap in one step: the input's name holds the result, the temporary name
-  // the former text. Where the file system cannot do that, the renames one by one.
-  FileSystem::Error why = FileSystem::Error::kNone;
-  if (ok && !files_.RenameExchange(temp_path, in_path, &why)) {
-    if (why == FileSystem::Error::kUnsupported) return ExchangeByRenames(files, temp_path);
-    ok = false;
+  // the former text. Where the file system cannot do that, the renames one by one. Memory
+  // that runs short (a name the file system converts) fails the step it happens in, before
+  // that step changes anything.
+  bool swapped = false;
+  bool memory = false;
+  // From here the exchange deals with the temporary output, also when memory runs short.
+  temporary_.clear();
+  try {
+    FileSystem::Error why = FileSystem::Error::kNone;
+    if (ok && !files_.RenameExchange(temp_path, in_path, &why)) {
+      if (why == FileSystem::Error::kUnsupported) return ExchangeByRenames(files, temp_path);
+      ok = false;
+    }
+    swapped = ok;
+    // The former text becomes the backup, replacing an older one, or goes.
+    if (ok) {
+      ok = files.KeepBackup ? ReplaceBackup(temp_path, backup)
+                            : files_.DeleteFile(temp_path, nullptr);
+    }
+    if (ok) return true;
+  } catch (const std::bad_alloc&) {
+    memory = true;
   }
-  const bool swapped = ok;
-  // The former text becomes the backup, replacing an older one, or goes.
-  if (ok)
-    ok =
-        files.KeepBackup ? ReplaceBackup(temp_path, backup) : files_.DeleteFile(temp_path, nullptr);
-  if (ok) return true;
 
   // Undo: the names swap back, and the temporary output is deleted.
-  if (!swapped || files_.RenameExchange(temp_path, in_path, nullptr)) {
-    files_.DeleteFile(temp_path, nullptr);
+  bool undone = false;
+  try {
+    undone = !swapped || files_.RenameExchange(temp_path, in_path, nullptr);
+    if (undone) files_.DeleteFile(temp_path, nullptr);
+  } catch (const std::bad_alloc&) {
+    undone = false;
   }
-  msg_.Report(MsgKind::Error, kExchangeError);
+  return ExchangeFailed(memory, undone);
+}
+
+bool FilePass::ExchangeFailed(bool memory, bool undone) {
+  if (memory) msg_.Report(MsgKind::Error, kMemoryShortage);
+  if (!memory || !undone) msg_.Report(MsgKind::Error, kExchangeError);
   return false;
 }
 
@@ -284,21 +347,31 @@ bool FilePass::ExchangeByRenames(const PassFiles& files, const std::string& temp
       InFolderOf(in_path) + "_org" + std::to_string(sysinfo::ProcessId()) + ".txt";
   const std::string backup = path::ChangeExtension(in_path, ".bak");
 
-  // A moved-away file left by an earlier run of this process number goes first.
-  bool ok = !files_.FileExists(moved) || files_.DeleteFile(moved, nullptr);
-  // The input moves away, and the temporary output takes its name.
   bool input_moved = false;
   bool result_in = false;
-  if (ok) ok = input_moved = files_.RenameNoReplace(in_path, moved, nullptr);
-  if (ok) ok = result_in = files_.RenameNoReplace(temp_path, in_path, nullptr);
-  if (ok) ok = files.KeepBackup ? ReplaceBackup(moved, backup) : files_.DeleteFile(moved, nullptr);
-  if (ok) return true;
+  bool memory = false;
+  try {
+    // A moved-away file left by an earlier run of this process number goes first.
+    bool ok = !files_.FileExists(moved) || files_.DeleteFile(moved, nullptr);
+    // The input moves away, and the temporary output takes its name.
+    if (ok) ok = input_moved = files_.RenameNoReplace(in_path, moved, nullptr);
+    if (ok) ok = result_in = files_.RenameNoReplace(temp_path, in_path, nullptr);
+    if (ok)
+      ok = files.KeepBackup ? ReplaceBackup(moved, backup) : files_.DeleteFile(moved, nullptr);
+    if (ok) return true;
+  } catch (const std::bad_alloc&) {
+    memory = true;
+  }
 
   // Undo: the result goes back to the temporary name, the input gets its name back, and the
   // temporary output is deleted. Each step needs the one before it.
-  bool undone = !result_in || files_.RenameNoReplace(in_path, temp_path, nullptr);
-  if (undone && input_moved) undone = files_.RenameNoReplace(moved, in_path, nullptr);
-  if (undone) files_.DeleteFile(temp_path, nullptr);
-  msg_.Report(MsgKind::Error, kExchangeError);
-  return false;
+  bool undone = false;
+  try {
+    undone = !result_in || files_.RenameNoReplace(in_path, temp_path, nullptr);
+    if (undone && input_moved) undone = files_.RenameNoReplace(moved, in_path, nullptr);
+    if (undone) files_.DeleteFile(temp_path, nullptr);
+  } catch (const std::bad_alloc&) {
+    undone = false;
+  }
+  return ExchangeFailed(memory, undone);
 }

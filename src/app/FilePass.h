@@ -8,7 +8,8 @@
 // name with ".bak" or is deleted. A file system that cannot swap two names gets three
 // renames instead, through "_org<pid>.txt"; those never replace an existing file. A pass
 // that fails in place, in the exchange too, leaves the input as it was and no temporary
-// output.
+// output; so does memory that runs short anywhere in the pass, which is said with the line
+// being processed.
 //
 // A kill (SIGKILL) can leave: before the exchange, the input as it was and the
 // partial "_tmp<pid>.txt"; after the swap, the result under the input's name and the former
@@ -70,12 +71,20 @@ class FilePass {
   static std::string TempOutputName(const std::string& in_path);
 
  private:
+  /// Run, where memory that runs short throws std::bad_alloc.
+  bool RunPass(const PassFiles& pass_files);
+  /// After memory ran short: closes the files, deletes the temporary output and shows
+  /// which line was being processed (or kMemoryShortage before the lines); false.
+  bool MemoryShortage();
   /// Every line of the input, until its end (true) or a failure.
   bool RunLines();
   /// The temporary output takes the input's place; the input becomes the backup or goes.
   bool ExchangeFiles(const PassFiles& files, const std::string& temp_path);
   /// ExchangeFiles for a file system that cannot swap two names in one step.
   bool ExchangeByRenames(const PassFiles& files, const std::string& temp_path);
+  /// Shows why the exchange failed (memory ran short, or a step failed or was not undone);
+  /// false.
+  bool ExchangeFailed(bool memory, bool undone);
   /// The former text takes the backup's name, replacing an older backup.
   bool ReplaceBackup(const std::string& former, const std::string& backup);
   /// True when the name still leads to the input as it was at the start: the same file,
@@ -100,4 +109,8 @@ class FilePass {
   Engine& engine_;
   DictionaryFiles& dictionaries_;
   bool first_pass_ = true;
+  // The temporary output this pass made and still owns (in place, before the exchange).
+  std::string temporary_;
+  std::string opening_;    // the temporary output while the writer creates it
+  bool in_lines_ = false;  // the lines are being processed
 };

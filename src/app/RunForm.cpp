@@ -1,15 +1,25 @@
 #include "app/RunForm.h"
 
 #include <exception>
+#include <new>
 
 #include "app/TXamoMain.h"
 #include "platform/FileSystem.h"
+#include "platform/MemoryShortage.h"
 #include "platform/Ui.h"
 
 int RunForm(Ui& ui, const std::vector<std::string>& args) {
+  return RunForm(ui, FileSystem::Default(), args);
+}
+
+int RunForm(Ui& ui, FileSystem& files, const std::vector<std::string>& args) {
   try {
-    TXamoMain form(ui, FileSystem::Default(), args);
+    TXamoMain form(ui, files, args);
     return form.FormCreate();
+  } catch (const std::bad_alloc&) {
+    // Memory ran out where no step of the run could say what for; its objects are gone
+    // now, so the box can be shown.
+    ui.ShowMessage(MsgKind::Error, kMemoryShortage);
   } catch (const std::exception& e) {
     ui.ShowMessage(MsgKind::Error, e.what());
   } catch (...) {

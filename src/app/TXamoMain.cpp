@@ -11,6 +11,7 @@
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
 #include "platform/Cp932.h"
+#include "platform/MemoryShortage.h"
 #include "platform/Path.h"
 #include "platform/SettingsFolder.h"
 #include "platform/Ui.h"
@@ -95,6 +96,7 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
     DictReader = std::make_unique<CFileIn>(files_, Ini.get(), Msg.get());
     OutWriter = std::make_unique<CFileOut>(files_, Ini.get(), Msg.get());
   } catch (const std::bad_alloc&) {
+    Msg->Report(MsgKind::Error, CFile::FileErrorText(FileError::kNoBuffer, "", 0));
     return false;
   }
 
@@ -138,6 +140,7 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
     pass_ = std::make_unique<FilePass>(files_, *Ini, *InReader, *OutWriter, *Msg, *progress_,
                                        *engine_, *dictionaries_);
   } catch (const std::bad_alloc&) {
+    Msg->Report(MsgKind::Error, kMemoryShortage);
     return false;
   }
   return true;

@@ -260,8 +260,11 @@ bool CMem::ReplaceLine(const LineSource& input, LineSink& out) {
   const std::string_view line = input.Line();
   // Work keeps pace with the input buffer and always exceeds the line.
   const std::uint64_t step = KbToBytes(ini_.OutBufKB);
-  if (input.BufferGrew() && !GrowWork(input.BufferCapacity() + step)) return false;
-  if (line.size() >= WorkBlockSize() && !GrowWork(line.size() + step)) return false;
+  if ((input.BufferGrew() && !GrowWork(input.BufferCapacity() + step)) ||
+      (line.size() >= WorkBlockSize() && !GrowWork(line.size() + step))) {
+    Report(EngineError::kStoreNotCreated, ErrorDetail::Text("Work"));
+    return false;
+  }
   // The cascade reads the line where the input keeps it; the character walk works in Work.
   if (!Work || !WIndex || line.size() >= Work->BlockSize) {
     ErrorDetail detail;
@@ -608,6 +611,10 @@ bool CMem::AskGrowWork(std::uint64_t used_now, LineSink& out) {
   // lose part of the line; it then grows by one step from its present size instead.
   std::uint64_t size = std::uint64_t{out.BufferCapacity()} + step;
   if (size <= used_now) size = std::uint64_t{Work->BlockSize} + step;
-  if (!Work->Reallocate(size)) return false;
+  // A growth the user asked for that memory refuses is said, never silent.
+  if (!Work->Reallocate(size)) {
+    Report(EngineError::kStoreNotCreated, ErrorDetail::Text("Work"));
+    return false;
+  }
   return out.Resize(Work->BlockSize);
 }

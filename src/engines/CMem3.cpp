@@ -133,17 +133,19 @@ bool CMem3::ApplyEntries(const LineSource& input, std::u16string& line, bool sho
         reg_exp_->SetPattern(pattern);
       }
     } catch (const std::bad_alloc&) {
-      return false;  // the pattern string could not be made: no message of its own
+      return OutOfMemory(input);
     }
 
     // The line is handed over as a view: an entry that does not match copies nothing.
+    // Memory that runs short is no failure of the pattern, and is said as such.
     TRegExp::Result found;
     try {
       found = reg_exp_->Test(line);
     } catch (const std::bad_alloc&) {
-      found = TRegExp::Result::kFailed;
+      return OutOfMemory(input);
     }
     if (found == TRegExp::Result::kFailed) {
+      if (reg_exp_->LastFailure() == TRegExp::Failure::kMemory) return OutOfMemory(input);
       Report(EngineError::kPatternTestFailed, ErrorDetail::Text(cp932::FromUtf16(pattern)));
       return false;
     }
@@ -155,9 +157,10 @@ bool CMem3::ApplyEntries(const LineSource& input, std::u16string& line, bool sho
     try {
       replaced = reg_exp_->Replace(line, ReplacementOf(i), &result);
     } catch (const std::bad_alloc&) {
-      replaced = false;
+      return OutOfMemory(input);
     }
     if (!replaced) {
+      if (reg_exp_->LastFailure() == TRegExp::Failure::kMemory) return OutOfMemory(input);
       Report(EngineError::kPatternReplaceFailed, ErrorDetail::At(input, cp932::FromUtf16(pattern)));
       return false;
     }
@@ -196,6 +199,11 @@ void CMem3::PrepareEntries() {
   } catch (const std::bad_alloc&) {
     prefilter_ = LiteralPrefilter();  // every entry is then tried
   }
+}
+
+bool CMem3::OutOfMemory(const LineSource& input) {
+  Report(EngineError::kLineOutOfMemory, ErrorDetail::At(input));
+  return false;
 }
 
 // A line that no entry replaced goes out as the bytes it came in with.

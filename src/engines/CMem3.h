@@ -79,6 +79,8 @@ class CMem3 : public EngineBase {
                     bool* changed);
   bool WriteResult(const LineSource& input, LineSink& out, const std::u16string& line,
                    bool changed);
+  // Shows that memory ran short while the input's line was processed; false.
+  bool OutOfMemory(const LineSource& input);
 
   std::unique_ptr<TRegExp> reg_exp_;
   // Code units of each entry's pattern and replacement, without the terminating zero: a

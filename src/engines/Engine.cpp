@@ -44,6 +44,9 @@ std::unique_ptr<Engine> MakeEngine(const CIni& settings, CMsg* msg, LineProgress
         return std::make_unique<CMem>(settings, msg, progress);
     }
   } catch (const std::bad_alloc&) {
+    // Named as the stores are: the engine of the mode could not be allocated.
+    const char* name = settings.Mode == 2 ? "CMem2" : settings.Mode == 3 ? "CMem3" : "CMem";
+    EngineErrors(msg).Report(EngineError::kStoreNotCreated, ErrorDetail::Text(name));
     return nullptr;
   }
 }

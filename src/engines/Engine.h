@@ -66,5 +66,6 @@ class Engine {
 
 /// The engine of the settings' MODE. None of the objects is owned; all must outlive the
 /// engine; msg and progress may be null. Null after the message of a regular-expression
-/// object that cannot be made, or (without a message) when memory is refused.
+/// object that cannot be made, or after kStoreNotCreated naming the engine ("CMem",
+/// "CMem2" or "CMem3") when memory is refused.
 std::unique_ptr<Engine> MakeEngine(const CIni& settings, CMsg* msg, LineProgress* progress);

@@ -33,13 +33,13 @@ bool CFile::CreateBuffer() {
   std::free(buffer_);
   buffer_ = block;
   allocated_ = Capacity;
+  touched_ = 0;
   return true;
 }
 
 bool CFile::GrowBuffer(std::uint64_t new_size) {
   if (buffer_ == nullptr || new_size > kMaxCapacity) return false;
   if (new_size <= Capacity) return true;
-  std::uint64_t old_allocated = allocated_;
   if (new_size > allocated_) {
     char* block = static_cast<char*>(std::realloc(buffer_, new_size));
     if (block == nullptr) return false;
@@ -48,10 +48,15 @@ bool CFile::GrowBuffer(std::uint64_t new_size) {
     allocated_ = new_size;
   }
   // Bytes past Capacity that an earlier, larger file left behind become new bytes too.
-  std::uint64_t stale_end = old_allocated < new_size ? old_allocated : new_size;
+  std::uint64_t stale_end = touched_ < new_size ? touched_ : new_size;
   if (stale_end > Capacity) std::memset(buffer_ + Capacity, 0, stale_end - Capacity);
   Capacity = static_cast<std::uint32_t>(new_size);
   return true;
+}
+
+void CFile::Touch(const char* end) {
+  const auto used = static_cast<std::uint64_t>(end - buffer_);
+  if (used > touched_) touched_ = used;
 }
 
 bool CFile::PrepareBuffer(std::uint64_t requested_bytes) {
@@ -70,7 +75,10 @@ bool CFile::PrepareBuffer(std::uint64_t requested_bytes) {
         return false;
       }
     }
-    std::memset(buffer_, 0, Capacity);
+    // Only what earlier files wrote needs zeroing: the rest was never touched, and a large
+    // buffer's untouched pages are not made resident.
+    std::memset(buffer_, 0, touched_);
+    touched_ = 0;
     return true;
   }
   if (!CreateBuffer()) {

@@ -93,6 +93,9 @@ class CFile {
   /// Capacity bytes zeroed, or creates it. requested_bytes is the size the settings asked
   /// for (it may not fit Capacity). False after kBufferSize or kNoBuffer.
   bool PrepareBuffer(std::uint64_t requested_bytes);
+  /// Notes that the bytes of the buffer before end may have been written, so that the next
+  /// PrepareBuffer zeroes them. Every write into the buffer notes its end.
+  void Touch(const char* end);
   /// Shows kCannotOpen for a failed open, with the sharing prefix when the file is in use.
   void ReportOpenError(FileSystem::Error why);
   /// Settings size in kilobytes as bytes, 0 for a size that is not positive.
@@ -100,6 +103,8 @@ class CFile {
 
   char* buffer_ = nullptr;
   std::uint64_t allocated_ = 0;
+  // The bytes from the buffer's start that may be non-zero; every byte past them is zero.
+  std::uint64_t touched_ = 0;
   int fd_ = FileSystem::kNoFile;
   FileSystem& files_;
   CIni* ini_;

@@ -72,6 +72,8 @@ bool CFileIn::ReadChunk(char* dest, std::uint32_t count) {
     char* into = direct ? dest : ahead_.get();
     std::size_t got = 0;
     if (!files_.Read(fd_, into, direct ? count : kChunkBytes, &got, nullptr)) {
+      // A failed read may have filled part of what it was given.
+      if (direct) Touch(dest + count);
       AtEnd = false;
       DataEnd = dest;
       return false;
@@ -79,6 +81,7 @@ bool CFileIn::ReadChunk(char* dest, std::uint32_t count) {
     AtEnd = got == 0;
     if (direct || AtEnd) {
       DataEnd = dest + got;
+      Touch(DataEnd);
       return true;
     }
     ahead_pos_ = 0;
@@ -90,6 +93,7 @@ bool CFileIn::ReadChunk(char* dest, std::uint32_t count) {
   ahead_size_ -= n;
   AtEnd = false;
   DataEnd = dest + n;
+  Touch(DataEnd);
   return true;
 }
 

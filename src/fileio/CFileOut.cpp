@@ -54,6 +54,7 @@ bool CFileOut::Write(const char* data, std::size_t n) {
   }
   std::memcpy(WritePos, data, n);
   WritePos += n;
+  Touch(WritePos);
   return true;
 }
 

@@ -2,10 +2,12 @@
 #include "help/HelpText.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/MemoryShortage.h"
 #include "platform/Path.h"
 #include "platform/SettingsFolder.h"
 #include "platform/SystemInfo.h"
@@ -121,23 +123,31 @@ int HelpText::WriteSample(Ui& ui, FileSystem& files, const std::string& ini_path
       return kModalCancel;
     }
   }
+  // The text is made before the file, so that memory running short leaves no file.
+  const std::string sample = SampleFile();
   const int fd = files.CreateExclusive(writing, beside, nullptr);
   if (fd < 0) {
     files.Close(hold, nullptr);
     ui.ShowMessage(MsgKind::Error, kOpenFailed);
     return kModalCancel;
   }
-  bool written = WriteWhole(files, fd, SampleFile());
+  bool written = WriteWhole(files, fd, sample);
   // A failed close can be a deferred write error: the file may not hold the sample.
   written = files.Close(fd, nullptr) && written;
+  bool memory = false;
   if (beside) {
-    written = written && files.RenameReplace(writing, target, nullptr);
+    try {
+      written = written && files.RenameReplace(writing, target, nullptr);
+    } catch (const std::bad_alloc&) {
+      written = false;  // a name could not be converted: nothing was renamed
+      memory = true;
+    }
     if (!written) files.DeleteFile(writing, nullptr);
   }
   // Only read through: a failing close loses nothing.
   files.Close(hold, nullptr);
   if (!written) {
-    ui.ShowMessage(MsgKind::Error, kWriteFailed);
+    ui.ShowMessage(MsgKind::Error, memory ? kMemoryShortage : kWriteFailed);
     return kModalCancel;
   }
   ui.ShowMessage(MsgKind::Information, shown_folder + kWritten);

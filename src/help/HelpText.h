@@ -35,7 +35,8 @@ class HelpText {
   /// read-only is not replaced (the open error). A Xamo.ini that is a symlink is replaced
   /// where it leads. Every box goes straight to ui, never through the reporter, so the
   /// settings' ERROR switch cannot hide them. A write that leaves the file shorter than the
-  /// sample, or a failed close, is reported as a failed write. Returns the window's modal
+  /// sample, or a failed close, is reported as a failed write; memory that runs short while
+  /// the sample takes its name, with kMemoryShortage. Returns the window's modal
   /// result: kModalOk after the file was written, kModalCancel after No or an error.
   static int WriteSample(Ui& ui, FileSystem& files, const std::string& ini_path);
 

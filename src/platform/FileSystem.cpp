@@ -66,6 +66,33 @@ std::int64_t FileSystem::Size(int file) {
   return static_cast<std::int64_t>(stat.size);
 }
 
+bool FileSystem::ReadWholeFile(const std::string& name, std::string* bytes) {
+  bytes->clear();
+  const int fd = OpenShared(name, nullptr);
+  if (fd < 0) return false;
+  bool ok = true;
+  try {
+    const std::int64_t size = Size(fd);
+    if (size > 0) bytes->reserve(static_cast<std::size_t>(size));
+    char buffer[65536];
+    for (;;) {
+      std::size_t got = 0;
+      if (!Read(fd, buffer, sizeof buffer, &got, nullptr)) {
+        ok = false;
+        break;
+      }
+      if (got == 0) break;
+      bytes->append(buffer, got);
+    }
+  } catch (...) {
+    Close(fd, nullptr);
+    throw;
+  }
+  Close(fd, nullptr);
+  if (!ok) bytes->clear();
+  return ok;
+}
+
 bool FileSystem::SameName(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
   const std::string ta = FinalTarget(a);

@@ -104,4 +104,8 @@ class FileSystem {
   bool FileIdentity(const std::string& name, std::uint64_t* device, std::uint64_t* inode);
   /// Size of the open file in bytes, or -1.
   std::int64_t Size(int file);
+  /// Every byte of the file name into *bytes (opened for shared reading). False (with
+  /// *bytes empty) when it cannot be opened or read. The file is closed in every case, also
+  /// when memory for the bytes runs short (std::bad_alloc is passed on).
+  bool ReadWholeFile(const std::string& name, std::string* bytes);
 };

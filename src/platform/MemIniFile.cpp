@@ -20,22 +20,8 @@ bool MemIniFile::Open(const std::string& file_name) {
   sections_.clear();
   if (!files_->FileExists(file_name)) return true;
 
-  int fd = files_->OpenShared(file_name, nullptr);
-  if (fd < 0) return false;
   std::string bytes;
-  std::int64_t size = files_->Size(fd);
-  if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
-  char buffer[65536];
-  for (;;) {
-    std::size_t got = 0;
-    if (!files_->Read(fd, buffer, sizeof buffer, &got, nullptr)) {
-      files_->Close(fd, nullptr);
-      return false;
-    }
-    if (got == 0) break;
-    bytes.append(buffer, got);
-  }
-  files_->Close(fd, nullptr);
+  if (!files_->ReadWholeFile(file_name, &bytes)) return false;
   SetText(bytes);
   return true;
 }

@@ -49,26 +49,6 @@ std::size_t FindCloseBracket(std::string_view s, std::size_t from) {
   return std::string_view::npos;
 }
 
-bool ReadWholeFile(FileSystem& files, const std::string& name, std::string* out) {
-  out->clear();
-  int fd = files.OpenShared(name, nullptr);
-  if (fd < 0) return false;
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    std::size_t got = 0;
-    if (!files.Read(fd, buffer, sizeof buffer, &got, nullptr)) {
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    out->append(buffer, got);
-  }
-  files.Close(fd, nullptr);
-  if (!ok) out->clear();
-  return ok;
-}
-
 // A file with the UTF-16LE byte order mark is read as Unicode; the rest is handed out in
 // CP932 with '?' for characters CP932 lacks.
 std::string DecodeUtf16Le(std::string_view bytes) {
@@ -85,7 +65,7 @@ std::string DecodeUtf16Le(std::string_view bytes) {
 
 bool ProfileFile::Reload(FileSystem& files, const std::string& path) {
   std::string bytes;
-  bool ok = ReadWholeFile(files, path, &bytes);
+  bool ok = files.ReadWholeFile(path, &bytes);
   SetContent(bytes);
   return ok;
 }

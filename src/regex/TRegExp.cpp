@@ -196,6 +196,15 @@ void TRegExp::SetFailure(Failure failure, std::string text) {
 }
 
 const TRegExp::Compiled* TRegExp::Current() {
+  try {
+    return CurrentOrThrow();
+  } catch (const std::bad_alloc&) {
+    SetFailure(Failure::kMemory, "out of memory for the pattern");
+    return nullptr;
+  }
+}
+
+const TRegExp::Compiled* TRegExp::CurrentOrThrow() {
   if (current_ == nullptr) {
     current_ = cache_->Find(ignore_case_, multiline_, *pattern_text_);
   }
@@ -214,6 +223,11 @@ const TRegExp::Compiled* TRegExp::Current() {
       compiled->code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.data()),
                                          translated.size(), options, &code, &offset,
                                          engine_->compile.get()));
+      if (!compiled->code && code == PCRE2_ERROR_HEAP_FAILED) {
+        // Not kept: lack of memory may pass.
+        SetFailure(Failure::kMemory, PcreMessage(code));
+        return nullptr;
+      }
       if (!compiled->code) {
         compiled->error = "PCRE2 cannot compile the pattern: " + PcreMessage(code);
       } else {
@@ -222,7 +236,7 @@ const TRegExp::Compiled* TRegExp::Current() {
         compiled->match.reset(pcre2_match_data_create_from_pattern(compiled->code.get(), nullptr));
         if (!compiled->match) {
           // Not kept: lack of memory may pass.
-          SetFailure(Failure::kEngine, "out of memory for match data");
+          SetFailure(Failure::kMemory, "out of memory for match data");
           return nullptr;
         }
       }
@@ -240,7 +254,7 @@ int TRegExp::Search(const Compiled& compiled, std::u16string_view subject, std::
   static const char16_t kEmpty[1] = {u'\0'};
   const char16_t* data = subject.data() != nullptr ? subject.data() : kEmpty;
   if (!engine_->match) {
-    SetFailure(Failure::kEngine, "out of memory for the match context");
+    SetFailure(Failure::kMemory, "out of memory for the match context");
     return -1;
   }
   pcre2_set_match_limit(engine_->match.get(),
@@ -251,7 +265,10 @@ int TRegExp::Search(const Compiled& compiled, std::u16string_view subject, std::
   if (rc == PCRE2_ERROR_NOMATCH) return 0;
   bool limit = rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
                rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_JIT_STACKLIMIT;
-  SetFailure(limit ? Failure::kLimit : Failure::kEngine, PcreMessage(rc));
+  const Failure failure = limit                        ? Failure::kLimit
+                          : rc == PCRE2_ERROR_NOMEMORY ? Failure::kMemory
+                                                       : Failure::kEngine;
+  SetFailure(failure, PcreMessage(rc));
   return -1;
 }
 

@@ -25,7 +25,9 @@
 // FAILURES are not "no match": a pattern that is not valid JScript (or that PCRE2 cannot
 // compile) makes Test and Replace fail, and so does a match that runs into the engine's limits
 // (catastrophic backtracking such as (a+)+b on a long run of a's, or a repeated group that needs
-// more memory than allowed). LastFailure() and ErrorText() tell which and why.
+// more memory than allowed). LastFailure() and ErrorText() tell which and why. Memory that
+// runs short is kMemory, never a bad pattern: such a pattern is not kept, so a later call
+// compiles it again. Test and Replace throw only std::bad_alloc, from the result's text.
 //
 // Example:
 //   TRegExp re;
@@ -57,7 +59,8 @@ class TRegExp {
     kNone,
     kBadPattern,  // not valid JScript syntax, or PCRE2 refused to compile it
     kLimit,       // the match hit the backtracking, heap or JIT-stack limit
-    kEngine,      // any other error of the engine, such as lack of memory
+    kMemory,      // memory ran short: compiling, keeping or matching the pattern
+    kEngine,      // any other error of the engine
   };
 
   TRegExp();
@@ -111,6 +114,8 @@ class TRegExp {
   /// The compiled form of the current pattern, compiling it on first use; nullptr with the
   /// failure recorded when it cannot be compiled.
   const Compiled* Current();
+  /// Current, throwing std::bad_alloc when memory runs short.
+  const Compiled* CurrentOrThrow();
   /// One search from start; 1 when found (offsets in the match data), 0 when not, -1 on a
   /// failure (recorded).
   int Search(const Compiled& compiled, std::u16string_view subject, std::size_t start);

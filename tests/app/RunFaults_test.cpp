@@ -16,6 +16,7 @@
 
 #include "app/TXamoMain.h"
 #include "platform/Cp932.h"
+#include "platform/SettingsFolder.h"
 #include "platform/SystemInfo.h"
 #include "support/FakeFileSystem.h"
 #include "support/FakeUi.h"
@@ -186,6 +187,141 @@ TEST(RunFaultsTest, EveryFailingCallEndsTheRunCleanly) {
     }
   }
   std::cout << "[ faults   ] " << injected << " faults injected, " << harmless
+            << " of them harmless\n";
+}
+
+// A batch of three files from the batch list, in place with a backup and to separate
+// outputs. A fault in the pass of one file leaves the files before it done as a run without
+// the fault leaves them (in place: the result under the input's name and the former text
+// in the .bak; otherwise the output written), that file's input unchanged (and no backup
+// of it), and the files after it untouched, with no output or backup.
+const std::vector<std::string> kBatchInputs = {"/run/a.txt", "/run/b.txt", "/run/c.txt"};
+
+struct BatchScenario {
+  const char* name;
+  std::string out_keys;  // the [Out] section
+  bool in_place;
+  bool no_swap = false;
+};
+
+const BatchScenario kBatchScenarios[] = {
+    {"batch in place with a backup", "IN_OUT=1\r\nNOBACKUP=0\r\n", true},
+    {"batch in place with a backup, no swap", "IN_OUT=1\r\nNOBACKUP=0\r\n", true, true},
+    {"batch to separate outputs", "FOLDER=/run/out\r\nPREFIX=new_\r\n", false},
+};
+
+std::string BatchInput(std::size_t i) { return "abc\r\nfile " + std::to_string(i) + "\r\n"; }
+std::string BatchBackup(std::size_t i) { return "/run/" + std::string(1, 'a' + i) + ".bak"; }
+std::string BatchOutput(std::size_t i) {
+  return "/run/out/new_" + std::string(1, 'a' + i) + ".txt";
+}
+std::string BatchList() { return settingsfolder::Get() + "Multi/autoexec.lst"; }
+
+Outcome RunBatch(const BatchScenario& scenario, const FsCall* kind = nullptr, int nth = 0) {
+  FakeFileSystem files;
+  std::string list = "[In]\r\nCOUNT=3\r\n";
+  for (std::size_t i = 0; i < kBatchInputs.size(); ++i) {
+    files.AddFile(kBatchInputs[i], BatchInput(i));
+    list += "I_" + std::to_string(i) + "=" + kBatchInputs[i] + "\r\n";
+  }
+  files.AddFile(kDict, "abc def\r\n");
+  files.AddFile(BatchList(),
+                list + "[Dict]\r\nCOUNT=1\r\nD_0=" + kDict + "\r\n[Out]\r\n" + scenario.out_keys);
+  files.AddFile(kIni,
+                "[File]\r\nIN=unused.txt\r\nDICT=unused.txt\r\nOUT=unused.txt\r\n"
+                "[Message]\r\nEND=OFF\r\nPROGRESS=OFF\r\n");
+  files.SetExchangeSupported(!scenario.no_swap);
+  if (kind != nullptr) files.Faults().FailAt(*kind, nth);
+  FakeUi ui;
+  Outcome outcome;
+  {
+    TXamoMain main(ui, files, {kIni});
+    outcome.code = main.FormCreate();
+  }
+  outcome.boxes = ui.boxes;
+  for (const std::string& name : files.Files()) outcome.files[name] = files.Contents(name);
+  outcome.calls = files.Calls();
+  outcome.open_handles = files.OpenHandles();
+  return outcome;
+}
+
+// The file whose pass the call at index belongs to: the last input opened at or before it
+// (0 before the first pass).
+std::size_t PassOf(const std::vector<FakeFileSystem::Call>& calls, std::size_t index) {
+  std::size_t pass = 0;
+  for (std::size_t at = 0; at <= index && at < calls.size(); ++at) {
+    for (std::size_t i = 0; i < kBatchInputs.size(); ++i) {
+      if (calls[at].kind == FsCall::kOpen && calls[at].name == kBatchInputs[i]) pass = i;
+    }
+  }
+  return pass;
+}
+
+std::string BatchExpectedMessage(const FakeFileSystem::Call& call) {
+  if (call.name == BatchList()) return "autoexec.lstが開けません";
+  return ExpectedMessage(Scenario{"batch", kOut, ""}, call);
+}
+
+TEST(RunFaultsTest, EveryFailingCallOfABatchEndsItCleanly) {
+  int injected = 0;
+  int harmless = 0;
+  for (const BatchScenario& scenario : kBatchScenarios) {
+    const Outcome clean = RunBatch(scenario);
+    ASSERT_EQ(0, clean.code) << scenario.name << ": "
+                             << (clean.boxes.empty() ? "" : clean.boxes[0].text);
+    for (std::size_t i = 0; i < kBatchInputs.size(); ++i) {
+      const std::string& done = scenario.in_place ? kBatchInputs[i] : BatchOutput(i);
+      ASSERT_EQ("def\r\nfile " + std::to_string(i) + "\r\n", clean.files.at(done));
+    }
+    std::map<FsCall, int> uses;
+    for (const auto& call : clean.calls) ++uses[call.kind];
+
+    for (const auto& [kind, count] : uses) {
+      for (int nth = 1; nth <= count; ++nth) {
+        std::size_t index = 0;
+        for (int seen = 0; index < clean.calls.size(); ++index) {
+          if (clean.calls[index].kind == kind && ++seen == nth) break;
+        }
+        const FakeFileSystem::Call& hit = clean.calls[index];
+        const std::size_t pass = PassOf(clean.calls, index);
+        SCOPED_TRACE(std::string(scenario.name) + ": " + FsCallName(kind) + " #" +
+                     std::to_string(nth) + " (" + hit.name + ", file " + std::to_string(pass) +
+                     ")");
+        ++injected;
+        const Outcome faulty = RunBatch(scenario, &kind, nth);
+        EXPECT_EQ(0, faulty.open_handles);
+        for (const auto& [name, bytes] : faulty.files) EXPECT_FALSE(IsTemporary(name)) << name;
+
+        if (!hit.writer && faulty.code == 0) {
+          EXPECT_TRUE(kind == FsCall::kClose || hit.name == kIni);
+          EXPECT_EQ(clean.files, faulty.files);
+          ++harmless;
+          continue;
+        }
+        EXPECT_EQ(1, faulty.code);
+        const FakeUi::Box* error = nullptr;
+        for (const auto& box : faulty.boxes) {
+          if (box.kind == MsgKind::Error && error == nullptr) error = &box;
+        }
+        EXPECT_EQ(BatchExpectedMessage(hit), error != nullptr ? error->text : "(none)");
+        for (std::size_t i = 0; i < kBatchInputs.size(); ++i) {
+          SCOPED_TRACE("file " + std::to_string(i));
+          const std::string& written = scenario.in_place ? BatchBackup(i) : BatchOutput(i);
+          if (i < pass) {
+            EXPECT_EQ(clean.files.at(kBatchInputs[i]), faulty.files.at(kBatchInputs[i]));
+            EXPECT_EQ(clean.files.at(written), faulty.files.at(written));
+            continue;
+          }
+          EXPECT_EQ(BatchInput(i), faulty.files.at(kBatchInputs[i]));
+          // The failing pass's own output may hold what was written before the fault.
+          if (scenario.in_place || i > pass) {
+            EXPECT_EQ(0u, faulty.files.count(written));
+          }
+        }
+      }
+    }
+  }
+  std::cout << "[ faults   ] " << injected << " faults injected into batches, " << harmless
             << " of them harmless\n";
 }
 

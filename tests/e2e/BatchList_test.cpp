@@ -330,3 +330,18 @@ TEST_F(BatchListTest, CountListPerDictionarySummedOverInputs) {
 }
 
 }  // namespace
+
+// Large line buffers serve every file of a batch without being touched beyond what the
+// lines use: three tiny files with two 256 MB buffers keep the program small, where
+// clearing the whole buffers for each file would make half a gigabyte resident.
+TEST_F(BatchListTest, LargeBuffersStayUntouchedAcrossFiles) {
+  WriteSettings("INBUF=262144\r\nOUTBUF=262144\r\n");
+  const Names inputs = {P("x/a.txt"), P("x/b.txt"), P("x/c.txt")};
+  for (const std::string& input : inputs) WriteBytes(input, "a1\na2\n");
+  WriteList(ListText(inputs, {Dict()}, "IN_OUT=1\r\nNOBACKUP=1"));
+
+  RunResult r = Run();
+  EXPECT_EQ(0, r.exitCode) << r.err;
+  for (const std::string& input : inputs) EXPECT_EQ("A1\nA2\n", ReadBytes(input));
+  EXPECT_LT(r.maxResidentKb, 64 * 1024);
+}

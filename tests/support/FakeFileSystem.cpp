@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "AllocationFaults.h"
 #include "platform/Path.h"
 
 namespace {
@@ -53,6 +54,7 @@ int FakeFileSystem::CreateExclusive(const std::string& name, bool create_new, Er
   bool folder_only = false;
   const std::string key = FakeFileTree::Key(name, &folder_only);
   if (!Use(FsCall::kOpen, key, true, error)) return kNoFile;
+  const allocation_faults::Shield shield;  // past the names: no more allocations
   if (tree_.IsFolder(key)) return FailFd(error, create_new ? Error::kExists : Error::kOther);
   if (folder_only || !tree_.IsFolder(FakeFileTree::ParentOf(key))) {
     return FailFd(error, Error::kNotFound);
@@ -82,6 +84,7 @@ int FakeFileSystem::OpenExisting(const std::string& name, bool held, Error* erro
   bool folder_only = false;
   const std::string key = FakeFileTree::Key(name, &folder_only);
   if (!Use(FsCall::kOpen, key, false, error)) return kNoFile;
+  const allocation_faults::Shield shield;  // past the names: no more allocations
   if (tree_.IsFolder(key)) return FailFd(error, Error::kOther);
   std::shared_ptr<FakeNode> node = tree_.Find(key);
   if (node == nullptr || folder_only) return FailFd(error, Error::kNotFound);
@@ -101,6 +104,7 @@ bool FakeFileSystem::RenameReplace(const std::string& from, const std::string& t
   const std::string from_key = FakeFileTree::Key(from);
   const std::string to_key = FakeFileTree::Key(to);
   if (!Use(FsCall::kRename, from_key, false, error)) return false;
+  const allocation_faults::Shield shield;  // past the names: no more allocations
   std::shared_ptr<FakeNode> node = tree_.Find(from_key);
   if (node == nullptr)
     return Fail(error, tree_.IsFolder(from_key) ? Error::kOther : Error::kNotFound);
@@ -117,6 +121,7 @@ bool FakeFileSystem::RenameExchange(const std::string& a, const std::string& b, 
   const std::string a_key = FakeFileTree::Key(a);
   const std::string b_key = FakeFileTree::Key(b);
   if (!Use(FsCall::kRename, a_key, false, error)) return false;
+  const allocation_faults::Shield shield;  // past the names: no more allocations
   if (!exchange_supported_) return Fail(error, Error::kUnsupported);
   std::shared_ptr<FakeNode> a_node = tree_.Find(a_key);
   std::shared_ptr<FakeNode> b_node = tree_.Find(b_key);
@@ -127,6 +132,7 @@ bool FakeFileSystem::RenameExchange(const std::string& a, const std::string& b, 
 }
 
 bool FakeFileSystem::Read(int file, void* buffer, std::size_t n, std::size_t* got, Error* error) {
+  const allocation_faults::Shield shield;  // the real calls allocate nothing
   *got = 0;
   Handle* handle = Find(file);
   if (!Use(FsCall::kRead, handle != nullptr ? handle->name : "", false, error)) return false;
@@ -141,6 +147,7 @@ bool FakeFileSystem::Read(int file, void* buffer, std::size_t n, std::size_t* go
 }
 
 bool FakeFileSystem::Write(int file, const void* data, std::size_t n, Error* error) {
+  const allocation_faults::Shield shield;  // the real calls allocate nothing
   Handle* handle = Find(file);
   if (!Use(FsCall::kWrite, handle != nullptr ? handle->name : "", true, error)) return false;
   if (handle == nullptr || !handle->writer) return Fail(error, Error::kOther);
@@ -161,6 +168,7 @@ bool FakeFileSystem::Write(int file, const void* data, std::size_t n, Error* err
 }
 
 bool FakeFileSystem::Sync(int file, Error* error) {
+  const allocation_faults::Shield shield;  // the real calls allocate nothing
   Handle* handle = Find(file);
   if (!Use(FsCall::kSync, handle != nullptr ? handle->name : "", true, error)) return false;
   return handle != nullptr || Fail(error, Error::kOther);
@@ -187,6 +195,7 @@ void FakeFileSystem::Release(Handle& handle) {
 }
 
 bool FakeFileSystem::Close(int file, Error* error) {
+  const allocation_faults::Shield shield;  // the real calls allocate nothing
   if (file < 0) return true;
   Handle* handle = Find(file);
   if (handle == nullptr) return Fail(error, Error::kOther);
@@ -200,6 +209,7 @@ bool FakeFileSystem::Close(int file, Error* error) {
 bool FakeFileSystem::StatName(const std::string& name, FileStat* stat, Error* error) {
   bool folder_only = false;
   const std::string key = FakeFileTree::Key(name, &folder_only);
+  const allocation_faults::Shield shield;  // past the name: no more allocations
   if (tree_.IsFolder(key)) {
     *stat = FileStat();
     stat->kind = FileStat::Kind::kFolder;
@@ -219,6 +229,7 @@ bool FakeFileSystem::StatName(const std::string& name, FileStat* stat, Error* er
 
 bool FakeFileSystem::CreateFolder(const std::string& name, Error* error) {
   const std::string key = FakeFileTree::Key(name);
+  const allocation_faults::Shield shield;  // past the name: no more allocations
   if (tree_.IsFolder(key) || tree_.Find(key) != nullptr) return Fail(error, Error::kExists);
   if (!tree_.IsFolder(FakeFileTree::ParentOf(key))) return Fail(error, Error::kNotFound);
   tree_.AddFolder(key);
@@ -229,6 +240,7 @@ bool FakeFileSystem::RenameNoReplace(const std::string& from, const std::string&
   const std::string from_key = FakeFileTree::Key(from);
   const std::string to_key = FakeFileTree::Key(to);
   if (!Use(FsCall::kRename, from_key, false, error)) return false;
+  const allocation_faults::Shield shield;  // past the names: no more allocations
   std::shared_ptr<FakeNode> node = tree_.Find(from_key);
   if (node == nullptr)
     return Fail(error, tree_.IsFolder(from_key) ? Error::kOther : Error::kNotFound);
@@ -242,6 +254,7 @@ bool FakeFileSystem::RenameNoReplace(const std::string& from, const std::string&
 bool FakeFileSystem::DeleteFile(const std::string& name, Error* error) {
   const std::string key = FakeFileTree::Key(name);
   if (!Use(FsCall::kUnlink, key, false, error)) return false;
+  const allocation_faults::Shield shield;  // past the names: no more allocations
   if (tree_.IsFolder(key)) return Fail(error, Error::kOther);
   if (tree_.Find(key) == nullptr) return Fail(error, Error::kNotFound);
   tree_.Unlink(key);

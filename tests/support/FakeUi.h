@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationFaults.h"
 #include "help/HelpText.h"
 #include "platform/Ui.h"
 
@@ -46,10 +47,13 @@ class FakeUi : public Ui {
     bool question;
   };
 
+  // The boxes are recorded whatever the allocation-fault tests make fail.
   void ShowMessage(MsgKind kind, const std::string& text) override {
+    const allocation_faults::Shield shield;
     boxes.push_back({kind, text, false});
   }
   int Ask(MsgKind kind, const std::string& text) override {
+    const allocation_faults::Shield shield;
     boxes.push_back({kind, text, true});
     if (answers.empty()) return kAnswerNo;
     int a = answers.front();

@@ -7,8 +7,9 @@
 
 struct RunResult {
   int exitCode = -1;
-  std::string out;  // standard output
-  std::string err;  // standard error: the boxes as "KIND: TEXT" lines
+  std::string out;         // standard output
+  std::string err;         // standard error: the boxes as "KIND: TEXT" lines
+  long maxResidentKb = 0;  // the program's peak resident memory
 };
 
 struct RunOptions {
