@@ -261,6 +261,8 @@ struct RandomShape {
   int counter_percent;      // runs whose lines all show the entry counter
   int long_line_percent;    // lines of long_tokens tokens and more
   int long_tokens;
+  // Find texts are at least this long, and lines hold them often (0: neither).
+  std::size_t min_find_bytes = 0;
 };
 
 // Random dictionaries and lines against the plain rule. The alphabets are small so that
@@ -293,6 +295,7 @@ void CompareWithThePlainRule(const RandomShape& shape, std::uint32_t seed) {
     for (int i = 0; i < entry_count; ++i) {
       Entry e;
       for (int t = 1 + upto(2); t > 0; --t) e.find += pick(find_tokens);
+      while (e.find.size() < shape.min_find_bytes) e.find += pick(find_tokens);
       for (int t = upto(3); t > 0; --t) e.replace += pick(replace_tokens);
       if (chance(shape.ends_inside_percent)) e.replace += "\x83";  // ends inside a character
       entries.push_back(e);
@@ -302,7 +305,13 @@ void CompareWithThePlainRule(const RandomShape& shape, std::uint32_t seed) {
     for (int l = 0; l < lines; ++l) {
       const int tokens =
           chance(shape.long_line_percent) ? shape.long_tokens + upto(shape.long_tokens) : upto(25);
-      for (int t = 0; t < tokens; ++t) input += pick(line_tokens);
+      for (int t = 0; t < tokens; ++t) {
+        if (shape.min_find_bytes > 0 && chance(30)) {
+          input += entries[static_cast<std::size_t>(upto(entry_count - 1))].find;
+        } else {
+          input += pick(line_tokens);
+        }
+      }
       if (l + 1 < lines || chance(70)) input += "\n";
     }
     RunSetup setup;
@@ -349,6 +358,13 @@ TEST(CMemTest, MatchesThePlainRuleOnRandomDictionariesAndLines) {
 // or 2 KB, which makes the line go through again in one piece when the question comes).
 TEST(CMemTest, CascadeMatchesThePlainRuleOnLongLinesCutIntoPieces) {
   CompareWithThePlainRule({0, 0, 30, 700}, 20240611);
+}
+
+// Find texts of four bytes and more, searched by their first four bytes, in lines that
+// hold them often: hits next to hits, inserted texts that complete other entries' texts,
+// and texts whose first four bytes begin on a trail byte.
+TEST(CMemTest, CascadeMatchesThePlainRuleWithLongFindTexts) {
+  CompareWithThePlainRule({0, 0, 10, 400, 4}, 20240707);
 }
 
 }  // namespace
