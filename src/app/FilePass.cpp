@@ -352,8 +352,8 @@ bool FilePass::ExchangeFailed(bool memory, bool undone) {
 }
 
 bool FilePass::ReplaceBackup(const std::string& former, const std::string& backup) {
-  return (!files_.FileExists(backup) || files_.DeleteFile(backup, nullptr)) &&
-         files_.RenameNoReplace(former, backup, nullptr);
+  // One rename replaces an older backup, so a failure keeps it.
+  return files_.RenameReplace(former, backup, nullptr);
 }
 
 // The exchange where two names cannot swap in one step: the input moves to "_org<pid>.txt",

@@ -85,7 +85,7 @@ class FilePass {
   /// Shows why the exchange failed (memory ran short, or a step failed or was not undone);
   /// false.
   bool ExchangeFailed(bool memory, bool undone);
-  /// The former text takes the backup's name, replacing an older backup.
+  /// The former text takes the backup's name, replacing an older backup in one step.
   bool ReplaceBackup(const std::string& former, const std::string& backup);
   /// True when the name still leads to the input as it was at the start: the same file,
   /// size and modification time.

@@ -459,11 +459,9 @@ bool CMem::Cascade(std::string_view line, LineSink& out, std::string_view* resul
     *result = pieces_out_;
     return true;
   }
-  piece_.assign(line.data(), line.size());
+  // The result is below BlockSize: every length on the way was checked.
   CountingHits hits(*this, out);
-  if (!cascade_->Run(piece_, EntryTexts(), hits)) return false;
-  *result = piece_;  // below BlockSize: every length on the way was checked
-  return true;
+  return cascade_->Run(line, EntryTexts(), hits, result);
 }
 
 bool CMem::CascadeByPieces(std::string_view line) {
@@ -474,9 +472,10 @@ bool CMem::CascadeByPieces(std::string_view line) {
   const CascadePass::Texts texts = EntryTexts();
   for (std::uint32_t start = 0; start < length;) {
     const std::uint32_t end = PieceEnd(line.data(), length, start);
-    piece_.assign(line.data() + start, end - start);
-    cascade_->Run(piece_, texts, hits);  // KeptHits refuses nothing
-    pieces_out_ += piece_;
+    std::string_view piece;
+    cascade_->Run(line.substr(start, end - start), texts, hits,
+                  &piece);  // KeptHits refuses nothing
+    pieces_out_ += piece;
     start = end;
   }
   // The lengths the line goes through when the entries apply in dictionary order: each
@@ -493,18 +492,27 @@ bool CMem::CascadeByPieces(std::string_view line) {
 }
 
 std::uint32_t CMem::PieceEnd(const char* line, std::uint32_t length, std::uint32_t start) const {
-  std::uint32_t i = start;
+  if (length - start <= kPieceBytes) return length;
+  // The position after a byte outside the lead range is a character boundary, whatever
+  // came before: the walk begins at the first one where the piece is long enough.
+  std::uint32_t i = start + kPieceBytes - 1;
+  if (utf8_) {
+    // The cascade takes valid UTF-8 lines only: there every byte that is no continuation
+    // byte begins a character.
+    ++i;
+    while (i < length && (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) ++i;
+  } else {
+    while (i < length && IsLead(line[i])) ++i;
+    if (i >= length) return length;
+    ++i;
+  }
   while (i < length) {
     std::uint32_t key;
     if (utf8_) {
       const std::size_t n = Charset::Utf8Length(line + i, line + length);
       key = charkey::Utf8(line + i, n);
       i += static_cast<std::uint32_t>(n);
-      // A character beyond the keys is in no find text.
-      if (key >= key_count_) {
-        if (i - start >= kPieceBytes) return i;
-        continue;
-      }
+      if (key >= key_count_) return i;  // a character beyond the keys is in no find text
     } else if (IsLead(line[i])) {
       if (i + 1 == length) return length;
       key = KeyOf(line[i], line[i + 1]);
@@ -513,7 +521,7 @@ std::uint32_t CMem::PieceEnd(const char* line, std::uint32_t length, std::uint32
       key = static_cast<unsigned char>(line[i]);
       i += 1;
     }
-    if (i - start >= kPieceBytes && ((find_chars_[key >> 6] >> (key & 63)) & 1) == 0) return i;
+    if (((find_chars_[key >> 6] >> (key & 63)) & 1) == 0) return i;
   }
   return length;
 }

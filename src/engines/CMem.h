@@ -122,8 +122,8 @@ class CMem : public EngineBase {
   bool CascadeByPieces(std::string_view line);
   // The character walk over the line in Work.
   bool WalkLine(bool show_counter, LineSink& out);
-  // The end of the piece that starts at start: after the first character at or beyond
-  // kPieceBytes that no find text holds, or the end of the line.
+  // The end of the piece that starts at start: after a character beyond kPieceBytes that
+  // no find text holds, or the end of the line.
   std::uint32_t PieceEnd(const char* line, std::uint32_t length, std::uint32_t start) const;
   CascadePass::Texts EntryTexts() const;
   bool ApplyEntries(bool show_counter, LineSink& out);
@@ -206,8 +206,7 @@ class CMem : public EngineBase {
   OverlapAutomaton automaton_;
   std::unique_ptr<CascadePass> cascade_;
   std::vector<std::uint64_t> find_chars_;
-  // A piece of the line, the line built from the pieces, and the entry of each hit.
-  std::string piece_;
+  // The line built from the pieces, and the entry of each hit.
   std::string pieces_out_;
   std::vector<std::uint32_t> piece_hits_;
 };

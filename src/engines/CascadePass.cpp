@@ -38,6 +38,27 @@ std::size_t BoundaryFrom(const std::string& text, std::size_t x) {
   return AtBoundary(text.data(), &bound, x) ? x : x + 1;
 }
 
+// The first place at or after from where find occurs in text[0, length), at any byte;
+// length when there is none. Short find texts in short lines are found quickest by their
+// first byte; longer ones go to memmem, which stays linear whatever the bytes.
+std::size_t FindFrom(const char* text, std::size_t length, std::size_t from, const char* find,
+                     std::size_t find_length) {
+  if (find_length > length || from > length - find_length) return length;
+  if (find_length > 16) {
+    const void* hit = memmem(text + from, length - from, find, find_length);
+    return hit == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(hit) - text);
+  }
+  const std::size_t last = length - find_length;
+  while (from <= last) {
+    const void* hit = std::memchr(text + from, find[0], last - from + 1);
+    if (hit == nullptr) return length;
+    const auto x = static_cast<std::size_t>(static_cast<const char*>(hit) - text);
+    if (std::memcmp(text + x + 1, find + 1, find_length - 1) == 0) return x;
+    from = x + 1;
+  }
+  return length;
+}
+
 }  // namespace
 
 CascadePass::CascadePass(const OverlapAutomaton& automaton, std::uint32_t entry_count,
@@ -63,19 +84,24 @@ std::uint32_t CascadePass::Pop() {
   return entry;
 }
 
-bool CascadePass::Run(std::string& text, const Texts& texts, HitSink& hits) {
+bool CascadePass::Run(std::string_view line, const Texts& texts, HitSink& hits,
+                      std::string_view* result) {
   found_.clear();
-  automaton_.Scan(text.data(), text.size(), [this](std::uint32_t e, std::size_t end) {
+  automaton_.Scan(line.data(), line.size(), [this](std::uint32_t e, std::size_t end) {
     Queue(e);
     if (found_.size() <= kFoundKept) found_.push_back({e, static_cast<std::uint32_t>(end)});
   });
+  *result = line;
+  if (heap_.empty()) return true;
   pristine_ = found_.size() <= kFoundKept;
+  text_.assign(line.data(), line.size());
   while (!heap_.empty()) {
-    if (!ApplyEntry(Pop(), text, texts, hits)) {
+    if (!ApplyEntry(Pop(), text_, texts, hits)) {
       while (!heap_.empty()) Pop();
       return false;
     }
   }
+  *result = text_;
   return true;
 }
 
@@ -114,9 +140,8 @@ bool CascadePass::ApplyEntry(std::uint32_t entry, std::string& text, const Texts
         continue;
       }
     } else {
-      const void* found = memmem(old + pos, length - pos, find, find_length);
-      if (found == nullptr) break;
-      x = static_cast<std::size_t>(static_cast<const char*>(found) - old);
+      x = FindFrom(old, length, pos, find, find_length);
+      if (x == length) break;
       if (utf8_ ? !WholeUtf8Characters(old, length, x, find_length) : !AtBoundary(old, &bound, x)) {
         pos = x + 1;
         continue;
@@ -140,7 +165,9 @@ bool CascadePass::ApplyEntry(std::uint32_t entry, std::string& text, const Texts
 
 // An occurrence that was not in the text before must overlap an inserted text, or take in
 // the place where a deleted one was: it lies within the longest find text less one byte
-// of it on either side. Windows that touch are scanned as one.
+// of it on either side, and starts before the inserted text ends (one that starts after
+// it lies in text that was there before, whose entries are queued already). Windows that
+// touch are scanned as one.
 void CascadePass::Rescan(const std::string& text, std::uint32_t entry,
                          std::uint32_t insert_length) {
   const std::size_t reach = automaton_.MaxLength() - 1;
@@ -158,8 +185,12 @@ void CascadePass::Rescan(const std::string& text, std::uint32_t entry,
     hi = std::min(hi, length);
     const std::size_t start = utf8_ ? lo : BoundaryFrom(text, lo);
     if (start >= hi) continue;
-    automaton_.Scan(text.data() + start, hi - start, [this, entry](std::uint32_t e, std::size_t) {
-      if (e > entry) Queue(e);
-    });
+    const std::size_t starts_end = edits_[i - 1] + insert_length;
+    automaton_.Scan(
+        text.data() + start, hi - start,
+        [this, entry](std::uint32_t e, std::size_t) {
+          if (e > entry) Queue(e);
+        },
+        starts_end > start ? starts_end - start : 0);
   }
 }

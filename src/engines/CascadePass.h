@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "memory/Entries.h"
@@ -51,9 +52,10 @@ class CascadePass {
   CascadePass(const OverlapAutomaton& automaton, std::uint32_t entry_count,
               const Charset& charset = Charset::Cp932());
 
-  /// Applies every entry to text, which starts at a character boundary. False when hits
-  /// refused a replacement.
-  bool Run(std::string& text, const Texts& texts, HitSink& hits);
+  /// Applies every entry to line, which starts at a character boundary; *result shows the
+  /// new text until the next call (line itself when no entry occurs in it). False when
+  /// hits refused a replacement.
+  bool Run(std::string_view line, const Texts& texts, HitSink& hits, std::string_view* result);
 
  private:
   void Queue(std::uint32_t entry);
@@ -77,7 +79,9 @@ class CascadePass {
   static constexpr std::size_t kFoundKept = 64;
   std::vector<Found> found_;
   bool pristine_ = false;
-  // The text being built by an entry, and where its replacements start in it.
+  // The text as the entries so far left it; the text being built by an entry, and where
+  // its replacements start in it.
+  std::string text_;
   std::string next_;
   std::vector<std::uint32_t> edits_;
 };

@@ -30,6 +30,12 @@ void OverlapAutomaton::Build(const std::vector<std::string_view>& texts, Starts 
     max_length_ = std::max(max_length_, static_cast<std::uint32_t>(t.size()));
   }
   BuildPrefilter(texts);
+  if (!texts.empty() && !has_short_) {
+    buckets_.Build(texts);
+    by_prefix_ = buckets_.LargestBucket() <= kLargestBucket;
+    if (by_prefix_) return;
+    buckets_ = PrefixBuckets();
+  }
   BuildTrie(texts);
   BuildFailures();
   BuildTable(table_budget);
@@ -47,9 +53,12 @@ void OverlapAutomaton::Build(const std::vector<std::string_view>& texts, Starts 
 }
 
 void OverlapAutomaton::BuildPrefilter(const std::vector<std::string_view>& texts) {
-  // About 64 bits per text, from 2^12 to 2^22.
+  // About 256 bits per text as long as they fit the first-level cache (2^18 bits), so
+  // that few positions pass by chance; beyond that about 64 bits per text, up to 2^22.
+  const std::size_t wanted =
+      std::max(texts.size() * 64, std::min(texts.size() * 256, std::size_t{1} << 18));
   std::uint32_t bits_log = 12;
-  while (bits_log < 22 && (std::size_t{1} << bits_log) < texts.size() * 64) ++bits_log;
+  while (bits_log < 22 && (std::size_t{1} << bits_log) < wanted) ++bits_log;
   start_shift_ = 32 - bits_log;
   starts4_.assign((std::size_t{1} << bits_log) / 64, 0);
   starts2_.assign(65536 / 64, 0);

@@ -17,14 +17,22 @@
 // States near the start are kept as a table (state x byte class), as far as the table's
 // memory budget goes; deeper states keep their children as sorted bytes and a failure
 // link, so a dictionary of a million entries costs about 13 bytes per trie node.
+//
+// From the root the scan skips ahead to the next position where a text may start, judged
+// by its first bytes. When every text has four bytes or more and few share their first four, no
+// automaton is built: the texts are compared where those four bytes occur (PrefixBuckets),
+// which needs far less memory than the table and is quicker for such dictionaries.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#include "engines/PrefixBuckets.h"
 
 class OverlapAutomaton {
  public:
@@ -48,12 +56,15 @@ class OverlapAutomaton {
 
   /// Calls on_match(entry, end) for every occurrence in text[0, length) that starts at a
   /// character boundary, end being the offset just after the occurrence; text must start
-  /// at a character boundary. Occurrences come by their end; those with the same end from
-  /// the longest text to the shortest, equal texts in entry order.
+  /// at a character boundary. The occurrences of one text come from left to right.
+  /// Occurrences that start at or after starts_before may be left out.
   template <class F>
-  void Scan(const char* text, std::size_t length, F&& on_match) const {
+  void Scan(const char* text, std::size_t length, F&& on_match,
+            std::size_t starts_before = SIZE_MAX) const {
     if (max_length_ == 0) return;
-    if (small_table_.empty()) {
+    if (by_prefix_) {
+      ScanByPrefix(reinterpret_cast<const unsigned char*>(text), length, on_match, starts_before);
+    } else if (small_table_.empty()) {
       ScanWith(table_.data(), text, length, on_match);
     } else {
       ScanWith(small_table_.data(), text, length, on_match);
@@ -119,6 +130,35 @@ class OverlapAutomaton {
     }
   }
 
+  // The scan of by_prefix_: each position where a text may start by its first four bytes,
+  // where some text does start with those bytes and that is a character boundary has those
+  // texts compared.
+  template <class F>
+  void ScanByPrefix(const unsigned char* p, std::size_t length, F& on_match,
+                    std::size_t starts_before) const {
+    // A start x needs x + 4 <= limit.
+    const std::size_t limit =
+        starts_before >= length ? length : std::min(length, starts_before + 3);
+    std::size_t bound = 0;  // a character boundary at or before x
+    for (std::size_t x = 0;; ++x) {
+      x = NextStart4(p, x, limit);
+      if (x >= limit) return;
+      const PrefixBuckets::Range texts = buckets_.TextsStartingWith(Load32(p + x));
+      if (texts.begin == texts.end) continue;
+      std::size_t y = x;
+      while (y > bound && lead_[p[y - 1]]) --y;
+      if (((x - y) & 1) != 0) {
+        bound = x + 1;  // x is a trail byte
+        continue;
+      }
+      bound = x;
+      for (std::uint32_t t = texts.begin; t < texts.end; ++t) {
+        if (buckets_.OccursAt(t, p, x, length))
+          on_match(buckets_.EntryOf(t), x + buckets_.LengthOf(t));
+      }
+    }
+  }
+
   static std::uint32_t Load32(const unsigned char* p) {
     std::uint32_t w;
     std::memcpy(&w, p, sizeof w);
@@ -137,6 +177,13 @@ class OverlapAutomaton {
     return starts1_[p[x]] ||
            (x + 2 <= length && Bit(starts2_, (std::uint32_t{p[x]} << 8) | p[x + 1]));
   }
+  // When every text has four bytes or more: the first position at or after x where one may
+  // start by its first four bytes; length when there is none.
+  std::size_t NextStart4(const unsigned char* p, std::size_t x, std::size_t length) const {
+    while (x + 4 <= length && !Bit(starts4_, Slot4(Load32(p + x)))) ++x;
+    return x + 4 <= length ? x : length;
+  }
+
   // From the root at boundary i: the first boundary at or after i where a text may occur;
   // length when there is none. Over the bytes passed the automaton would stay at the root:
   // no text occurs there, and the root says that none began before. The positions are
@@ -149,8 +196,7 @@ class OverlapAutomaton {
       if (has_short_) {
         while (x < length && !MayStartAt(p, x, length)) ++x;
       } else {
-        while (x + 4 <= length && !Bit(starts4_, Slot4(Load32(p + x)))) ++x;
-        if (x + 4 > length) return length;
+        x = NextStart4(p, x, length);
       }
       if (x >= length) return length;
       std::size_t y = x;
@@ -192,6 +238,11 @@ class OverlapAutomaton {
   std::vector<std::uint64_t> starts2_;
   std::array<bool, 256> starts1_{};
   bool has_short_ = false;  // texts of fewer than four bytes
+  // Texts of four bytes and more that seldom share their first four are searched through
+  // buckets_, and no trie is built.
+  static constexpr std::uint32_t kLargestBucket = 32;
+  bool by_prefix_ = false;
+  PrefixBuckets buckets_;
   std::array<bool, 256> lead_{};
   // Per state up to depth 2: the length of the one character it stands for, or 0.
   std::vector<std::uint8_t> one_char_width_;

@@ -213,13 +213,13 @@ TEST_F(FilePassUnitTest, FailedExchangeStepIsUndone) {
   };
   const Row rows[] = {
       {"names cannot swap", true, FsCall::kRename, 1, true, false},
-      {"old backup cannot go", true, FsCall::kUnlink, 1, true, true},
+      {"older backup cannot be replaced", true, FsCall::kRename, 2, true, true},
       {"former input cannot become the backup", true, FsCall::kRename, 2, true, false},
       {"former input cannot be deleted", true, FsCall::kUnlink, 1, false, false},
       {"old moved-away file cannot go", false, FsCall::kUnlink, 1, true, true},
       {"input cannot move away", false, FsCall::kRename, 2, true, false},
       {"result cannot take the input's name", false, FsCall::kRename, 3, true, false},
-      {"old backup cannot go, one by one", false, FsCall::kUnlink, 2, true, true},
+      {"older backup cannot be replaced, one by one", false, FsCall::kRename, 4, true, true},
       {"former input cannot become the backup, one by one", false, FsCall::kRename, 4, true, false},
       {"former input cannot be deleted, one by one", false, FsCall::kUnlink, 1, false, false},
   };
@@ -241,6 +241,8 @@ TEST_F(FilePassUnitTest, FailedExchangeStepIsUndone) {
     EXPECT_FALSE(fs_.Has(Temporary()));
     if (!row.stale_files) {
       EXPECT_FALSE(fs_.Has(MovedAway()));
+    } else {
+      EXPECT_EQ("older backup", fs_.Contents(kDir + "in.bak"));
     }
     EXPECT_EQ(0, fs_.OpenHandles());
     fs_.DeleteFile(MovedAway(), nullptr);

@@ -183,6 +183,9 @@ TEST(RunFaultsTest, EveryFailingCallEndsTheRunCleanly) {
         }
         EXPECT_EQ(ExpectedMessage(scenario, hit), error != nullptr ? error->text : "(none)");
         EXPECT_EQ(InputOf(scenario), faulty.files.at(kIn));
+        // The backup of an earlier run stays until a new one replaces it in one step.
+        const auto backup = faulty.files.find("/run/in.bak");
+        EXPECT_EQ("older backup", backup != faulty.files.end() ? backup->second : "(gone)");
       }
     }
   }

@@ -263,6 +263,8 @@ struct RandomShape {
   int counter_percent;      // runs whose lines all show the entry counter
   int long_line_percent;    // lines of long_tokens tokens and more
   int long_tokens;
+  // Find texts are at least this long, and lines hold them often (0: neither).
+  std::size_t min_find_bytes = 0;
 };
 
 // The alphabets of the random comparisons in one character set. x occurs in lines only
@@ -333,6 +335,7 @@ void CompareWithThePlainRule(const Charset& charset, const RandomShape& shape, s
     for (int i = 0; i < entry_count; ++i) {
       Entry e;
       for (int t = 1 + upto(2); t > 0; --t) e.find += pick(find_tokens);
+      while (e.find.size() < shape.min_find_bytes) e.find += pick(find_tokens);
       for (int t = upto(3); t > 0; --t) e.replace += pick(replace_tokens);
       if (!whole && chance(shape.ends_inside_percent)) e.replace += alphabet.ends_inside;
       entries.push_back(e);
@@ -342,7 +345,13 @@ void CompareWithThePlainRule(const Charset& charset, const RandomShape& shape, s
     for (int l = 0; l < lines; ++l) {
       const int tokens =
           chance(shape.long_line_percent) ? shape.long_tokens + upto(shape.long_tokens) : upto(25);
-      for (int t = 0; t < tokens; ++t) input += pick(line_tokens);
+      for (int t = 0; t < tokens; ++t) {
+        if (shape.min_find_bytes > 0 && chance(30)) {
+          input += entries[static_cast<std::size_t>(upto(entry_count - 1))].find;
+        } else {
+          input += pick(line_tokens);
+        }
+      }
       if (l + 1 < lines || chance(70)) input += "\n";
     }
     RunSetup setup;
@@ -398,6 +407,13 @@ TEST_P(CMemRandomTest, MatchesThePlainRuleOnRandomDictionariesAndLines) {
 // In UTF-8 a line with bytes that are part of no character takes the character walk.
 TEST_P(CMemRandomTest, CascadeMatchesThePlainRuleOnLongLinesCutIntoPieces) {
   CompareWithThePlainRule(CharsetOf(GetParam()), {0, 0, 30, 700}, 20240611);
+}
+
+// Find texts of four bytes and more, searched by their first four bytes, in lines that
+// hold them often: hits next to hits, inserted texts that complete other entries' texts,
+// and texts whose first four bytes begin on a trail byte (in UTF-8: inside a character).
+TEST_P(CMemRandomTest, CascadeMatchesThePlainRuleWithLongFindTexts) {
+  CompareWithThePlainRule(CharsetOf(GetParam()), {0, 0, 10, 400, 4}, 20240707);
 }
 
 INSTANTIATE_TEST_SUITE_P(Charsets, CMemRandomTest,

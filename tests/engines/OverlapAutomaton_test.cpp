@@ -124,4 +124,35 @@ TEST(OverlapAutomatonTest, MatchesThePlainSearchOnRandomTextsWithAndWithoutTable
   }
 }
 
+// Texts of four bytes and more, most of them sharing their first four with others, are
+// searched by their first four bytes; a bucket too large for that makes the automaton
+// instead. Both must find what the plain search finds, also where four bytes start on a
+// trail byte, at the end of the line, and where a text runs past it.
+TEST(OverlapAutomatonTest, LongTextsMatchThePlainSearchByPrefixAndByAutomaton) {
+  const std::vector<std::string> tokens = {"a",        "b",        "A",        "\x83",
+                                           "\x83\x41", "\x83\x83", "\xe0\x40", "\x41"};
+  std::mt19937 rng(11);
+  auto upto = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
+  auto pick = [&] { return tokens[static_cast<std::size_t>(upto(7))]; };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> texts;
+    const std::string shared = pick() + pick() + pick() + pick();
+    for (int i = upto(12); i >= 0; --i) {
+      std::string t = upto(1) == 0 ? shared : std::string();
+      while (t.size() < 4) t += pick();
+      for (int k = upto(2); k > 0; --k) t += pick();
+      if (EndsWithLoneLead(t)) t += "a";
+      texts.push_back(t);
+    }
+    if (upto(3) == 0) texts.insert(texts.end(), 33, texts.front());  // a bucket of 34
+    std::string line;
+    for (int k = upto(40); k > 0; --k)
+      line += upto(2) == 0 ? texts[upto(texts.size() - 1)] : pick();
+    SCOPED_TRACE("round " + std::to_string(round) + " line " + Visible(line));
+    OverlapAutomaton a;
+    a.Build(Views(texts));
+    ASSERT_EQ(Plain(texts, line), Scan(a, line));
+  }
+}
+
 }  // namespace
