@@ -120,6 +120,7 @@ bool CMem2::ShrinkIndexes() {
 }
 
 bool CMem2::BuildLookup() {
+  utf8_ = ini_.charset().id() == Charset::Id::kUtf8;
   try {
     std::vector<FirstMatchTrie::Text> texts;
     std::vector<std::string_view> finds;
@@ -135,7 +136,8 @@ bool CMem2::BuildLookup() {
         texts.push_back({finds.back(), i});
       }
     }
-    filter_.Build(finds);
+    // Four UTF-8 bytes are little more than one character: key the filter on six.
+    filter_.Build(finds, utf8_);
     trie_.Build(std::move(texts));
   } catch (const std::bad_alloc&) {
     filter_.Clear();
@@ -143,7 +145,6 @@ bool CMem2::BuildLookup() {
     Report(EngineError::kStoreNotCreated, ErrorDetail::Text("WIndex"));
     return false;
   }
-  utf8_ = ini_.charset().id() == Charset::Id::kUtf8;
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<unsigned char>(b);
     byte_kind_[b] = trie_.Starts(byte)                  ? kStarts

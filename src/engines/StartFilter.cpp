@@ -9,23 +9,56 @@
 void StartFilter::Clear() {
   quads_.assign((std::size_t{1} << 16) / 64, 0);
   quad_shift_ = 16;
+  sixes_.clear();
+  six_shift_ = 48;
+  wide_ = false;
+  middle_texts_ = false;
   pairs_.fill(0);
   single_.fill(0);
   short_texts_ = false;
 }
 
-void StartFilter::Build(const std::vector<std::string_view>& texts) {
-  Clear();
-  std::size_t long_texts = 0;
-  for (const std::string_view t : texts) long_texts += t.size() >= 4 ? 1 : 0;
+namespace {
+
+// Table bits for the given number of texts: at least 256 bits per text, 2^16 to 2^22.
+unsigned TableBits(std::size_t texts) {
   unsigned bits = 16;
-  while (bits < 22 && (std::size_t{1} << bits) < long_texts * 256) ++bits;
+  while (bits < 22 && (std::size_t{1} << bits) < texts * 256) ++bits;
+  return bits;
+}
+
+}  // namespace
+
+void StartFilter::Build(const std::vector<std::string_view>& texts, bool wide_keys) {
+  Clear();
+  std::size_t quad_texts = 0;
+  std::size_t six_texts = 0;
+  for (const std::string_view t : texts) {
+    if (wide_keys && t.size() >= 6) {
+      ++six_texts;
+    } else if (t.size() >= 4) {
+      ++quad_texts;
+    }
+  }
+  const unsigned bits = TableBits(quad_texts);
   quads_.assign((std::size_t{1} << bits) / 64, 0);
   quad_shift_ = 32 - bits;
+  wide_ = wide_keys;
+  if (wide_) {
+    const unsigned six_bits = TableBits(six_texts);
+    sixes_.assign((std::size_t{1} << six_bits) / 64, 0);
+    six_shift_ = 64 - six_bits;
+    middle_texts_ = quad_texts > 0;
+  }
 
   for (const std::string_view t : texts) {
     if (t.empty()) continue;
     const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+    if (wide_ && t.size() >= 6) {
+      const std::uint64_t h = SixHash(SixAt(p));
+      sixes_[h >> 6] |= std::uint64_t{1} << (h & 63);
+      continue;
+    }
     if (t.size() >= 4) {
       std::uint32_t quad;
       std::memcpy(&quad, p, 4);

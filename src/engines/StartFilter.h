@@ -10,6 +10,11 @@
 //
 //   texts "abcd", "xy"    line "..abcd..xyz"   Next gives 2, then (from 3) 8, then ...
 //
+// Built with wide keys (for UTF-8 text, where four bytes are little more than one
+// character), a text of six bytes or more is known by a hash of its first six bytes
+// instead, and one of four or five bytes by its first four as above: a position then
+// passes only when its first two characters or so fit some text.
+//
 // Bytes are compared by value; a hit may be in vain (a hash collision, a text longer than
 // the rest of the line), a miss never is.
 #pragma once
@@ -28,7 +33,8 @@ class StartFilter {
 
   /// Replaces the content by the given texts (empty ones are ignored). The texts are read
   /// only during the call. Throws std::bad_alloc when memory runs out.
-  void Build(const std::vector<std::string_view>& texts);
+  /// With wide_keys, texts of six bytes or more are keyed on six bytes, not four.
+  void Build(const std::vector<std::string_view>& texts, bool wide_keys = false);
   /// Forgets every text: no position passes.
   void Clear();
 
@@ -36,6 +42,7 @@ class StartFilter {
   /// there is none. Reads no byte at or after line + length.
   std::size_t Next(const unsigned char* line, std::size_t from, std::size_t length) const {
     std::size_t p = from;
+    if (wide_) return NextWide(line, p, length);
     if (length >= 4 && p < length - 3) {
       const std::size_t full = length - 3;  // positions with four bytes to read
       p = short_texts_ ? Scan<true>(line, p, full) : Scan<false>(line, p, full);
@@ -48,6 +55,83 @@ class StartFilter {
   }
 
  private:
+  std::size_t NextWide(const unsigned char* line, std::size_t p, std::size_t length) const {
+    if (length >= 8 && p < length - 7) {
+      const std::size_t full = length - 7;  // positions with eight bytes to read
+      p = ScanWide(line, p, full);
+      if (p < full) return p;
+    }
+    for (; p < length; ++p) {
+      if (PassesWideNearEnd(line + p, length - p)) return p;
+    }
+    return length;
+  }
+
+  // Positions in [p, full) with eight bytes each; the first that passes, or full.
+  std::size_t ScanWide(const unsigned char* line, std::size_t p, std::size_t full) const {
+    constexpr std::size_t kBlock = 8;
+    for (; p + kBlock <= full; p += kBlock) {
+      unsigned hits = 0;
+      for (std::size_t k = 0; k < kBlock; ++k) {
+        hits |= static_cast<unsigned>(PassesWide(line + p + k)) << k;
+      }
+      if (hits != 0) return p + static_cast<std::size_t>(std::countr_zero(hits));
+    }
+    for (; p < full; ++p) {
+      if (PassesWide(line + p)) return p;
+    }
+    return full;
+  }
+
+  // REQUIRES: eight bytes at p.
+  bool PassesWide(const unsigned char* p) const {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    bool hit = TestSix(SixOf(word));
+    if (middle_texts_) hit |= TestQuad(p);
+    if (short_texts_) hit |= TestPair(p[0], p[1]);
+    return hit;
+  }
+
+  // A position with one to seven bytes left, with wide keys.
+  bool PassesWideNearEnd(const unsigned char* p, std::size_t rest) const {
+    if (rest >= 6 && TestSix(SixAt(p))) return true;
+    if (rest >= 4 && TestQuad(p)) return true;
+    return PassesNearEnd(p, rest);
+  }
+
+  // The first six bytes of the eight loaded into word, the same on any byte order.
+  static std::uint64_t SixOf(std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) return word & 0xFFFFFFFFFFFFull;
+    return word >> 16;
+  }
+
+  // REQUIRES: six bytes at p (no more are read).
+  static std::uint64_t SixAt(const unsigned char* p) {
+    unsigned char padded[8] = {};
+    std::memcpy(padded, p, 6);
+    std::uint64_t word;
+    std::memcpy(&word, padded, 8);
+    return SixOf(word);
+  }
+
+  std::uint64_t SixHash(std::uint64_t six) const {
+    return (six * 0x9E3779B97F4A7C15ull) >> six_shift_;
+  }
+
+  bool TestSix(std::uint64_t six) const {
+    const std::uint64_t h = SixHash(six);
+    return (sixes_[h >> 6] >> (h & 63) & 1) != 0;
+  }
+
+  // REQUIRES: four bytes at p.
+  bool TestQuad(const unsigned char* p) const {
+    std::uint32_t quad;
+    std::memcpy(&quad, p, 4);
+    const std::uint32_t h = (quad * 0x9E3779B1u) >> quad_shift_;
+    return (quads_[h >> 6] >> (h & 63) & 1) != 0;
+  }
+
   // Positions in [p, full) with four bytes each; the first that passes, or full.
   template <bool kShortTexts>
   std::size_t Scan(const unsigned char* line, std::size_t p, std::size_t full) const {
@@ -69,10 +153,7 @@ class StartFilter {
   // REQUIRES: four bytes at p.
   template <bool kShortTexts>
   bool Passes(const unsigned char* p) const {
-    std::uint32_t quad;
-    std::memcpy(&quad, p, 4);
-    const std::uint32_t h = (quad * 0x9E3779B1u) >> quad_shift_;
-    bool hit = (quads_[h >> 6] >> (h & 63) & 1) != 0;
+    bool hit = TestQuad(p);
     if constexpr (kShortTexts) hit |= TestPair(p[0], p[1]);
     return hit;
   }
@@ -87,9 +168,15 @@ class StartFilter {
     return (pairs_[i >> 6] >> (i & 63) & 1) != 0;
   }
 
-  // Bit (hash of the first four bytes) for every text of four bytes or more.
+  // Bit (hash of the first four bytes) for every text of four bytes or more (with wide
+  // keys: of four or five bytes).
   std::vector<std::uint64_t> quads_;
   unsigned quad_shift_ = 16;
+  // With wide keys: bit (hash of the first six bytes) for every text of six bytes or more.
+  std::vector<std::uint64_t> sixes_;
+  unsigned six_shift_ = 48;
+  bool wide_ = false;
+  bool middle_texts_ = false;  // with wide keys: some text has four or five bytes
   // Bit (b0 << 8 | b1) for the texts of two or three bytes beginning b0 b1, and for every
   // b1 after a one-byte text b0.
   std::array<std::uint64_t, 65536 / 64> pairs_{};

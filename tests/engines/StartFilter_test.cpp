@@ -25,10 +25,10 @@ std::vector<std::size_t> Passed(const StartFilter& filter, const std::string& li
   return passed;
 }
 
-StartFilter Build(const std::vector<std::string>& texts) {
+StartFilter Build(const std::vector<std::string>& texts, bool wide_keys = false) {
   std::vector<std::string_view> views(texts.begin(), texts.end());
   StartFilter filter;
-  filter.Build(views);
+  filter.Build(views, wide_keys);
   return filter;
 }
 
@@ -53,11 +53,27 @@ TEST(StartFilterTest, EveryStartPasses) {
       {"short and long texts together", {"abcd", "e"}, "abcde", {0, 4}},
       {"bytes above 0x7F", {"\x82\xA0\x82\xA2", "\x83"}, "\x81\x82\xA0\x82\xA2\x83", {1, 5}},
       {"a line shorter than four bytes", {"abc", "b"}, "abc", {0, 1}},
+      // Six-byte keys: texts of four and five bytes beside them, and the last seven
+      // positions, which have fewer than eight bytes to load.
+      {"six bytes and more", {"abcdef", "uvwxyz12"}, "..abcdef..uvwxyz12..", {2, 10}},
+      {"six bytes at the very end", {"abcdef"}, "xxxxxxxxxxxabcdef", {11}},
+      {"seven bytes at the very end", {"abcdefg"}, "xxxxxxxxxxxabcdefg", {11}},
+      {"four and five bytes beside six",
+       {"abcd", "vwxyz", "qrstuv"},
+       "abcd.vwxyz.qrstuv",
+       {0, 5, 11}},
+      {"five bytes at the very end", {"vwxyz", "qrstuv"}, "............vwxyz", {12}},
+      {"UTF-8 characters",
+       {"\xE3\x81\x82\xE3\x81\x84", "\xE6\x97\xA5"},
+       "\xE3\x81\x86\xE3\x81\x82\xE3\x81\x84\xE6\x97\xA5",
+       {3, 9}},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    const std::vector<std::size_t> passed = Passed(Build(row.texts), row.line);
-    for (std::size_t start : row.starts) EXPECT_TRUE(Contains(passed, start)) << start;
+  for (const bool wide_keys : {false, true}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (wide_keys ? ", wide keys" : ""));
+      const std::vector<std::size_t> passed = Passed(Build(row.texts, wide_keys), row.line);
+      for (std::size_t start : row.starts) EXPECT_TRUE(Contains(passed, start)) << start;
+    }
   }
 }
 
@@ -75,6 +91,9 @@ TEST(StartFilterTest, TurnsAwayPositionsThatBeginNoText) {
   EXPECT_TRUE(Passed(Build({"abcd"}), std::string(100, 'x')).empty());
   EXPECT_EQ(Passed(Build({"abcd"}), std::string(50, 'x') + "abcd" + std::string(50, 'x')),
             std::vector<std::size_t>{50});
+  // With wide keys, a text of six bytes is told from lines that share its first four.
+  EXPECT_EQ(Passed(Build({"abcdef"}, true), "abcdxxabcdyyabcdefabcd"),
+            std::vector<std::size_t>{12});
 }
 
 // Randomized: many texts of every length over a small alphabet, lines of every length;
@@ -88,10 +107,10 @@ TEST(StartFilterTest, NeverTurnsAStartAway) {
     for (int n = pick(lo, hi); n > 0; --n) t += alphabet[static_cast<std::size_t>(pick(0, 5))];
     return t;
   };
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 800; ++round) {
     std::vector<std::string> texts(static_cast<std::size_t>(pick(1, round % 4 == 0 ? 300 : 8)));
-    for (std::string& t : texts) t = text(round % 2 == 0 ? 4 : 1, 7);
-    const StartFilter filter = Build(texts);
+    for (std::string& t : texts) t = text(round % 2 == 0 ? 4 : 1, 9);
+    const StartFilter filter = Build(texts, round % 3 == 0);
     const std::string line = text(0, 40);
     const std::vector<std::size_t> passed = Passed(filter, line);
     for (std::size_t p = 0; p < line.size(); ++p) {
