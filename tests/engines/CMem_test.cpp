@@ -367,4 +367,12 @@ TEST(CMemTest, CascadeMatchesThePlainRuleWithLongFindTexts) {
   CompareWithThePlainRule({0, 0, 10, 400, 4}, 20240707);
 }
 
+// The entry counter over the cascade: the entries shown (those whose first character the
+// line holds when their turn comes, as earlier entries add and remove it), and the abort
+// at one of them, on lines cut into pieces and on lines that go through whole.
+TEST(CMemTest, CounterOverTheCascadeMatchesThePlainRule) {
+  CompareWithThePlainRule({0, 70, 30, 700}, 20261216);
+  CompareWithThePlainRule({0, 70, 10, 400, 4}, 20261217);
+}
+
 }  // namespace
