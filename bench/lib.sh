@@ -19,10 +19,22 @@ mb_per_s() {
 min_of() { awk -v a="$1" -v b="$2" 'BEGIN{ print (a == "" || b + 0 < a + 0) ? b : a }'; }
 max_of() { awk -v a="$1" -v b="$2" 'BEGIN{ print (a == "" || b + 0 > a + 0) ? b : a }'; }
 
-# xamo_settings INI MODE INBUF_KB IN DICT OUT: a settings file for one timed run
+# xamo_settings INI MODE INBUF_KB IN DICT OUT [CHARSET]: a settings file for one timed run
 xamo_settings() {
-  printf '[File]\r\nIN=%s\r\nDICT=%s\r\nOUT=%s\r\nMODE=%s\r\nINBUF=%s\r\nOUTBUF=%s\r\n[Format]\r\nDICT_DLMT=\\T\r\n[Message]\r\nEND=OFF\r\nPROGRESS=OFF\r\n' \
-    "$4" "$5" "$6" "$2" "$3" "$3" >"$1"
+  local charset=""
+  [ -z "${7:-}" ] || charset="CHARSET=$7"$'\r\n'
+  printf '[File]\r\nIN=%s\r\nDICT=%s\r\nOUT=%s\r\nMODE=%s\r\nINBUF=%s\r\nOUTBUF=%s\r\n[Format]\r\nDICT_DLMT=\\T\r\n%s[Message]\r\nEND=OFF\r\nPROGRESS=OFF\r\n' \
+    "$4" "$5" "$6" "$2" "$3" "$3" "$charset" >"$1"
+}
+
+# utf8_copy FILE: prints the name of FILE converted from CP932 to UTF-8 with iconv, made
+# beside it (under a lock, once) when missing.
+utf8_copy() {
+  local to="${1%.txt}-utf8.txt"
+  if [ ! -f "$to" ]; then
+    flock "$1.lock" sh -c "[ -f '$to' ] || { iconv -f CP932 -t UTF-8 '$1' >'$to.part' && mv '$to.part' '$to'; }"
+  fi
+  echo "$to"
 }
 
 # perl_chain DICT OUT: a perl program applying DICT's entries one after another as literal

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/RunPlan.h"
-#include "platform/Cp932.h"
+#include "platform/RunCharset.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
@@ -146,7 +146,7 @@ bool BatchList::CheckFileClashes(const RunPlan& plan) {
   const RunPlan::Refusal refusal = plan.CheckFileClashes(files_, settings_, &name);
   if (refusal == RunPlan::Refusal::kNone) return true;
   std::string message = MessageOf(refusal);
-  message.replace(message.find("%s"), 2, cp932::ToUtf8(name));
+  message.replace(message.find("%s"), 2, runcharset::ToUtf8(name));
   msg_.Report(MsgKind::Error, message);
   return false;
 }

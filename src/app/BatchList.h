@@ -29,7 +29,7 @@ class BatchList {
   /// Neither settings nor msg is owned; both must outlive the object.
   BatchList(FileSystem& files, const CIni& settings, CMsg& msg);
 
-  /// Reads the list at path (CP932) into *plan and checks it; true when the plan is
+  /// Reads the list at path (run's character set) into *plan and checks it; true when the plan is
   /// complete, false after one message (shown through the reporter, so ERROR=OFF hides it).
   bool LoadBatchList(const std::string& path, RunPlan* plan);
 

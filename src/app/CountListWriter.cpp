@@ -34,13 +34,14 @@ std::unique_ptr<CFileOut> NewWriter(FileSystem& files, CIni& ini, CMsg* msg) {
 CountListWriter::CountListWriter(FileSystem& files, CIni& settings, CMsg* msg)
     : files_(files), ini_(settings), msg_(msg), errors_(msg) {}
 
-std::string CountListWriter::EscapeFind(std::string_view find, char delimiter) {
+std::string CountListWriter::EscapeFind(std::string_view find, char delimiter,
+                                        const Charset& charset) {
   std::string out;
   out.reserve(find.size() + 4);
   const char* p = find.data();
   const char* end = p + find.size();
   while (p < end) {
-    const std::size_t n = cp932::CharLength(p, end);
+    const std::size_t n = charset.CharLength(p, end);
     if (n == 1 && *p == delimiter) out.push_back('\\');
     out.append(p, n);
     p += n;
@@ -157,7 +158,7 @@ bool CountListWriter::WriteRange(CFileOut& cnt, CFileOut* dict, std::uint32_t st
   const LineEnd line_end = ini_.DictLineEnd;
   for (std::uint32_t i = start; i < end; ++i) {
     const CountListEntry entry = engine.CountedEntry(i);
-    const std::string find = EscapeFind(entry.Find, delimiter);
+    const std::string find = EscapeFind(entry.Find, delimiter, ini_.charset());
 
     line_.assign(find);
     line_.push_back(delimiter);
@@ -171,6 +172,7 @@ bool CountListWriter::WriteRange(CFileOut& cnt, CFileOut* dict, std::uint32_t st
     line_.assign(find);
     line_.push_back(delimiter);
     if (!entry.Replace.empty()) {
+      escaper_.SetCharset(ini_.charset());
       escaper_.Escape(entry.Replace.data(), entry.Replace.size(), line_end);
       line_.append(escaper_.EscapedText);
     }

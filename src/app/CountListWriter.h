@@ -25,6 +25,7 @@
 
 class CFileOut;
 class CIni;
+class Charset;
 class CMsg;
 class Engine;
 class FileSystem;
@@ -45,8 +46,9 @@ class CountListWriter {
   /// files go.
   bool Write(const DictList* dict_files, const std::string& dict_name, Engine& engine);
 
-  /// The find text with a backslash before every delimiter character.
-  static std::string EscapeFind(std::string_view find, char delimiter);
+  /// The find text with a backslash before every delimiter character (walked by the
+  /// characters of charset).
+  static std::string EscapeFind(std::string_view find, char delimiter, const Charset& charset);
 
  private:
   /// One dictionary's pair, from its temporary files renamed over the lists.

@@ -8,7 +8,7 @@
 #include <vector>
 
 struct DictFile {
-  std::string Name;  // CP932 path
+  std::string Name;  // path in the run's character set
   std::uint32_t FirstEntry = 0;
 };
 

@@ -9,8 +9,8 @@
 //
 // Claims on one file clash when either of them writes, unless both belong to one pair: an
 // input that is its own output is worked in place, and a backup that is a link to its
-// input gets the input's former content. Reading a file twice is no clash. Names are CP932; empty
-// names claim nothing (they fail when they are opened).
+// input gets the input's former content. Reading a file twice is no clash. Names are run texts;
+// empty names claim nothing (they fail when they are opened).
 #pragma once
 
 #include <cstddef>

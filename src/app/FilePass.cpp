@@ -11,10 +11,10 @@
 #include "engines/EngineErrors.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
-#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/MemoryShortage.h"
 #include "platform/Path.h"
+#include "platform/RunCharset.h"
 #include "platform/SystemInfo.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
@@ -124,7 +124,7 @@ bool FilePass::RunPass(const PassFiles& pass_files) {
     if (!folder.empty() && folder.back() != path::kDelimiter && !files_.DirectoryExists(folder) &&
         !files_.ForceDirectories(folder)) {
       msg_.Report(MsgKind::Error,
-                  "出力先のフォルダ " + cp932::ToUtf8(folder) + " が作成できません");
+                  "出力先のフォルダ " + runcharset::ToUtf8(folder) + " が作成できません");
       result = false;
     }
   }
@@ -204,7 +204,7 @@ bool FilePass::IsReplaceable(const std::string& in_path) {
       files_.DirectoryExists(in_path)) {
     return true;
   }
-  msg_.Report(MsgKind::Error, cp932::ToUtf8(in_path) + kNotRegularFile);
+  msg_.Report(MsgKind::Error, runcharset::ToUtf8(in_path) + kNotRegularFile);
   return false;
 }
 
@@ -239,10 +239,11 @@ bool FilePass::RunLines() {
   CFileIn& in = in_;
   CFileOut& out = out_;
   const auto marker_length = static_cast<std::uint32_t>(ini.InCommentLength);
+  bool first_line = true;
   for (;;) {
     if (!in.ReadLine(ini.InLineEnd)) return false;
     if (in.AtEnd) return true;
-    const std::uint32_t length = in.LineLength;
+    std::uint32_t length = in.LineLength;
 
     // The window gets its turn, the bar moves on by the line's length (line ends are not
     // counted), and an abort pressed meanwhile ends the pass.
@@ -255,6 +256,23 @@ bool FilePass::RunLines() {
     // The output buffer keeps pace with the input buffer.
     if (in.BufferGrew() && !out.Resize(std::uint64_t{out.Capacity} + KbToBytes(ini.InBufKB)))
       return false;
+
+    // A byte-order mark goes to the output as it is and is no part of the first line: it
+    // never matches and never hides a comment marker. A file of the mark alone ends there.
+    if (first_line) {
+      first_line = false;
+      const auto bom = static_cast<std::uint32_t>(ini.charset().BomLength(in.Line()));
+      if (bom > 0) {
+        if (!out.Write(in.LineStart, bom)) return false;
+        in.LineStart += bom;
+        in.LineLength -= bom;
+        length -= bom;
+        if (length == 0 && in.LastLineUnterminated) {
+          out.EndLine();
+          continue;
+        }
+      }
+    }
 
     // Empty lines are written by the pass itself (or dropped with CUT_EMPTYLINE), except in
     // mode 3, whose expressions may match an empty line.

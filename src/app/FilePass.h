@@ -43,7 +43,7 @@ class ProgressRule;
 
 /// The files of one pass.
 struct PassFiles {
-  std::string InPath;   // CP932 full path
+  std::string InPath;   // full path in the run's character set
   std::string OutPath;  // ignored in place, where the temporary output is written instead
   bool InPlace = false;
   bool KeepBackup = false;  // in place: the former input survives as the .bak file

@@ -10,7 +10,8 @@
 // trimmed. COUNT and the switches are INI integers (a switch is on when it is a number
 // other than 0; "YES" is off). An index below COUNT whose key is missing stands for an empty
 // name. Written, each section is followed by one empty line and every line ends in CR LF.
-// Texts are CP932.
+// Texts are in the run's character set (CHARSET of the settings), read and written as
+// they stand.
 #pragma once
 
 #include <cstdint>

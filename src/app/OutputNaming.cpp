@@ -12,18 +12,19 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/Cp932.h"
 #include "platform/Path.h"
+#include "platform/RunCharset.h"
 
 namespace {
 
 // True when text holds one of the bytes of set as a single-byte character; the second
-// byte of a double-byte character never counts (0x5C and 0x7C can be one).
+// byte of a CP932 double-byte character never counts (0x5C and 0x7C can be one).
 bool HasSingleByteOf(std::string_view text, std::string_view set) {
+  const Charset& charset = runcharset::Get();
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end) {
-    std::size_t len = cp932::CharLength(p, end);
+    std::size_t len = charset.CharLength(p, end);
     if (len == 1 && set.find(*p) != std::string_view::npos) return true;
     p += len;
   }

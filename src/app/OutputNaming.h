@@ -3,7 +3,8 @@
 // must not hold, the common folder of the inputs, and one output path per input.
 //
 // The rules take plain values and report when a name is refused; the run's plan (RunPlan)
-// turns that into its refusal and each caller shows its own message. Texts are CP932.
+// turns that into its refusal and each caller shows its own message. Texts are in the run's
+// character set.
 //
 // Example, with OutFolder "/out/", OutPrefix "new_", OutSuffix "_r" and the inputs
 // /x/data/a.txt, /x/data/sub/b.txt, /x/old/a.txt:

@@ -37,8 +37,8 @@ class ProgressRule : public LineProgress {
   ProgressRule(const ProgressRule&) = delete;
   ProgressRule& operator=(const ProgressRule&) = delete;
 
-  /// Per file: caption "[Xamo M<MODE>] <file_name>を置換中..." (file_name CP932), the bar at
-  /// 0 of file_size, the window shown if hidden, and pending messages processed.
+  /// Per file: caption "[Xamo M<MODE>] <file_name>を置換中..." (file_name in the run's character
+  /// set), the bar at 0 of file_size, the window shown if hidden, and pending messages processed.
   void BeginFile(const std::string& file_name, std::uint64_t file_size);
   /// Per line: the bar moves on by the line's length.
   void AdvanceBar(std::uint64_t line_length);

@@ -19,8 +19,8 @@
 //   CheckFileClashes   nothing the run writes (outputs, backups, count lists and new
 //                      dictionaries) is a file it reads or another file it writes
 //
-// Names are CP932. The plan takes them as given: the dialog hands in full paths, the batch
-// list the names as the list file writes them.
+// Names are in the run's character set. The plan takes them as given: the dialog hands in full
+// paths, the batch list the names as the list file writes them.
 #pragma once
 
 #include <string>

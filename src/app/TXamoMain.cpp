@@ -10,9 +10,10 @@
 #include "engines/Engine.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
-#include "platform/Cp932.h"
+#include "platform/Charset.h"
 #include "platform/MemoryShortage.h"
 #include "platform/Path.h"
+#include "platform/RunCharset.h"
 #include "platform/SettingsFolder.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
@@ -82,10 +83,18 @@ bool TXamoMain::FindSettingsPath(const std::string& settings_folder) {
     ini_path_ = settings_folder + "Xamo.ini";
     return true;
   }
-  ini_path_ = path::FullPath(cp932::FromUtf8(args_[0]));
+  ini_path_ = path::FullPath(runcharset::FromUtf8(args_[0]));
   if (path::UpperAscii(path::Extension(ini_path_)) == ".INI") return true;
   Msg->Report(MsgKind::Error, kExtensionError);
   return false;
+}
+
+void TXamoMain::FindNamesAgain() {
+  // The names above were made before CHARSET was read, as CP932 texts. Found again from
+  // the command line and the environment, they are texts of the run's character set.
+  const std::string settings_folder = settingsfolder::Get();
+  FindSettingsPath(settings_folder);  // the same name: its extension passed already
+  if (!batch_list_path_.empty()) batch_list_path_ = settings_folder + "Multi/autoexec.lst";
 }
 
 bool TXamoMain::StartUp(const std::string& settings_folder,
@@ -111,7 +120,8 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
 
   // The missing-settings question bypasses the reporter: it is always asked.
   if (!files_.FileExists(ini_path_)) {
-    std::string question = cp932::ToUtf8(ini_path_) + " が見つかりません。\n\n説明を表示しますか？";
+    std::string question =
+        runcharset::ToUtf8(ini_path_) + " が見つかりません。\n\n説明を表示しますか？";
     if (ui_.Ask(MsgKind::Confirmation, question) == kAnswerYes) ui_.ShowHelp(ini_path_, files_);
     return false;
   }
@@ -119,6 +129,7 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
   // Errors of the settings file itself are always shown; from here on ERROR decides.
   if (!Ini->Load(ini_path_)) return false;
   Msg->Enabled = Ini->ShowErrors;
+  if (&Ini->charset() != &Charset::Cp932()) FindNamesAgain();
 
   // The dialog fills the plan of a multi-file run unless the batch list does (just before
   // the passes); the time spent in the dialog is not counted. A single run's plan is the

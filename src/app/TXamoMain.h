@@ -55,6 +55,9 @@ class TXamoMain {
   /// The settings path from the argument or the program's folder; false after the error
   /// of an argument that names no .ini file.
   bool FindSettingsPath(const std::string& settings_folder);
+  /// Finds the settings path and the batch list again once the settings chose a character
+  /// set other than CP932.
+  void FindNamesAgain();
   /// Start-up from the readers to the file pass; false stops the run (with exit code 1).
   /// *start moves on when the dialog was shown, so that its time is not counted.
   bool StartUp(const std::string& settings_folder, std::chrono::steady_clock::time_point* start);

@@ -6,10 +6,13 @@
 #include <cstring>
 #include <new>
 
+#include "engines/CharStartCursor.h"
 #include "engines/LineProgress.h"
 #include "fileio/LineSink.h"
 #include "fileio/LineSource.h"
+#include "memory/CharKey.h"
 #include "platform/Cp932.h"
+#include "platform/RunCharset.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 
@@ -21,15 +24,14 @@ std::uint64_t KbToBytes(std::int32_t kb) {
 
 inline bool IsLead(char c) { return cp932::IsLeadByte(static_cast<unsigned char>(c)); }
 
-inline std::uint16_t KeyOf(char lead, char trail) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(lead) * 256 +
-                                    static_cast<unsigned char>(trail));
+inline std::uint32_t KeyOf(char lead, char trail) {
+  return static_cast<unsigned char>(lead) * 256u + static_cast<unsigned char>(trail);
 }
 
 // Calls f with the key of every character of text, walked from its start. A lead byte
 // that is the last byte of the text is no character anything can match: it gives no key.
 template <class F>
-void ForEachKey(const char* text, std::uint32_t length, F f) {
+void ForEachCp932Key(const char* text, std::uint32_t length, F f) {
   std::uint32_t i = 0;
   while (i < length) {
     const char c = text[i];
@@ -38,16 +40,58 @@ void ForEachKey(const char* text, std::uint32_t length, F f) {
       f(KeyOf(c, text[i + 1]));
       i += 2;
     } else {
-      f(static_cast<std::uint16_t>(static_cast<unsigned char>(c)));
+      f(std::uint32_t{static_cast<unsigned char>(c)});
       i += 1;
     }
   }
 }
 
+// The same in UTF-8, where every byte belongs to a character, for the characters whose
+// key is below limit.
+template <class F>
+void ForEachUtf8Key(const char* text, std::uint32_t length, std::uint32_t limit, F f) {
+  const char* end = text + length;
+  for (const char* p = text; p < end;) {
+    std::uint32_t key = static_cast<unsigned char>(*p);
+    if (key < 0x80) {
+      ++p;
+    } else {
+      const std::size_t n = Charset::Utf8Length(p, end);
+      key = charkey::Utf8(p, n);
+      p += n;
+    }
+    if (key < limit) f(key);
+  }
+}
+
 // The slot of a pair of neighbouring characters in the 64K-slot pair table.
-inline std::uint16_t PairSlot(std::uint16_t first, std::uint16_t second) {
-  const std::uint32_t both = (std::uint32_t{first} << 16) | second;
-  return static_cast<std::uint16_t>((both * 2654435761u) >> 16);
+inline std::uint16_t PairSlot(std::uint32_t first, std::uint32_t second) {
+  const std::uint64_t both = (std::uint64_t{first} << 24) ^ second;
+  return static_cast<std::uint16_t>((both * 0x9E3779B97F4A7C15ull) >> 48);
+}
+
+// Whether text is valid UTF-8 throughout: then no character can ever straddle the place
+// where a whole-character text was cut out or a valid one put in.
+bool IsWholeUtf8(const char* text, std::size_t length) {
+  const char* end = text + length;
+  for (const char* p = text; p < end;) {
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      ++p;
+      continue;
+    }
+    const std::size_t n = Charset::Utf8Length(p, end);
+    if (n == 1) return false;
+    p += n;
+  }
+  return true;
+}
+
+// A UTF-8 occurrence of n bytes at x counts when x starts a character of the walk from
+// `from` and no character reaches over its end.
+bool Utf8Occurrence(const char* text, std::size_t length, std::size_t from, std::size_t x,
+                    std::size_t n) {
+  return CharStartCursor::IsUtf8Start(text, length, from, x) &&
+         CharStartCursor::IsUtf8Start(text, length, x, x + n);
 }
 
 // Whether position x of text is a character boundary of the walk from the start, given a
@@ -94,11 +138,27 @@ struct CMem::Occurrences {
 };
 
 CMem::CMem(const CIni& settings, CMsg* msg, LineProgress* progress)
-    : EngineBase(settings, msg, progress), key_counts_(65536, 0), pair_bits_(65536 / 64, 0) {}
+    : EngineBase(settings, msg, progress), pair_bits_(65536 / 64, 0) {}
+
+template <class F>
+void CMem::EachKey(const char* text, std::uint32_t length, F f) const {
+  if (utf8_) {
+    ForEachUtf8Key(text, length, key_count_, f);
+  } else {
+    ForEachCp932Key(text, length, f);
+  }
+}
 
 CMem::~CMem() = default;
 
 bool CMem::Prepare(std::uint64_t bag_size, std::uint32_t entry_count) {
+  if (!WIndex) {
+    // UTF-8 keys reach 0x110100, but the tables only need the keys of the characters the
+    // find texts hold: they grow with the entries (see StoreEntry).
+    utf8_ = ini_.charset().id() == Charset::Id::kUtf8;
+    key_count_ = utf8_ ? 0x80 : charkey::kCp932Keys;
+    key_counts_.assign(key_count_, 0);
+  }
   return CreateStore(WIndex, "WIndex", entry_count) && CreateBags(bag_size) &&
          CreateStore(Work, "Work", KbToBytes(ini_.OutBufKB));
 }
@@ -132,24 +192,42 @@ bool CMem::StoreEntry(const char* find, std::uint32_t find_length, const char* r
     record.ReplaceOffset = Bag2->OffsetOf(stored);
     record.ReplaceLength = replace_length;
   }
-  record.SetKey(find, find_length);
-
-  EntryFacts facts;
-  const std::uint16_t key = record.Key();
-  ForEachKey(find, find_length, [&](std::uint16_t k) { facts.find_keys += k == key; });
-  std::uint32_t i = 0;
-  while (i < replace_length) {
-    if (IsLead(replace[i])) {
-      if (i + 1 == replace_length) facts.replace_ends_inside = true;
-      i += 2;
-    } else {
-      i += 1;
+  record.SetKey(find, find_length, ini_.charset());
+  if (utf8_) {
+    std::uint32_t limit = key_count_;
+    ForEachUtf8Key(find, find_length, charkey::kUtf8Keys,
+                   [&](std::uint32_t k) { limit = std::max(limit, (k | 63) + 1); });
+    if (limit > key_count_) {
+      try {
+        key_counts_.resize(limit, 0);  // zero between lines, so the new keys are right
+      } catch (const std::bad_alloc&) {
+        Report(EngineError::kStoreFull, ErrorDetail::Text("WIndex"));
+        return false;
+      }
+      key_count_ = limit;
     }
   }
-  ForEachKey(replace, replace_length, [&](std::uint16_t k) { facts.replace_keys += k == key; });
+
+  EntryFacts facts;
+  const std::uint32_t key = record.Key();
+  EachKey(find, find_length, [&](std::uint32_t k) { facts.find_keys += k == key; });
+  if (utf8_) {
+    facts.replace_ends_inside = !IsWholeUtf8(replace, replace_length);
+  } else {
+    std::uint32_t i = 0;
+    while (i < replace_length) {
+      if (IsLead(replace[i])) {
+        if (i + 1 == replace_length) facts.replace_ends_inside = true;
+        i += 2;
+      } else {
+        i += 1;
+      }
+    }
+  }
+  EachKey(replace, replace_length, [&](std::uint32_t k) { facts.replace_keys += k == key; });
   int seen = 0;
-  std::uint16_t first = 0;
-  ForEachKey(find, find_length, [&](std::uint16_t k) {
+  std::uint32_t first = 0;
+  EachKey(find, find_length, [&](std::uint32_t k) {
     if (seen == 0) first = k;
     if (seen == 1) facts.pair = PairSlot(first, k);
     ++seen;
@@ -179,19 +257,19 @@ bool CMem::GrowWork(std::uint64_t size) {
 }
 
 void CMem::CountKeys(const char* text, std::uint32_t length) {
-  ForEachKey(text, length, [&](std::uint16_t k) {
+  EachKey(text, length, [&](std::uint32_t k) {
     if (key_counts_[k]++ == 0) KeyAppeared(k);
   });
 }
 
 void CMem::ClearKeys(const char* text, std::uint32_t length) {
-  ForEachKey(text, length, [&](std::uint16_t k) { key_counts_[k] = 0; });
+  EachKey(text, length, [&](std::uint32_t k) { key_counts_[k] = 0; });
 }
 
 void CMem::BuildKeyIndex() {
   const std::uint32_t n = WIndex->RecordCount;
   const Entry1* entries = WIndex->Entries();
-  key_start_.assign(65537, 0);
+  key_start_.assign(std::size_t{key_count_} + 1, 0);
   for (std::uint32_t i = 0; i < n; ++i) ++key_start_[entries[i].Key() + 1];
   for (std::size_t k = 1; k < key_start_.size(); ++k) key_start_[k] += key_start_[k - 1];
   key_entries_.assign(n, 0);
@@ -202,7 +280,7 @@ void CMem::BuildKeyIndex() {
   keyed_entries_ = n;
 }
 
-void CMem::KeyAppeared(std::uint16_t key) {
+void CMem::KeyAppeared(std::uint32_t key) {
   // The entries of a key are in dictionary order: those after the current entry are last.
   for (std::uint32_t j = key_start_[key + 1]; j > key_start_[key]; --j) {
     const std::uint32_t e = key_entries_[j - 1];
@@ -235,8 +313,8 @@ void CMem::DropCandidates() {
 
 void CMem::AddPairs(const char* text, std::uint32_t length) {
   bool have_previous = false;
-  std::uint16_t previous = 0;
-  ForEachKey(text, length, [&](std::uint16_t k) {
+  std::uint32_t previous = 0;
+  EachKey(text, length, [&](std::uint32_t k) {
     if (have_previous) {
       const std::uint16_t slot = PairSlot(previous, k);
       std::uint64_t& word = pair_bits_[slot >> 6];
@@ -279,7 +357,9 @@ bool CMem::ReplaceLine(const LineSource& input, LineSink& out) {
                                                    input.LineNumber(), entries, false);
 
   std::string_view result;
-  if (CascadeReady()) {
+  // In UTF-8 the cascade takes only valid lines: in them no character can straddle the
+  // edges of a replacement.
+  if (CascadeReady() && (!utf8_ || IsWholeUtf8(line.data(), line.size()))) {
     if (!Cascade(line, counter, out, &result)) return false;
   } else {
     Work->Assign(line.data(), line.size());  // cannot fail: the line is below BlockSize
@@ -297,6 +377,7 @@ bool CMem::WalkLine(bool show_counter, LineSink& out) {
   if (keyed_entries_ != WIndex->RecordCount || key_start_.empty()) BuildKeyIndex();
   current_entry_ = -1;
   byte_counts_valid_ = false;
+  line_not_whole_ = utf8_ && !IsWholeUtf8(Work->Block, Work->Used);
   CountKeys(Work->Block, Work->Used);
   // On a long line nearly every pair occurs: the search by the rarest byte serves instead.
   pairs_kept_ = Work->Used < kLongLine;
@@ -362,15 +443,18 @@ bool CMem::CascadeReady() {
     }
     try {
       std::vector<std::string_view> texts(n);
-      find_chars_.assign(65536 / 64, 0);
+      find_chars_.assign(key_count_ / 64, 0);
       const Entry1* entries = WIndex->Entries();
       for (std::uint32_t i = 0; i < n; ++i) {
         texts[i] = std::string_view(Bag1->TextAt(entries[i].FindOffset), entries[i].FindLength);
-        ForEachKey(texts[i].data(), entries[i].FindLength,
-                   [&](std::uint16_t k) { find_chars_[k >> 6] |= std::uint64_t{1} << (k & 63); });
+        EachKey(texts[i].data(), entries[i].FindLength,
+                [&](std::uint32_t k) { find_chars_[k >> 6] |= std::uint64_t{1} << (k & 63); });
       }
-      automaton_.Build(texts);
-      cascade_ = std::make_unique<CascadePass>(automaton_, n);
+      // In UTF-8 the automaton finds occurrences at every byte; the pass keeps those that
+      // start and end at character boundaries.
+      automaton_.Build(texts, utf8_ ? OverlapAutomaton::Starts::kAnyByte
+                                    : OverlapAutomaton::Starts::kCharacters);
+      cascade_ = std::make_unique<CascadePass>(automaton_, n, ini_.charset());
     } catch (const std::bad_alloc&) {
       automaton_ = OverlapAutomaton();
       return false;  // the character walk needs less memory
@@ -445,11 +529,11 @@ void CMem::FollowHits(std::uint32_t entry, std::uint64_t hits) {
   const Entry1& e = WIndex->Entries()[entry];
   current_entry_ = entry;
   counter_hits_.push_back(entry);
-  ForEachKey(Bag1->TextAt(e.FindOffset), e.FindLength, [&](std::uint16_t k) {
+  EachKey(Bag1->TextAt(e.FindOffset), e.FindLength, [&](std::uint32_t k) {
     key_counts_[k] = static_cast<std::uint32_t>(key_counts_[k] - hits);
   });
   if (e.ReplaceLength == 0) return;
-  ForEachKey(Bag2->TextAt(e.ReplaceOffset), e.ReplaceLength, [&](std::uint16_t k) {
+  EachKey(Bag2->TextAt(e.ReplaceOffset), e.ReplaceLength, [&](std::uint32_t k) {
     if (key_counts_[k] == 0) KeyAppeared(k);
     key_counts_[k] = static_cast<std::uint32_t>(key_counts_[k] + hits);
   });
@@ -505,12 +589,24 @@ std::uint32_t CMem::PieceEnd(const char* line, std::uint32_t length, std::uint32
   // The position after a byte outside the lead range is a character boundary, whatever
   // came before: the walk begins at the first one where the piece is long enough.
   std::uint32_t i = start + kPieceBytes - 1;
-  while (i < length && IsLead(line[i])) ++i;
-  if (i >= length) return length;
-  ++i;
+  if (utf8_) {
+    // The cascade takes valid UTF-8 lines only: there every byte that is no continuation
+    // byte begins a character.
+    ++i;
+    while (i < length && (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) ++i;
+  } else {
+    while (i < length && IsLead(line[i])) ++i;
+    if (i >= length) return length;
+    ++i;
+  }
   while (i < length) {
-    std::uint16_t key;
-    if (IsLead(line[i])) {
+    std::uint32_t key;
+    if (utf8_) {
+      const std::size_t n = Charset::Utf8Length(line + i, line + length);
+      key = charkey::Utf8(line + i, n);
+      i += static_cast<std::uint32_t>(n);
+      if (key >= key_count_) return i;  // a character beyond the keys is in no find text
+    } else if (IsLead(line[i])) {
       if (i + 1 == length) return length;
       key = KeyOf(line[i], line[i + 1]);
       i += 2;
@@ -556,8 +652,11 @@ bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts, LineSink& out) {
   }
   if (old_length >= kLongLine && find_length > 1 && !ChooseRareByte(&search)) return true;
 
-  const std::uint16_t key = entry.Key();
+  const std::uint32_t key = entry.Key();
   const std::uint64_t keys_at_start = key_counts_[key];
+  // Where the characters of the line may join across the edges of a hit, the key is
+  // counted by walks (see KeysAfterHit).
+  const bool ends_inside = facts.replace_ends_inside || line_not_whole_;
   next_.clear();
   std::uint32_t copied = 0;  // the old line before this has gone into next_
   std::uint32_t bound = 0;   // a known character boundary of the old line
@@ -567,7 +666,8 @@ bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts, LineSink& out) {
     const std::int64_t found = search.Next(pos);
     if (found < 0) break;
     const auto x = static_cast<std::uint32_t>(found);
-    if (!AtBoundary(search.old, &bound, x)) {
+    if (utf8_ ? !Utf8Occurrence(search.old, old_length, bound, x, find_length)
+              : !AtBoundary(search.old, &bound, x)) {
       pos = x + 1;
       continue;
     }
@@ -591,15 +691,16 @@ bool CMem::ApplyEntry(Entry1& entry, const EntryFacts& facts, LineSink& out) {
     // follows it, so the characters after a hit are no longer those of the old line: the
     // key is then counted by walks.
     const std::uint64_t present =
-        facts.replace_ends_inside
-            ? KeysAfterHit(search.old, old_length, copied, key, hits == 1)
-            : keys_at_start + hits * facts.replace_keys - hits * facts.find_keys;
+        ends_inside ? KeysAfterHit(search.old, old_length, copied, key, hits == 1)
+                    : keys_at_start + hits * facts.replace_keys - hits * facts.find_keys;
     if (present == 0) break;
   }
   if (hits == 0) return true;
 
   next_.append(search.old + copied, old_length - copied);
-  TakeNewLine(search.find, find_length, replace, replace_length, facts.replace_ends_inside, hits);
+  TakeNewLine(search.find, find_length, replace, replace_length, ends_inside, hits);
+  // A replacement that is not valid UTF-8 leaves a line that is not either.
+  if (utf8_ && facts.replace_ends_inside) line_not_whole_ = true;
   return true;
 }
 
@@ -628,7 +729,8 @@ bool CMem::ChooseRareByte(Occurrences* search) {
 // The counts of the old line's suffixes are made at the first hit; the walk over next_
 // goes on from where the previous hit left it.
 std::uint64_t CMem::KeysAfterHit(const char* old, std::uint32_t old_length, std::uint32_t copied,
-                                 std::uint16_t key, bool first_hit) {
+                                 std::uint32_t key, bool first_hit) {
+  if (utf8_) return KeysAfterHitUtf8(old, old_length, copied, key, first_hit);
   if (first_hit) {
     suffix_keys_.assign(std::size_t{old_length} + 2, 0);
     for (std::uint32_t y = old_length; y-- > 0;) {
@@ -661,6 +763,43 @@ std::uint64_t CMem::KeysAfterHit(const char* old, std::uint32_t old_length, std:
   return walked_keys_;  // the line ends with that lead byte
 }
 
+// In UTF-8 a character of next_ may take up to three bytes of the old line after it. The
+// characters of next_ that have four bytes after their start within next_ are walked once;
+// the last few bytes are walked with the old line's next bytes behind them each time.
+std::uint64_t CMem::KeysAfterHitUtf8(const char* old, std::uint32_t old_length,
+                                     std::uint32_t copied, std::uint32_t key, bool first_hit) {
+  if (first_hit) {
+    suffix_keys_.assign(std::size_t{old_length} + 2, 0);
+    const char* end = old + old_length;
+    for (std::uint32_t y = old_length; y-- > 0;) {
+      const std::size_t n = Charset::Utf8Length(old + y, end);
+      suffix_keys_[y] = (charkey::Utf8(old + y, n) == key) + suffix_keys_[y + n];
+    }
+    walked_ = 0;
+    walked_keys_ = 0;
+  }
+  const char* built = next_.data();
+  const std::size_t size = next_.size();
+  while (walked_ + 4 <= size) {
+    const std::size_t n = Charset::Utf8Length(built + walked_, built + size);
+    walked_keys_ += charkey::Utf8(built + walked_, n) == key;
+    walked_ += n;
+  }
+  char joined[8];
+  const std::size_t tail = size - walked_;
+  const std::size_t ahead = std::min<std::size_t>(4, old_length - copied);
+  std::memcpy(joined, built + walked_, tail);
+  std::memcpy(joined + tail, old + copied, ahead);
+  std::uint64_t keys = walked_keys_;
+  std::size_t t = 0;
+  while (t < tail) {
+    const std::size_t n = Charset::Utf8Length(joined + t, joined + tail + ahead);
+    keys += charkey::Utf8(joined + t, n) == key;
+    t += n;
+  }
+  return keys + suffix_keys_[copied + (t - tail)];
+}
+
 void CMem::TakeNewLine(const char* find, std::uint32_t find_length, const char* replace,
                        std::uint32_t replace_length, bool ends_inside, std::uint64_t hits) {
   if (byte_counts_valid_) {
@@ -674,10 +813,10 @@ void CMem::TakeNewLine(const char* find, std::uint32_t find_length, const char* 
   if (ends_inside) {
     ClearKeys(Work->Block, Work->Used);
   } else {
-    ForEachKey(find, find_length, [&](std::uint16_t k) {
+    EachKey(find, find_length, [&](std::uint32_t k) {
       key_counts_[k] = static_cast<std::uint32_t>(key_counts_[k] - hits);
     });
-    ForEachKey(replace, replace_length, [&](std::uint16_t k) {
+    EachKey(replace, replace_length, [&](std::uint32_t k) {
       if (key_counts_[k] == 0) KeyAppeared(k);
       key_counts_[k] = static_cast<std::uint32_t>(key_counts_[k] + hits);
     });
@@ -694,7 +833,7 @@ void CMem::TakeNewLine(const char* find, std::uint32_t find_length, const char* 
 bool CMem::AskGrowWork(std::uint64_t used_now, LineSink& out) {
   const std::uint64_t step = KbToBytes(ini_.OutBufKB);
   const std::string question =
-      "【変換中】" + cp932::ToUtf8(out.Name()) + " の\n" +
+      "【変換中】" + runcharset::ToUtf8(out.Name()) + " の\n" +
       std::to_string(std::int64_t{out.CompletedLines()} + 1) +
       "行目の長さが現在のバッファの大きさ(" + std::to_string(Work->BlockSize / 1024) +
       "K)を超えました\nもう" + std::to_string(ini_.OutBufKB) +

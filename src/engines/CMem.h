@@ -10,17 +10,18 @@
 // the plain algorithm that splices each hit into the line and marks the present
 // characters again after every splice):
 //
-// The cascade (CascadePass), when no replacement ends inside a character: one overlapping
-// scan of the line tells which entries occur, and only those are visited. When the line
-// shows the entry counter, the character table follows the line through the hits, so that
-// every entry whose first character the line holds at its turn is shown in order. A long line is
-// cut into pieces after characters that no find text holds: no occurrence can ever take in such a
-// character, so each piece goes through the cascade on its own, and the growth question, which
-// depends on the order of all the hits of the line, is settled afterwards from the counts (a line
-// that would have asked goes through again in one piece).
+// The cascade (CascadePass), when no replacement ends inside a character (and in UTF-8
+// the line is valid): one overlapping scan of the line tells which entries occur, and
+// only those are visited. When the line shows the entry counter, the character table
+// follows the line through the hits, so that every entry whose first character the line
+// holds at its turn is shown in order. A long line is cut into pieces after characters
+// that no find text holds: no occurrence can ever take in such a character, so each piece
+// goes through the cascade on its own, and the growth question, which depends on the
+// order of all the hits of the line, is settled afterwards from the counts (a line that
+// would have asked goes through again in one piece).
 //
-// The character walk, for the other dictionaries (a replacement that ends inside a
-// character moves the boundaries), which must know at every step which first characters
+// The character walk, for the other lines and dictionaries (a replacement that ends inside
+// a character moves the boundaries), which must know at every step which first characters
 // the line holds:
 // - one rewrite pass per applied entry: the hits are found in the line as it was when the
 //   entry began and the new line is built in a second buffer, then copied into Work;
@@ -86,8 +87,10 @@ class CMem : public EngineBase {
     // The slot of the find text's first two characters in the pair table; kNoPair when it
     // has only one character.
     std::uint32_t pair = kNoPair;
-    // The replacement, walked by characters on its own, ends with a lead byte that has no
-    // byte after it: in the line that byte pairs with the byte that follows it.
+    // The replacement may join with the line's bytes around it into other characters. In
+    // CP932: walked by characters on its own, it ends with a lead byte that has no byte
+    // after it, which in the line pairs with the byte that follows. In UTF-8: it is not
+    // valid UTF-8 throughout.
     bool replace_ends_inside = false;
     // Characters with the entry's key in the find text and in the replacement.
     std::uint32_t find_keys = 0;
@@ -146,7 +149,9 @@ class CMem : public EngineBase {
   // For a replacement that ends inside a character: how many characters with key the line
   // built so far (next_) and the rest of the old line after copied hold, walked as one.
   std::uint64_t KeysAfterHit(const char* old, std::uint32_t old_length, std::uint32_t copied,
-                             std::uint16_t key, bool first_hit);
+                             std::uint32_t key, bool first_hit);
+  std::uint64_t KeysAfterHitUtf8(const char* old, std::uint32_t old_length, std::uint32_t copied,
+                                 std::uint32_t key, bool first_hit);
   // After an entry's hits: the tables follow the new line, which goes into Work.
   void TakeNewLine(const char* find, std::uint32_t find_length, const char* replace,
                    std::uint32_t replace_length, bool ends_inside, std::uint64_t hits);
@@ -157,7 +162,10 @@ class CMem : public EngineBase {
   void CountKeys(const char* text, std::uint32_t length);
   void ClearKeys(const char* text, std::uint32_t length);
   // The entries with this first character after the current one become candidates.
-  void KeyAppeared(std::uint16_t key);
+  void KeyAppeared(std::uint32_t key);
+  // Calls f with the key of every character of text in the run's character set.
+  template <class F>
+  void EachKey(const char* text, std::uint32_t length, F f) const;
   // The lowest candidate, taken out; kNoEntry when there is none.
   std::uint32_t TakeCandidate();
   void DropCandidates();
@@ -165,6 +173,15 @@ class CMem : public EngineBase {
   void AddPairs(const char* text, std::uint32_t length);
   void ClearPairs();
 
+  // The run's character set is UTF-8 (known from the first dictionary on), and the number
+  // of character keys the tables hold (CharKey.h): in CP932 all, in UTF-8 those up to the
+  // highest key of the characters of the find texts (a multiple of 64). Characters with
+  // other keys are left out of the tables: no entry looks for them.
+  bool utf8_ = false;
+  std::uint32_t key_count_ = 0;
+  // UTF-8: the line in Work may hold bytes that are part of no character, so characters
+  // may join across the edges of a hit: every entry then counts the keys by walks.
+  bool line_not_whole_ = false;
   // Per character key: how many characters with that key the text in Work holds (the
   // character table of the line; a key is present when its count is above 0).
   std::vector<std::uint32_t> key_counts_;
@@ -173,7 +190,7 @@ class CMem : public EngineBase {
   std::string next_;
   // For replacements that end inside a character: per position of the old line, the
   // characters with the entry's key that a walk from there to the end meets; and the walk
-  // over next_ so far (bytes walked, keys found, a lead byte waiting for its trail byte).
+  // over next_ so far (bytes walked, keys found, a CP932 lead byte waiting for its trail).
   std::vector<std::uint32_t> suffix_keys_;
   std::size_t walked_ = 0;
   std::uint64_t walked_keys_ = 0;

@@ -143,9 +143,12 @@ bool CMem2::BuildLookup() {
     Report(EngineError::kStoreNotCreated, ErrorDetail::Text("WIndex"));
     return false;
   }
+  utf8_ = ini_.charset().id() == Charset::Id::kUtf8;
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<unsigned char>(b);
-    byte_kind_[b] = trie_.Starts(byte) ? kStarts : cp932::IsLeadByte(byte) ? kLead : kSingle;
+    byte_kind_[b] = trie_.Starts(byte)                  ? kStarts
+                    : !utf8_ && cp932::IsLeadByte(byte) ? kLead
+                                                        : kSingle;
   }
   counting_ = ini_.CountList && CountIndex;
   return true;
@@ -163,7 +166,9 @@ bool CMem2::ReplaceLine(const LineSource& input, LineSink& out) {
   const bool long_line =
       progress_ != nullptr && progress_->BeginLine(length, input.LineNumber(), entry_count_, true);
   bool written = false;
-  const bool ok = long_line ? WalkLine(input, out, &written) : ScanLine(input, out, &written);
+  const bool ok =
+      long_line ? (utf8_ ? WalkUtf8Line(input, out, &written) : WalkLine(input, out, &written))
+                : ScanLine(input, out, &written);
   return ok && FinishLine(input, out, written);
 }
 
@@ -183,18 +188,31 @@ std::uint32_t CMem2::MatchLength(const unsigned char* at, std::uint32_t rank) co
   return FirstByteTable[at[0]].Index->Entries()[rank].FindLength;
 }
 
+std::uint32_t CMem2::Utf8Match(const unsigned char* line, std::uint32_t length,
+                               std::uint32_t pos) const {
+  const auto* text = reinterpret_cast<const char*>(line);
+  auto ends_whole = [&](std::size_t n) {
+    return CharStartCursor::IsUtf8Start(text, length, pos, pos + n);
+  };
+  const std::uint32_t rank = trie_.Find(line + pos, length - pos);
+  if (rank == FirstMatchTrie::kNoMatch || ends_whole(MatchLength(line + pos, rank))) return rank;
+  return trie_.FindAccepted(line + pos, length - pos, ends_whole);
+}
+
 bool CMem2::ScanLine(const LineSource& input, LineSink& out, bool* written) {
   const auto length = static_cast<std::uint32_t>(input.Line().size());
   const auto* line = reinterpret_cast<const unsigned char*>(input.Line().data());
-  CharStartCursor cursor;
+  CharStartCursor cursor(ini_.charset());
   std::uint32_t run = 0;  // start of the bytes not yet written, where the walk restarted
   std::uint32_t pos = 0;
   for (;;) {
     pos = static_cast<std::uint32_t>(filter_.Next(line, pos, length));
     if (pos == length) break;
     // The filter tests every byte; the walk only tries character starts.
-    const std::uint32_t rank =
-        cursor.IsStart(line, pos) ? trie_.Find(line + pos, length - pos) : FirstMatchTrie::kNoMatch;
+    std::uint32_t rank = FirstMatchTrie::kNoMatch;
+    if (cursor.IsStart(line, pos, length)) {
+      rank = utf8_ ? Utf8Match(line, length, pos) : trie_.Find(line + pos, length - pos);
+    }
     if (rank == FirstMatchTrie::kNoMatch) {
       ++pos;
       continue;
@@ -205,7 +223,7 @@ bool CMem2::ScanLine(const LineSource& input, LineSink& out, bool* written) {
     run = pos;
     cursor.Reset(pos);
   }
-  if (!cursor.IsStart(line, length)) {
+  if (!cursor.IsStart(line, length, length)) {
     // The line ends inside a double-byte character.
     if (!Copy(out, line + run, length - 1 - run, written)) return false;
     Report(EngineError::kInputLine, ErrorDetail::At(input));
@@ -241,6 +259,34 @@ bool CMem2::WalkLine(const LineSource& input, LineSink& out, bool* written) {
         return false;
       }
       pos += n;
+      continue;
+    }
+    if (!WriteMatch(out, line + pos, rank, written)) return false;
+    pos += MatchLength(line + pos, rank);
+    run = pos;
+  }
+  return Copy(out, line + run, length - run, written);
+}
+
+// UTF-8 has no character that a line can end inside: an incomplete sequence is single bytes.
+bool CMem2::WalkUtf8Line(const LineSource& input, LineSink& out, bool* written) {
+  const auto length = static_cast<std::uint32_t>(input.Line().size());
+  const auto* line = reinterpret_cast<const unsigned char*>(input.Line().data());
+  const char* text = input.Line().data();
+  std::uint32_t pos = 0;
+  std::uint32_t run = 0;  // start of the bytes not yet written
+  while (pos < length) {
+    while (pos < length && byte_kind_[line[pos]] != kStarts) {
+      pos += static_cast<std::uint32_t>(Charset::Utf8Length(text + pos, text + length));
+    }
+    if (pos == length) break;
+
+    if (!Copy(out, line + run, pos - run, written)) return false;
+    run = pos;
+    if (!progress_->ShowPosition(pos)) return false;
+    const std::uint32_t rank = Utf8Match(line, length, pos);
+    if (rank == FirstMatchTrie::kNoMatch) {
+      pos += static_cast<std::uint32_t>(Charset::Utf8Length(text + pos, text + length));
       continue;
     }
     if (!WriteMatch(out, line + pos, rank, written)) return false;

@@ -14,7 +14,10 @@
 //   a->aa          on aaa   gives aaaaaa
 //   A->Z           on 0x83 0x41 leaves it (a match never starts on a trail byte)
 //
-// A line whose last byte is a lone lead byte fails with kInputLine. The entries are filed by
+// In UTF-8 a character is a valid sequence of up to four bytes (any other byte stands
+// alone), and a match must also end at a character boundary: the first entry in
+// dictionary order that does wins. A CP932 line whose last byte is a lone lead byte fails
+// with kInputLine; a UTF-8 line never does. The entries are filed by
 // the first byte of their find text (FirstByteTable); a filter on the first bytes
 // (StartFilter) picks the few positions where an entry may begin, and a trie over the same
 // entries finds the winner there without trying the bucket's entries one by one. Counts are
@@ -76,6 +79,10 @@ class CMem2 : public EngineBase {
   // A long line, character by character: every character start whose byte starts an entry
   // is shown as the position, before the entries are tried there.
   bool WalkLine(const LineSource& input, LineSink& out, bool* written);
+  bool WalkUtf8Line(const LineSource& input, LineSink& out, bool* written);
+  // UTF-8: the entry that wins at the character start pos among those that end at a
+  // character boundary; FirstMatchTrie::kNoMatch when none.
+  std::uint32_t Utf8Match(const unsigned char* line, std::uint32_t length, std::uint32_t pos) const;
   // Writes the replacement of the entry of that rank that matched at `at`, and counts it.
   bool WriteMatch(LineSink& out, const unsigned char* at, std::uint32_t rank, bool* written);
   std::uint32_t MatchLength(const unsigned char* at, std::uint32_t rank) const;
@@ -85,5 +92,6 @@ class CMem2 : public EngineBase {
   // Per byte: 0 starts no entry (single byte), 1 starts no entry (lead byte), 2 starts one.
   std::array<unsigned char, 256> byte_kind_{};
   std::uint32_t entry_count_ = 0;
+  bool utf8_ = false;      // the run's character set is UTF-8
   bool counting_ = false;  // COUNTLIST, with its index
 };

@@ -6,7 +6,7 @@
 #include "engines/LineProgress.h"
 #include "fileio/LineSink.h"
 #include "fileio/LineSource.h"
-#include "platform/Cp932.h"
+#include "platform/Charset.h"
 #include "regex/RequiredLiteral.h"
 #include "regex/TRegExp.h"
 #include "settings/CIni.h"
@@ -28,8 +28,8 @@ std::optional<std::uint32_t> CMem3::LoadedEntries() const {
 std::uint32_t CMem3::CountedEntries() const { return WIndex ? WIndex->RecordCount : 0; }
 
 CountListEntry CMem3::CountedEntry(std::uint32_t index) {
-  counted_find_ = cp932::FromUtf16(PatternOf(index));
-  counted_replace_ = cp932::FromUtf16(ReplacementOf(index));
+  counted_find_ = ini_.charset().FromUtf16(PatternOf(index));
+  counted_replace_ = ini_.charset().FromUtf16(ReplacementOf(index));
   return CountListEntry{counted_find_, counted_replace_, WIndex->Entries()[index].Count};
 }
 
@@ -104,7 +104,7 @@ bool CMem3::ReplaceLine(const LineSource& input, LineSink& out) {
   std::u16string line;
   if (!prefilter_ready_ || !prefilter_.NoneCanMatch()) {
     try {
-      line = cp932::ToUtf16(text);
+      line = ini_.charset().ToUtf16(text);
     } catch (const std::bad_alloc&) {
       Report(EngineError::kLineOutOfMemory, ErrorDetail::At(input));
       ok = false;
@@ -146,7 +146,7 @@ bool CMem3::ApplyEntries(const LineSource& input, std::u16string& line, bool sho
     }
     if (found == TRegExp::Result::kFailed) {
       if (reg_exp_->LastFailure() == TRegExp::Failure::kMemory) return OutOfMemory(input);
-      Report(EngineError::kPatternTestFailed, ErrorDetail::Text(cp932::FromUtf16(pattern)));
+      Report(EngineError::kPatternTestFailed, ErrorDetail::Text(ini_.charset().FromUtf16(pattern)));
       return false;
     }
     if (found == TRegExp::Result::kNoMatch) continue;
@@ -161,7 +161,8 @@ bool CMem3::ApplyEntries(const LineSource& input, std::u16string& line, bool sho
     }
     if (!replaced) {
       if (reg_exp_->LastFailure() == TRegExp::Failure::kMemory) return OutOfMemory(input);
-      Report(EngineError::kPatternReplaceFailed, ErrorDetail::At(input, cp932::FromUtf16(pattern)));
+      Report(EngineError::kPatternReplaceFailed,
+             ErrorDetail::At(input, ini_.charset().FromUtf16(pattern)));
       return false;
     }
     line.swap(result);
@@ -194,7 +195,7 @@ void CMem3::PrepareEntries() {
       }
       if (reg_exp_->Test(std::u16string_view()) == TRegExp::Result::kFailed) literals[i].clear();
     }
-    prefilter_.Build(literals);
+    prefilter_.Build(literals, ini_.charset());
     prefilter_ready_ = true;
   } catch (const std::bad_alloc&) {
     prefilter_ = LiteralPrefilter();  // every entry is then tried
@@ -214,7 +215,7 @@ bool CMem3::WriteResult(const LineSource& input, LineSink& out, const std::u16st
   std::string output;
   if (changed) {
     try {
-      output = cp932::FromUtf16(line);
+      output = ini_.charset().FromUtf16(line);
     } catch (const std::bad_alloc&) {
       Report(EngineError::kLineOutOfMemory, ErrorDetail::At(input));
       return false;

@@ -10,9 +10,12 @@
 //   (\w+)@ -> [$1]   on "x@ y@"    gives "[x] [y]"    (the component's $ syntax)
 //   ^$ -> X          on ""         gives "X"          (empty lines reach the engine)
 //
-// The conversions are lossless (see platform/Cp932.h): bytes CP932 does not define pass
-// as reserved code points, and a line that no entry matched is written as its original
-// bytes, so only the text a replacement touched can change.
+// Lines, patterns and replacements convert in the run's character set (CHARSET: CP932 or
+// UTF-8, see platform/Charset.h). The conversions are lossless: bytes that are no
+// character of the set pass as reserved code points, and a line that no entry matched is
+// written as its original bytes, so only the text a replacement touched can change. Since
+// each character is one code unit (a surrogate pair above U+FFFF) and each stray byte one
+// reserved code point, a match begins and ends at character boundaries of the bytes.
 //
 // A pattern that requires a literal (regex/RequiredLiteral.h) is not run on a line that
 // lacks it: one scan of the line's bytes (LiteralPrefilter) finds the literals before the

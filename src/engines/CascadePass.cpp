@@ -25,6 +25,13 @@ bool AtBoundary(const char* text, std::size_t* bound, std::size_t x) {
   return at;
 }
 
+// In valid UTF-8 an occurrence of n bytes at x is one of whole characters when neither its
+// first byte nor the byte after it is a continuation byte.
+bool WholeUtf8Characters(const char* text, std::size_t length, std::size_t x, std::size_t n) {
+  auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  return !continuation(text[x]) && (x + n == length || !continuation(text[x + n]));
+}
+
 // The first character boundary at or after x.
 std::size_t BoundaryFrom(const std::string& text, std::size_t x) {
   std::size_t bound = 0;
@@ -54,8 +61,11 @@ std::size_t FindFrom(const char* text, std::size_t length, std::size_t from, con
 
 }  // namespace
 
-CascadePass::CascadePass(const OverlapAutomaton& automaton, std::uint32_t entry_count)
-    : automaton_(automaton), queued_((std::size_t{entry_count} + 63) / 64, 0) {}
+CascadePass::CascadePass(const OverlapAutomaton& automaton, std::uint32_t entry_count,
+                         const Charset& charset)
+    : automaton_(automaton),
+      utf8_(charset.id() == Charset::Id::kUtf8),
+      queued_((std::size_t{entry_count} + 63) / 64, 0) {}
 
 void CascadePass::Queue(std::uint32_t entry) {
   std::uint64_t& word = queued_[entry >> 6];
@@ -124,11 +134,15 @@ bool CascadePass::ApplyEntry(std::uint32_t entry, std::string& text, const Texts
         ++next_found;
       }
       if (next_found == found_.size()) break;
-      x = found_[next_found].end - find_length;  // a character boundary
+      x = found_[next_found].end - find_length;  // in CP932 a character boundary
+      if (utf8_ && !WholeUtf8Characters(old, length, x, find_length)) {
+        pos = x + 1;
+        continue;
+      }
     } else {
       x = FindFrom(old, length, pos, find, find_length);
       if (x == length) break;
-      if (!AtBoundary(old, &bound, x)) {
+      if (utf8_ ? !WholeUtf8Characters(old, length, x, find_length) : !AtBoundary(old, &bound, x)) {
         pos = x + 1;
         continue;
       }
@@ -169,7 +183,7 @@ void CascadePass::Rescan(const std::string& text, std::uint32_t entry,
     }
     ++i;
     hi = std::min(hi, length);
-    const std::size_t start = BoundaryFrom(text, lo);
+    const std::size_t start = utf8_ ? lo : BoundaryFrom(text, lo);
     if (start >= hi) continue;
     const std::size_t starts_end = edits_[i - 1] + insert_length;
     automaton_.Scan(

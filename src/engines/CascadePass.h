@@ -12,6 +12,8 @@
 // The rule holds as long as no replacement ends inside a character (then the character
 // boundaries of the text never move: the text before a replacement, the replacement and
 // the text after it are each whole characters). The caller keeps other dictionaries away.
+// In UTF-8 the text and every replacement must be valid UTF-8, and an occurrence must also
+// end at a character boundary; the automaton may then find occurrences at any byte.
 //
 //   entries  a -> ab,  bb -> c   on "aba"   gives "acab"  (the second sees "abbab")
 #pragma once
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "memory/Entries.h"
+#include "platform/Charset.h"
 
 class OverlapAutomaton;
 
@@ -46,7 +49,8 @@ class CascadePass {
 
   /// automaton holds the find texts of the entries (text i of entry i); it is not owned
   /// and must outlive the pass, as must the entries of every Run.
-  CascadePass(const OverlapAutomaton& automaton, std::uint32_t entry_count);
+  CascadePass(const OverlapAutomaton& automaton, std::uint32_t entry_count,
+              const Charset& charset = Charset::Cp932());
 
   /// Applies every entry to line, which starts at a character boundary; *result shows the
   /// new text until the next call (line itself when no entry occurs in it). False when
@@ -62,6 +66,7 @@ class CascadePass {
   void Rescan(const std::string& text, std::uint32_t entry, std::uint32_t insert_length);
 
   const OverlapAutomaton& automaton_;
+  const bool utf8_;
   // The entries waiting for their turn: a heap (lowest first) and one bit per entry.
   std::vector<std::uint32_t> heap_;
   std::vector<std::uint64_t> queued_;

@@ -14,21 +14,31 @@
 // a run of lead-range bytes is. The mode 2 engine resets it where its walk restarts (the
 // line's start, the end of a match): a match may end inside a character, and the walk then
 // takes the next byte as a character start.
+//
+// In UTF-8 a position begins a character when no valid sequence begun at most three bytes
+// before it, at or after the known start, reaches over it; the cursor then needs the
+// line's length, as a sequence is valid only when complete.
 #pragma once
 
 #include <cstddef>
 
+#include "platform/Charset.h"
 #include "platform/Cp932.h"
 
 class CharStartCursor {
  public:
+  explicit CharStartCursor(const Charset& charset = Charset::Cp932())
+      : utf8_(charset.id() == Charset::Id::kUtf8) {}
+
   /// start begins a character.
   void Reset(std::size_t start) { known_ = start; }
 
-  /// True when pos begins a character of the line at line (pos may be the line's length:
-  /// false then means the line ends inside a double-byte character).
+  /// True when pos begins a character of the line at line of length bytes (pos may be the
+  /// length: false then means the line ends inside a double-byte character, which UTF-8
+  /// never does).
   /// REQUIRES: pos at or after the last start given to Reset and every pos asked before.
-  bool IsStart(const unsigned char* line, std::size_t pos) {
+  bool IsStart(const unsigned char* line, std::size_t pos, std::size_t length) {
+    if (utf8_) return IsUtf8Start(reinterpret_cast<const char*>(line), pos, length);
     std::size_t j = pos;
     while (j > known_ && cp932::IsLeadByte(line[j - 1])) --j;
     const bool start = ((pos - j) & 1) == 0;
@@ -37,6 +47,23 @@ class CharStartCursor {
     return start;
   }
 
+  /// UTF-8: whether pos of the line of length bytes begins a character of a walk from
+  /// `from` (<= pos): no valid sequence begun in [from, pos), at most three bytes before
+  /// pos, reaches over it. The line's end is a start.
+  static bool IsUtf8Start(const char* line, std::size_t length, std::size_t from, std::size_t pos) {
+    // Only a continuation byte can be inside a sequence.
+    if (pos >= length || (static_cast<unsigned char>(line[pos]) & 0xC0) != 0x80) return true;
+    for (std::size_t q = pos > from + 3 ? pos - 3 : from; q < pos; ++q) {
+      if (Charset::Utf8Length(line + q, line + length) > pos - q) return false;
+    }
+    return true;
+  }
+
  private:
+  bool IsUtf8Start(const char* line, std::size_t pos, std::size_t length) const {
+    return IsUtf8Start(line, length, known_, pos);
+  }
+
+  bool utf8_;
   std::size_t known_ = 0;
 };

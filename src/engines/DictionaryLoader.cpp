@@ -5,20 +5,21 @@
 
 #include "fileio/LineSource.h"
 #include "memory/CBag.h"
-#include "platform/Cp932.h"
+#include "platform/Charset.h"
 #include "settings/CIni.h"
 
-bool DictionaryLoader::SplitEntryLine(std::string& line, char delimiter, bool allow_delete,
-                                      std::size_t* find_length, std::size_t* replace_start) {
+bool DictionaryLoader::SplitEntryLine(std::string& line, const Charset& charset, char delimiter,
+                                      bool allow_delete, std::size_t* find_length,
+                                      std::size_t* replace_start) {
   const std::size_t n = line.size();
   std::size_t r = 0;  // read position
   std::size_t w = 0;  // end of the find text written so far (w <= r)
   bool after_backslash = false;
   while (r < n) {
     const char c = line[r];
-    if (cp932::IsLeadByte(static_cast<unsigned char>(c)) && r + 1 < n) {
-      line[w++] = line[r++];
-      line[w++] = line[r++];
+    const std::size_t length = charset.CharLength(line.data() + r, line.data() + n);
+    if (length > 1) {
+      for (std::size_t k = 0; k < length; ++k) line[w++] = line[r++];
       after_backslash = false;
       continue;
     }
@@ -47,18 +48,24 @@ bool DictionaryLoader::IsComment(const char* line, std::uint32_t length) const {
 }
 
 bool DictionaryLoader::ReadEntries() {
+  bool first_line = true;
   for (;;) {
     if (!dict_.ReadLine(ini_.DictLineEnd)) return false;
     if (dict_.Ended()) return true;
-    const std::string_view line = dict_.Line();
+    std::string_view line = dict_.Line();
+    // A byte-order mark is no part of the first entry (nor of a comment marker).
+    if (first_line) {
+      first_line = false;
+      line.remove_prefix(ini_.charset().BomLength(line));
+    }
     const auto length = static_cast<std::uint32_t>(line.size());
     if (length == 0 || IsComment(line.data(), length)) continue;
 
     line_.assign(line);
     std::size_t find_length = 0;
     std::size_t replace_start = 0;
-    if (!SplitEntryLine(line_, ini_.DictDelimiter, ini_.DictAllowDelete, &find_length,
-                        &replace_start)) {
+    if (!SplitEntryLine(line_, ini_.charset(), ini_.DictDelimiter, ini_.DictAllowDelete,
+                        &find_length, &replace_start)) {
       target_.Report(EngineError::kDictionaryLine, ErrorDetail::At(dict_));
       return false;
     }

@@ -22,6 +22,7 @@
 #include "engines/EngineErrors.h"
 
 class CBag;
+class Charset;
 class CIni;
 class LineSource;
 
@@ -63,15 +64,16 @@ class DictionaryLoader {
   /// question of the source.
   bool Load(std::uint64_t size, DictionaryRole role);
 
-  /// The split of an entry line, done in place. Walks the line by CP932 characters; a
+  /// The split of an entry line, done in place. Walks the line by characters; a
   /// single-byte delimiter that directly follows a single-byte backslash is escaped (the
   /// backslash is removed, the delimiter belongs to the find text); the first delimiter
   /// that is not escaped ends the find text. On success the find text is line[0,
   /// *find_length) and the replacement line[*replace_start, end), unchanged. False when the
   /// line has no such delimiter, the find text is empty, or the replacement is empty and
   /// allow_delete is off.
-  static bool SplitEntryLine(std::string& line, char delimiter, bool allow_delete,
-                             std::size_t* find_length, std::size_t* replace_start);
+  static bool SplitEntryLine(std::string& line, const Charset& charset, char delimiter,
+                             bool allow_delete, std::size_t* find_length,
+                             std::size_t* replace_start);
 
  private:
   bool ReadEntries();

@@ -8,6 +8,7 @@
 #include "engines/CMem2.h"
 #include "engines/CMem3.h"
 #include "engines/EngineErrors.h"
+#include "platform/Charset.h"
 #include "regex/TRegExp.h"
 #include "settings/CIni.h"
 
@@ -17,7 +18,8 @@ namespace {
 // one subject without line ends. Null after the message when it cannot be made.
 std::unique_ptr<TRegExp> MakeRegExp(const CIni& settings, CMsg* msg) {
   try {
-    auto reg_exp = std::make_unique<TRegExp>();
+    // In UTF-8 a surrogate pair is one character of the line's bytes.
+    auto reg_exp = std::make_unique<TRegExp>(settings.charset().id() == Charset::Id::kUtf8);
     reg_exp->SetGlobal(true);
     reg_exp->SetIgnoreCase(settings.IgnoreCase);
     reg_exp->SetMultiline(false);

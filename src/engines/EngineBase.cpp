@@ -22,7 +22,10 @@ bool EngineBase::FinishDictionaries() {
 }
 
 bool EngineBase::CreateBags(std::uint64_t bag_size) {
-  return CreateStore(Bag1, "Bag1", bag_size) && CreateStore(Bag2, "Bag2", bag_size);
+  if (!CreateStore(Bag1, "Bag1", bag_size) || !CreateStore(Bag2, "Bag2", bag_size)) return false;
+  Bag1->SetCharset(ini_.charset());
+  Bag2->SetCharset(ini_.charset());
+  return true;
 }
 
 bool EngineBase::FitIndex(CMBase& index, std::uint64_t record_bytes) {

@@ -2,7 +2,7 @@
 #include "engines/EngineErrors.h"
 
 #include "fileio/LineSource.h"
-#include "platform/Cp932.h"
+#include "platform/RunCharset.h"
 #include "settings/CMsg.h"
 
 ErrorDetail ErrorDetail::Text(std::string text) {
@@ -20,8 +20,8 @@ ErrorDetail ErrorDetail::At(const LineSource& source, std::string text) {
 }
 
 std::string EngineErrors::Text(EngineError error, const ErrorDetail& detail) {
-  const std::string text = cp932::ToUtf8(detail.text);
-  const std::string file = cp932::ToUtf8(detail.file);
+  const std::string text = runcharset::ToUtf8(detail.text);
+  const std::string file = runcharset::ToUtf8(detail.file);
   const std::string line = std::to_string(detail.line);
   switch (error) {
     case EngineError::kStoreNotCreated:

@@ -43,8 +43,8 @@ enum class EngineError {
 
 /// What a message inserts besides its fixed text.
 struct ErrorDetail {
-  std::string text;       // a store's name or a pattern (CP932)
-  std::string file;       // the file the message names (CP932)
+  std::string text;       // a store's name or a pattern (run's character set)
+  std::string file;       // the file the message names (run's character set)
   std::int64_t line = 0;  // the line number the message shows
 
   /// A store's name or a pattern.

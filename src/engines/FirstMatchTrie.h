@@ -64,6 +64,22 @@ class FirstMatchTrie {
     return node == 0 ? kNoMatch : Walk(&nodes_[node], kNoMatch, p, 1, rest);
   }
 
+  /// As Find, among the texts whose length n passes accept(n) only. Walks the nodes: Find
+  /// is quicker where its answer passes.
+  template <class Accept>
+  std::uint32_t FindAccepted(const unsigned char* p, std::size_t rest, Accept accept) const {
+    std::uint32_t best = kNoMatch;
+    std::uint32_t node = root_[p[0]];
+    for (std::size_t i = 1; node != 0; ++i) {
+      const Node& n = nodes_[node];
+      if (n.SubtreeMin >= best) break;
+      if (n.Rank < best && accept(i)) best = n.Rank;
+      if (i == rest) break;
+      node = Child(n, p[i]);
+    }
+    return best;
+  }
+
   /// Number of nodes, the root included (for tests and sizing).
   std::size_t NodeCount() const { return nodes_.size(); }
 

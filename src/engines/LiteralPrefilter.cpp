@@ -1,7 +1,7 @@
 // Tested by LiteralPrefilter_test.cpp and through the mode 3 engine (CMem3_test.cpp).
 #include "engines/LiteralPrefilter.h"
 
-#include "platform/Cp932.h"
+#include "platform/Charset.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ bool Reserved(char16_t c) { return c >= cp932::kReservedBase && c <= cp932::kRes
 
 }  // namespace
 
-void LiteralPrefilter::Build(const std::vector<std::u16string>& literals) {
+void LiteralPrefilter::Build(const std::vector<std::u16string>& literals, const Charset& charset) {
   const auto n = static_cast<std::uint32_t>(literals.size());
   filtered_.assign(n, false);
   literals_.assign(n, std::u16string());
@@ -20,10 +20,10 @@ void LiteralPrefilter::Build(const std::vector<std::u16string>& literals) {
     const std::u16string& literal = literals[i];
     bool usable = !literal.empty();
     for (const char16_t c : literal) usable = usable && !Reserved(c);
-    std::string cp932_form;
+    std::string byte_form;
     if (usable) {
-      cp932_form = cp932::FromUtf16(literal);
-      usable = cp932::ToUtf16(cp932_form) == literal;
+      byte_form = charset.FromUtf16(literal);
+      usable = charset.ToUtf16(byte_form) == literal;
     }
     if (!usable) {
       every_entry_filtered_ = false;
@@ -32,7 +32,7 @@ void LiteralPrefilter::Build(const std::vector<std::u16string>& literals) {
     filtered_[i] = true;
     literals_[i] = literal;
     entry_of_.push_back(i);
-    bytes.push_back(std::move(cp932_form));
+    bytes.push_back(std::move(byte_form));
   }
   automaton_.Build(std::vector<std::string_view>(bytes.begin(), bytes.end()),
                    OverlapAutomaton::Starts::kAnyByte);

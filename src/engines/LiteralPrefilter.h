@@ -1,15 +1,16 @@
 // Which patterns of mode 3 can match a line, told from literals they require (see
 // regex/RequiredLiteral.h), before the line is converted to UTF-16 or any pattern runs.
 //
-// Each entry's literal is converted to CP932 once; one overlapping scan of the line's
-// bytes (OverlapAutomaton, matches at any byte) then finds every literal that occurs. When
-// a literal occurs in the UTF-16 form of a line, its CP932 form occurs in the line's bytes:
-// the conversion maps the line piece by piece, and each piece that gives a character other
-// than a reserved code point comes back as the same bytes. (Where the pieces begin is the
-// converter's business: a lead byte before a byte that cannot be a trail byte stands alone
-// there, so the scan does not look at character starts.) Literals that would not come back
-// from CP932 as they are (characters CP932 lacks, reserved code points) are dropped: their
-// entries are always tried.
+// Each entry's literal is converted to the run's character set (CP932 or UTF-8) once; one
+// overlapping scan of the line's bytes (OverlapAutomaton, matches at any byte) then finds
+// every literal that occurs. When a literal occurs in the UTF-16 form of a line, its byte
+// form occurs in the line's bytes: the conversion maps the line piece by piece, and each
+// piece that gives a character other than a reserved code point comes back as the same
+// bytes. (Where the pieces begin is the converter's business: a CP932 lead byte before a
+// byte that cannot be a trail byte stands alone there, so the scan does not look at
+// character starts.) Literals that would not come back from the character set as they are
+// (characters CP932 lacks, reserved code points, half of a surrogate pair) are dropped:
+// their entries are always tried.
 //
 //   literals {u"東京", u"", u"大阪"}; ScanLine("東京都")
 //     -> MayMatch(0) true, MayMatch(1) true (no literal), MayMatch(2) false
@@ -22,13 +23,16 @@
 
 #include "engines/OverlapAutomaton.h"
 
+class Charset;
+
 class LiteralPrefilter {
  public:
   /// literals[i] is entry i's literal; an empty one leaves the entry always tried. Throws
   /// std::bad_alloc when memory runs out.
-  void Build(const std::vector<std::u16string>& literals);
+  void Build(const std::vector<std::u16string>& literals, const Charset& charset);
 
-  /// Finds the literals in a CP932 line; the answers below hold until the next call.
+  /// Finds the literals in a line (bytes of the character set given to Build); the answers below
+  /// hold until the next call.
   void ScanLine(std::string_view line);
   /// Whether entry i may match the scanned line.
   bool MayMatch(std::uint32_t i) const {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/Cp932.h"
+#include "platform/RunCharset.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 
@@ -98,7 +98,7 @@ std::uint64_t CFile::KbToBytes(std::int32_t kb) {
 
 std::string CFile::FileErrorText(FileError error, const std::string& file_name,
                                  std::uint64_t buffer_kb) {
-  const std::string name = cp932::ToUtf8(file_name);
+  const std::string name = runcharset::ToUtf8(file_name);
   switch (error) {
     case FileError::kCannotOpen:
       return name + " が開けません";
@@ -127,7 +127,7 @@ int CFile::AskGrowBuffer(int kind) {
   if (msg_ == nullptr) return kAnswerNo;
   const bool input = kind == 1;
   std::int32_t step = ini_ == nullptr ? 0 : (input ? ini_->InBufKB : ini_->OutBufKB);
-  std::string text = std::string(input ? "【入力】" : "【出力】") + cp932::ToUtf8(FileName) +
+  std::string text = std::string(input ? "【入力】" : "【出力】") + runcharset::ToUtf8(FileName) +
                      " の\n" + std::to_string(static_cast<std::int64_t>(LineCount) + 1) +
                      "行目の長さが現在のバッファの大きさ(" + std::to_string(Capacity / 1024) +
                      "K)を超えました\nもう" + std::to_string(step) +

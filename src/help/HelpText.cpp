@@ -5,10 +5,10 @@
 #include <new>
 #include <string>
 
-#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/MemoryShortage.h"
 #include "platform/Path.h"
+#include "platform/RunCharset.h"
 #include "platform/SettingsFolder.h"
 #include "platform/SystemInfo.h"
 
@@ -51,6 +51,7 @@ const std::vector<std::string>& HelpText::SampleLines() {
       "IN_CMNT=NONE",
       "CUT_EMPTYLINE=NO",
       "IGNORE_CASE=FALSE",
+      "CHARSET=CP932",
       "",
       "[Message]",
       "ERROR=ON",
@@ -97,7 +98,7 @@ std::string HelpText::SampleFolder(const std::string& ini_path) {
 
 int HelpText::WriteSample(Ui& ui, FileSystem& files, const std::string& ini_path) {
   const std::string folder = SampleFolder(ini_path);
-  const std::string shown_folder = cp932::ToUtf8(folder);
+  const std::string shown_folder = runcharset::ToUtf8(folder);
   if (ui.Ask(MsgKind::Confirmation, shown_folder + kAskWrite) != kAnswerYes) return kModalCancel;
 
   // The user's configuration folder may not exist yet; any other folder is taken as it is.

@@ -6,14 +6,6 @@
 #include <new>
 #include <string>
 
-#include "platform/Cp932.h"
-
-namespace {
-
-bool IsLead(char c) { return cp932::IsLeadByte(static_cast<unsigned char>(c)); }
-
-}  // namespace
-
 CBag::CBag(std::uint64_t size) : CMBase(size) { AllocateFirstBlock(); }
 
 CBag::~CBag() = default;
@@ -35,7 +27,7 @@ char16_t* CBag::AddWide(const char* bytes, std::size_t length) {
   if (bytes == nullptr || length == 0) return nullptr;
   std::u16string wide;
   try {
-    wide = cp932::ToUtf16(std::string_view(bytes, length));
+    wide = charset_->ToUtf16(std::string_view(bytes, length));
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -91,44 +83,42 @@ std::size_t CBag::Unescape(char* destination, std::size_t destination_size, cons
 
   std::size_t r = 0;
   std::size_t w = 0;
-  // Bytes are read into locals before they are written, so an in-place write of the
-  // character just read is safe.
-  auto put = [&](char a, char b, char c, std::size_t n) {
-    if (n > destination_size - w) return false;
-    destination[w] = a;
-    if (n > 1) destination[w + 1] = b;
-    if (n > 2) destination[w + 2] = c;
+  const char* end = in + source_length;
+  // Writes a backslash when escaped, then n bytes from `from`. Writing never overtakes
+  // reading (w <= r), so the forward byte copy is safe in place.
+  auto put = [&](bool escaped, const char* from, std::size_t n) {
+    const std::size_t total = n + (escaped ? 1 : 0);
+    if (total > destination_size - w) return false;
+    if (escaped) destination[w++] = '\\';
+    for (std::size_t k = 0; k < n; ++k) destination[w + k] = from[k];
     w += n;
     return true;
   };
   while (r < source_length) {
     const char c = in[r];
-    if (IsLead(c) && r + 1 < source_length) {
-      if (!put(c, in[r + 1], 0, 2)) break;
-      r += 2;
-      continue;
-    }
-    if (c != '\\' || r + 1 == source_length) {
-      if (!put(c, 0, 0, 1)) break;
-      r += 1;
+    const std::size_t n = charset_->CharLength(in + r, end);
+    if (n > 1 || c != '\\' || r + 1 == source_length) {
+      if (!put(false, in + r, n)) break;
+      r += n;
       continue;
     }
     const char next = in[r + 1];
+    const std::size_t m = charset_->CharLength(in + r + 1, end);
     bool fits;
-    if (IsLead(next) && r + 2 < source_length) {
-      fits = put('\\', next, in[r + 2], 3);
-      r += 3;
+    if (m > 1) {
+      fits = put(true, in + r + 1, m);
+      r += 1 + m;
     } else if (next == 't') {
-      fits = put('\t', 0, 0, 1);
+      fits = put(false, "\t", 1);
       r += 2;
     } else if (next == 'n') {
-      fits = put(LineEndBytes[0], LineEndBytes[1], 0, static_cast<std::size_t>(LineEndLength));
+      fits = put(false, LineEndBytes, static_cast<std::size_t>(LineEndLength));
       r += 2;
     } else if (next == '\\') {
-      fits = put('\\', 0, 0, 1);
+      fits = put(false, "\\", 1);
       r += 2;
     } else {
-      fits = put('\\', next, 0, 2);
+      fits = put(true, in + r + 1, 1);
       r += 2;
     }
     if (!fits) break;
@@ -157,9 +147,10 @@ std::size_t CBag::Escape(const char* source, std::size_t length, LineEnd kind) {
   std::size_t i = 0;
   while (i < length) {
     const char c = source[i];
-    if (IsLead(c) && i + 1 < length) {
-      EscapedText.append(source + i, 2);
-      i += 2;
+    const std::size_t n = charset_->CharLength(source + i, source + length);
+    if (n > 1) {
+      EscapedText.append(source + i, n);
+      i += n;
     } else if (c == '\t') {
       EscapedText.append("\\t");
       i += 1;

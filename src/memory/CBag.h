@@ -12,6 +12,7 @@
 #include <string>
 
 #include "memory/CMBase.h"
+#include "platform/Charset.h"
 #include "settings/CIni.h"
 
 class CBag : public CMBase {
@@ -25,9 +26,13 @@ class CBag : public CMBase {
   /// `bytes` may point into this bag.
   char* Add(const char* bytes, std::size_t length);
 
-  /// Converts `length` CP932 bytes to UTF-16 and appends them with a terminating zero unit;
-  /// returns the address of the copy, or null as Add (also when memory runs out while
-  /// converting). When Used is odd, one zero byte is skipped first so that the text is
+  /// The character set of the texts (CP932 until set): Unescape, Escape and AddWide walk
+  /// and convert by its characters.
+  void SetCharset(const Charset& charset) { charset_ = &charset; }
+
+  /// Converts `length` bytes of the bag's character set to UTF-16 and appends them with a
+  /// terminating zero unit; returns the address of the copy, or null as Add (also when memory runs
+  /// out while converting). When Used is odd, one zero byte is skipped first so that the text is
   /// aligned; a bag filled only by AddWide never needs that.
   char16_t* AddWide(const char* bytes, std::size_t length);
 
@@ -66,4 +71,5 @@ class CBag : public CMBase {
   void SetLineEnd(LineEnd kind);
 
   std::string scratch_;
+  const Charset* charset_ = &Charset::Cp932();
 };

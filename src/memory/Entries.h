@@ -6,16 +6,19 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "platform/Cp932.h"
+#include "memory/CharKey.h"
+#include "platform/Charset.h"
 
 /// Mode 1 (CWIndex1).
 struct Entry1 {
-  /// 1 when the find text starts with a double-byte character.
+  /// 1 when the find text starts with a character of more than one byte.
   std::uint8_t IsDoubleByte = 0;
-  /// Lead byte of that first character; 0 for a single-byte character.
+  /// The first character's key (CharKey.h) in three bytes, high to low. In CP932 KeyHigh
+  /// is the lead byte of a double-byte character (0 for a single byte) and KeyLow its
+  /// trail byte or the single byte; KeyTop is 0.
   std::uint8_t KeyHigh = 0;
-  /// Trail byte of that first character; for a single-byte character, the character.
   std::uint8_t KeyLow = 0;
+  std::uint8_t KeyTop = 0;
   std::uint32_t FindOffset = 0;
   /// 0 when the replacement is empty.
   std::uint32_t ReplaceOffset = 0;
@@ -26,24 +29,24 @@ struct Entry1 {
   /// Replacements made with this entry since the dictionary was loaded.
   std::uint32_t Count = 0;
 
-  /// Sets IsDoubleByte, KeyHigh and KeyLow from the first character of a find text. A lead
-  /// byte that is the text's only byte is a single-byte character.
+  /// Sets IsDoubleByte and the key from the first character of a find text in charset.
+  /// In CP932 a lead byte that is the text's only byte is a single-byte character.
   /// REQUIRES: length >= 1.
-  void SetKey(const char* find_text, std::uint32_t length) {
-    const auto first = static_cast<unsigned char>(find_text[0]);
-    if (cp932::IsLeadByte(first) && length > 1) {
-      IsDoubleByte = 1;
-      KeyHigh = first;
-      KeyLow = static_cast<unsigned char>(find_text[1]);
-    } else {
-      IsDoubleByte = 0;
-      KeyHigh = 0;
-      KeyLow = first;
-    }
+  void SetKey(const char* find_text, std::uint32_t length,
+              const Charset& charset = Charset::Cp932()) {
+    const std::size_t n = charset.CharLength(find_text, find_text + length);
+    const std::uint32_t key = charset.id() == Charset::Id::kUtf8 ? charkey::Utf8(find_text, n)
+                                                                 : charkey::Cp932(find_text, n);
+    IsDoubleByte = n > 1 ? 1 : 0;
+    KeyTop = static_cast<std::uint8_t>(key >> 16);
+    KeyHigh = static_cast<std::uint8_t>(key >> 8);
+    KeyLow = static_cast<std::uint8_t>(key);
   }
 
-  /// The first character's position in a 64K character table: KeyHigh * 256 + KeyLow.
-  std::uint16_t Key() const { return static_cast<std::uint16_t>(KeyHigh * 256 + KeyLow); }
+  /// The first character's key: KeyTop * 65536 + KeyHigh * 256 + KeyLow.
+  std::uint32_t Key() const {
+    return std::uint32_t{KeyTop} << 16 | std::uint32_t{KeyHigh} << 8 | KeyLow;
+  }
 };
 
 /// Mode 2 (CWIndex2, one index per first byte of the find texts).
@@ -76,6 +79,8 @@ struct Entry3 {
   std::uint32_t Count = 0;
 };
 
+// The key's third byte fills what was padding: the record keeps its size.
+static_assert(sizeof(Entry1) == 24);
 // The indexes copy records as bytes and the engines view the blocks as arrays of them.
 static_assert(std::is_trivially_copyable_v<Entry1>);
 static_assert(std::is_trivially_copyable_v<Entry2>);

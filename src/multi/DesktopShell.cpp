@@ -16,16 +16,16 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
+#include "platform/RunCharset.h"
 
 namespace {
 
-QString ToQString(const std::string& cp932_text) {
-  return QString::fromStdString(cp932::ToUtf8(cp932_text));
+QString ToQString(const std::string& text) {
+  return QString::fromStdString(runcharset::ToUtf8(text));
 }
 
-std::string FromQString(const QString& text) { return cp932::FromUtf8(text.toStdString()); }
+std::string FromQString(const QString& text) { return runcharset::FromUtf8(text.toStdString()); }
 
 // Qt name filters from the dialog's pairs. "*.*" means every file, and a file name need not
 // hold a dot, so it becomes "*".

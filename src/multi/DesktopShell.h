@@ -1,7 +1,7 @@
 // What the multi-file dialog asks of the desktop: the modal file boxes, the folder box, and
 // opening a file with the program the desktop associates with it. The dialog reaches them
 // only through this interface, so that tests can answer them without anything modal.
-// Names are CP932 full paths.
+// Names are full paths in the run's character set.
 #pragma once
 
 #include <string>

@@ -1,8 +1,9 @@
 // Tested by tests/gui/TListBoxDTest.cpp.
 //
-// Files of the desktop are named in UTF-8 and list entries in CP932: names are converted on
-// the way in (drops, folder walks) and entries on the way to the screen. The conversions are
-// lossless, so an entry's text on the screen always gives back the entry's bytes.
+// Files of the desktop are named in UTF-8 and list entries in the run's character set
+// (platform/RunCharset.h): names are converted on the way in (drops, folder walks) and
+// entries on the way to the screen (a UTF-8 run passes them as they are). The conversions
+// are lossless, so an entry's text on the screen always gives back the entry's bytes.
 #include "multi/TListBoxD.h"
 
 #include <QCollator>
@@ -22,16 +23,16 @@
 #include <utility>
 
 #include "multi/BusyCursor.h"
-#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/RunCharset.h"
 
 namespace {
 
 namespace stdfs = std::filesystem;
 
-QString ToQString(const std::string& cp932_text) {
-  return QString::fromStdString(cp932::ToUtf8(cp932_text));
+QString ToQString(const std::string& text) {
+  return QString::fromStdString(runcharset::ToUtf8(text));
 }
 
 // Every entry is kItemHeight pixels high and at least as wide as the list's horizontal
@@ -76,7 +77,7 @@ EntryKind KindOf(const stdfs::path& name) {
   return EntryKind::System;
 }
 
-stdfs::path OsPath(const std::string& cp932_name) { return stdfs::path(cp932::ToUtf8(cp932_name)); }
+stdfs::path OsPath(const std::string& name) { return stdfs::path(runcharset::ToUtf8(name)); }
 
 // A dropped folder may come with a trailing delimiter; entries are joined to it with one.
 std::string WithoutTrailingDelimiter(std::string name) {
@@ -108,7 +109,7 @@ TListBoxD::TListBoxD(QWidget* parent) : QListWidget(parent) {
 TListBoxD::~TListBoxD() = default;
 
 std::string TListBoxD::Entry(int index) const {
-  return cp932::FromUtf8(item(index)->text().toStdString());
+  return runcharset::FromUtf8(item(index)->text().toStdString());
 }
 
 std::vector<std::string> TListBoxD::Entries() const {
@@ -258,7 +259,7 @@ void TListBoxD::mAddFolder(const std::string& folder) {
     const std::string prefix = path::WithTrailingDelimiter(current);
     std::vector<std::string> subfolders;
     for (; !error && it != stdfs::directory_iterator(); it.increment(error)) {
-      const std::string entry = prefix + cp932::FromUtf8(it->path().filename().native());
+      const std::string entry = prefix + runcharset::FromUtf8(it->path().filename().native());
       std::error_code type_error;
       stdfs::file_type type = it->symlink_status(type_error).type();
       if (type_error) continue;
@@ -295,7 +296,7 @@ void TListBoxD::dragMoveEvent(QDragMoveEvent* event) {
 void TListBoxD::dropEvent(QDropEvent* event) {
   std::vector<std::string> names;
   for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) names.push_back(cp932::FromUtf8(url.toLocalFile().toStdString()));
+    if (url.isLocalFile()) names.push_back(runcharset::FromUtf8(url.toLocalFile().toStdString()));
   }
   if (names.empty()) {
     event->ignore();

@@ -1,5 +1,6 @@
 // The list box of the multi-file dialog's two list pages: multiple selection, entries that
-// are CP932 paths, and files and folders dropped on it from the desktop's file manager.
+// are paths in the run's character set, and files and folders dropped on it from the desktop's file
+// manager.
 //
 // A drop takes every dropped file and every file below a dropped folder, sorts the gathered
 // names case-insensitively in the locale's order, appends those the list does not hold yet
@@ -19,10 +20,10 @@ class TListBoxD : public QListWidget {
   explicit TListBoxD(QWidget* parent = nullptr);
   ~TListBoxD() override;
 
-  /// Handles one drop of names (CP932 full paths, as the file manager gives them): a folder
-  /// (or a name that cannot be read) is gathered by mAddFolder, a file is taken, other
-  /// entries (devices, sockets, fifos) are skipped. Shows the busy cursor meanwhile and
-  /// fires OnDropFile at the end, also when a step failed.
+  /// Handles one drop of names (full paths in the run's character set, as the file manager gives
+  /// them): a folder (or a name that cannot be read) is gathered by mAddFolder, a file is taken,
+  /// other entries (devices, sockets, fifos) are skipped. Shows the busy cursor meanwhile and fires
+  /// OnDropFile at the end, also when a step failed.
   void OnDropFiles(const std::vector<std::string>& names);
   /// Gathers every file below folder into WorkList, depth first: hidden entries are taken,
   /// system entries (anything neither a file nor a folder) are skipped, and links to
@@ -38,7 +39,7 @@ class TListBoxD : public QListWidget {
   /// then shows entry count - 11 at the top.
   void AddNew(const std::vector<std::string>& names);
 
-  /// The entries, CP932.
+  /// The entries, in the run's character set.
   int Count() const { return count(); }
   std::string Entry(int index) const;
   std::vector<std::string> Entries() const;

@@ -20,8 +20,8 @@
 #include <algorithm>
 
 #include "multi/TListBoxD.h"
-#include "platform/Cp932.h"
 #include "platform/Path.h"
+#include "platform/RunCharset.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
@@ -278,6 +278,7 @@ void TMultiForm::BuildSettingsPage() {
   Memo1 = MakeMemo("Memo1", panel, QRect(4, 16, 146, 128));
   Label9 = MakeLabel("Label9", "[Format]", panel, QPoint(153, 2));
   Memo2 = MakeMemo("Memo2", panel, QRect(153, 16, 146, 128));
+  Label14 = MakeLabel("Label14", "CP932", panel, QPoint(153, 2));
   Label10 = MakeLabel("Label10", "[Message]", panel, QPoint(302, 2));
   Memo3 = MakeMemo("Memo3", panel, QRect(302, 16, 106, 128));
 }
@@ -315,7 +316,7 @@ void TMultiForm::FormCreate() {
 }
 
 void TMultiForm::SetEditText(QLineEdit* edit, const std::string& text) {
-  QString shown = QString::fromStdString(cp932::ToUtf8(text));
+  QString shown = QString::fromStdString(runcharset::ToUtf8(text));
   const int limit = edit->property(kTypingLimit).toInt();
   if (limit > 0) edit->setMaxLength(std::max(limit, static_cast<int>(shown.size())));
   edit->setText(shown);

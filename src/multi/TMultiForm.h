@@ -65,9 +65,9 @@ class TMultiForm : public QDialog {
 
  public:
   /// plan is filled when the run starts; settings fill the lists and the output page at
-  /// creation, show on the settings page and are reloaded from ini_path (CP932) by its
-  /// button; messages go through msg. None is owned; all must outlive the dialog. shell
-  /// null means the desktop's own.
+  /// creation, show on the settings page and are reloaded from ini_path (run's character set) by
+  /// its button; messages go through msg. None is owned; all must outlive the dialog. shell null
+  /// means the desktop's own.
   TMultiForm(RunPlan& plan, CIni& settings, CMsg& msg, std::string ini_path,
              QWidget* parent = nullptr, DesktopShell* shell = nullptr);
   ~TMultiForm() override;
@@ -77,7 +77,7 @@ class TMultiForm : public QDialog {
   void ReportDialogError(DialogError code, const std::string& text);
   /// Caption "[Xamo M<Mode>]  複数ファイル指定".
   void UpdateCaption();
-  /// Puts a text (CP932) into an edit box whole, even beyond the box's typing limit.
+  /// Puts a text (run's character set) into an edit box whole, even beyond the box's typing limit.
   static void SetEditText(QLineEdit* edit, const std::string& text);
 
   // The list pages. sender is the pressed button: Button5 to Button9 act on ListBoxD1,
@@ -157,6 +157,7 @@ class TMultiForm : public QDialog {
   QLabel* Label10;
   QLabel* Label11;
   QLabel* Label13;
+  QLabel* Label14;  // the run's character set, beside [Format]
   QLineEdit* Edit1;
   QLineEdit* Edit2;
   QLineEdit* Edit3;
@@ -198,13 +199,13 @@ class TMultiForm : public QDialog {
   /// True when the key was the list's Delete or Enter and has been handled.
   bool ListBoxKeyDown(TListBoxD* list, int key);
   /// Shows the dialog's message for a refusal of the run's plan.
-  /// clash_name (CP932) names the file of a clash.
+  /// clash_name (run's character set) names the file of a clash.
   void ReportRefusal(RunPlan::Refusal refusal, const std::string& clash_name);
 
   RunPlan& plan_;
   CIni& settings_;
   CMsg& msg_;
-  const std::string ini_path_;
+  std::string ini_path_;  // named again when a reload changes the character set
   /// The folder the folder box starts in.
   std::string browse_start_;
   DesktopShell& shell_;

@@ -12,7 +12,7 @@
 #include "multi/BusyCursor.h"
 #include "multi/TListBoxD.h"
 #include "multi/TMultiForm.h"
-#include "platform/Cp932.h"
+#include "platform/RunCharset.h"
 
 namespace {
 
@@ -20,7 +20,9 @@ namespace {
 // of two billion empty names would exhaust memory) and fails as an unreadable section.
 constexpr std::int32_t kMaxListEntries = 1000000;
 
-std::string EditText(const QLineEdit* edit) { return cp932::FromUtf8(edit->text().toStdString()); }
+std::string EditText(const QLineEdit* edit) {
+  return runcharset::FromUtf8(edit->text().toStdString());
+}
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 
 #include "multi/TListBoxD.h"
 #include "multi/TMultiForm.h"
-#include "platform/Cp932.h"
+#include "platform/RunCharset.h"
 
 TListBoxD* TMultiForm::ListOf(QObject* button) const {
   static const char* const kSecondList[] = {"Button10", "Button11", "Button12", "Button13",
@@ -123,7 +123,7 @@ void TMultiForm::OpenSelected(TListBoxD* list) {
 
 void TMultiForm::ShellOpen(const std::string& path) {
   if (!shell_.OpenWithAssociatedProgram(path)) {
-    ReportDialogError(DialogError::kCannotOpen, "[ShellExecute] " + cp932::ToUtf8(path));
+    ReportDialogError(DialogError::kCannotOpen, "[ShellExecute] " + runcharset::ToUtf8(path));
   }
 }
 

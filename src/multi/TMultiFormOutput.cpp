@@ -17,15 +17,17 @@
 #include "multi/BusyCursor.h"
 #include "multi/TListBoxD.h"
 #include "multi/TMultiForm.h"
-#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/RunCharset.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 
 namespace {
 
-std::string EditText(const QLineEdit* edit) { return cp932::FromUtf8(edit->text().toStdString()); }
+std::string EditText(const QLineEdit* edit) {
+  return runcharset::FromUtf8(edit->text().toStdString());
+}
 
 // Leading and trailing bytes up to 0x20 (blanks and control characters) removed. A trail
 // byte of a double-byte character is never that small, so no character is cut.
@@ -75,7 +77,8 @@ void TMultiForm::ApplyInPlaceState() {
 
 void TMultiForm::BrowseOutputFolder() {
   browse_start_ = EditText(Edit1);
-  if (browse_start_.empty()) browse_start_ = cp932::FromUtf8(QDir::currentPath().toStdString());
+  if (browse_start_.empty())
+    browse_start_ = runcharset::FromUtf8(QDir::currentPath().toStdString());
   std::string folder;
   if (shell_.BrowseFolder(this, "出力先フォルダ選択", browse_start_, &folder)) {
     SetEditText(Edit1, folder);
@@ -119,7 +122,7 @@ void TMultiForm::Button3Click() {
 }
 
 void TMultiForm::ReportRefusal(RunPlan::Refusal refusal, const std::string& clash_name) {
-  const std::string name = cp932::ToUtf8(clash_name);
+  const std::string name = runcharset::ToUtf8(clash_name);
   switch (refusal) {
     case RunPlan::Refusal::kNoInput:
       ReportDialogError(DialogError::kNoInput, "");

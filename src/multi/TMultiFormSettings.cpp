@@ -1,6 +1,7 @@
 // The settings page of the multi-file dialog: the settings file in force and the values the
 // run will use, as key=value lines of its three sections; reloading and opening the file.
 // Tested by tests/gui/TMultiFormTest.cpp.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStringList>
@@ -8,8 +9,9 @@
 #include <QTextCursor>
 
 #include "multi/TMultiForm.h"
-#include "platform/Cp932.h"
+#include "platform/Charset.h"
 #include "platform/Path.h"
+#include "platform/RunCharset.h"
 #include "settings/CIni.h"
 
 namespace {
@@ -30,10 +32,10 @@ const char* LineEndName(LineEnd line_end) {
 const char* YesNo(bool on) { return on ? "YES" : "NO"; }
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
 
-// Shows lines (CP932) with the caret at the start and nothing selected.
+// Shows lines (run's character set) with the caret at the start and nothing selected.
 void Fill(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
   QStringList texts;
-  for (const std::string& line : lines) texts << QString::fromStdString(cp932::ToUtf8(line));
+  for (const std::string& line : lines) texts << QString::fromStdString(runcharset::ToUtf8(line));
   memo->setPlainText(texts.join('\n'));
   memo->moveCursor(QTextCursor::Start);
 }
@@ -41,13 +43,18 @@ void Fill(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
 }  // namespace
 
 void TMultiForm::TabSheet4Show() {
-  Edit2->setText(QString::fromStdString(cp932::ToUtf8(ini_path_)));
+  Edit2->setText(QString::fromStdString(runcharset::ToUtf8(ini_path_)));
   FillSettingsView();
   PageControl1->setFocus();
 }
 
 void TMultiForm::FillSettingsView() {
   const CIni& ini = settings_;
+  // The character set (CHARSET) stands above the [Format] column, right-aligned with it.
+  Label14->setText(ini.charset().Name());
+  Label14->adjustSize();
+  const int format_right = Memo2->geometry().right();
+  Label14->move(format_right + 1 - Label14->width(), Label9->y());
   Memo1->clear();
   Memo2->clear();
   Memo3->clear();
@@ -97,7 +104,13 @@ void TMultiForm::FillSettingsView() {
 }
 
 void TMultiForm::Button16Click() {
+  const Charset& before = runcharset::Get();
   if (settings_.Load(ini_path_)) {
+    // A reload that changed CHARSET names the settings file in the new set.
+    if (&runcharset::Get() != &before) {
+      ini_path_ = runcharset::FromUtf8(before.ToUtf8(ini_path_));
+      Edit2->setText(QString::fromStdString(runcharset::ToUtf8(ini_path_)));
+    }
     FillSettingsView();
     UpdateCaption();
   } else {
@@ -106,7 +119,7 @@ void TMultiForm::Button16Click() {
 }
 
 void TMultiForm::Label7DblClick() {
-  std::string path = cp932::FromUtf8(Edit2->text().toStdString());
+  std::string path = runcharset::FromUtf8(Edit2->text().toStdString());
   if (path.empty() || path::UpperAscii(path::Extension(path)) != ".INI") return;
   ShellOpen(path);
 }

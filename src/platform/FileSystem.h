@@ -3,7 +3,8 @@
 // The program uses the POSIX one (Default()); tests hand in an in-memory fake that can fail
 // any call.
 //
-// Names are CP932; an implementation converts them for the operating system. Open files are
+// Names are in the run's character set (platform/RunCharset.h); an implementation converts
+// them for the operating system. Open files are
 // small integer handles of the implementation (kNoFile for none). Every call that can fail
 // returns false (or kNoFile) and, when error is not null, stores why it failed there; a
 // call never touches *error when it succeeds.

@@ -19,15 +19,16 @@ class MemIniFile {
   /// The file is read and written through files, which must outlive the object.
   explicit MemIniFile(FileSystem& files = FileSystem::Default()) : files_(&files) {}
 
-  /// Remembers file_name (CP932) for UpdateFile and reads the file whole if it exists. A
-  /// name that is not an existing file (a missing file, a folder) gives an empty object and
-  /// true. False when the file exists but cannot be read (no access, locked by a writer,
-  /// read error); the object is then empty.
+  /// Remembers file_name (run's character set) for UpdateFile and reads the file whole if it
+  /// exists. A name that is not an existing file (a missing file, a folder) gives an empty object
+  /// and true. False when the file exists but cannot be read (no access, locked by a writer, read
+  /// error); the object is then empty.
   bool Open(const std::string& file_name);
   const std::string& FileName() const { return file_name_; }
 
   /// Replaces the content by the sections and lines of a file's bytes: lines end at CR LF,
-  /// CR or LF, and everything from the first NUL byte on is ignored.
+  /// CR or LF, and everything from the first NUL byte on is ignored. In a UTF-8 run
+  /// (platform/RunCharset.h) a UTF-8 byte order mark at the start is skipped.
   void SetText(std::string_view bytes);
   /// The bytes UpdateFile writes: per section "[name]", its lines and an empty line, every
   /// line ended by CR LF. An empty object gives "".

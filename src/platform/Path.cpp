@@ -1,8 +1,9 @@
 // File names: full paths folded by text, and the name parts the system takes apart.
 // Tested by Path_test.cpp.
 //
-// Neither '/' (0x2F) nor '.' (0x2E) can be the second byte of a CP932 character, so the
-// functions that look for them scan bytes; only the case folding walks by characters.
+// Neither '/' (0x2F) nor '.' (0x2E) can be a later byte of a CP932 or UTF-8 character, so
+// the functions that look for them scan bytes; only the case folding walks by characters
+// (of the run's character set).
 #include "platform/Path.h"
 
 #include <unistd.h>
@@ -10,17 +11,17 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Cp932.h"
+#include "platform/RunCharset.h"
 
 namespace path {
 
 namespace {
 
-// The current folder in CP932, or "" when the system cannot tell it (a deleted folder).
+// The current folder as a run text, or "" when the system cannot tell it (a deleted folder).
 std::string CurrentFolder() {
   char* cwd = getcwd(nullptr, 0);
   if (cwd == nullptr) return std::string();
-  std::string folder = cp932::FromUtf8(cwd);
+  std::string folder = runcharset::FromUtf8(cwd);
   std::free(cwd);
   return folder;
 }
@@ -38,11 +39,12 @@ std::string::size_type ExtensionDot(const std::string& name) {
 
 template <typename Fold>
 std::string FoldSingleBytes(const std::string& text, Fold fold) {
+  const Charset& charset = runcharset::Get();
   std::string out = text;
   const char* begin = out.data();
   const char* end = begin + out.size();
   for (const char* p = begin; p < end;) {
-    std::size_t len = cp932::CharLength(p, end);
+    std::size_t len = charset.CharLength(p, end);
     if (len == 1) out[p - begin] = fold(*p);
     p += len;
   }

@@ -1,5 +1,6 @@
-// File names on this platform. The delimiter is '/'; names are CP932 byte strings and are
-// converted to UTF-8 only when they reach the operating system (FileSystem.h).
+// File names on this platform. The delimiter is '/'; names are byte strings in the run's
+// character set (platform/RunCharset.h) and are converted to UTF-8 only when they reach the
+// operating system (FileSystem.h).
 #pragma once
 
 #include <string>

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/Cp932.h"
 #include "platform/Path.h"
+#include "platform/RunCharset.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ int FailFd(Error* error) {
   return FileSystem::kNoFile;
 }
 
-std::string OsName(const std::string& name) { return cp932::ToUtf8(name); }
+std::string OsName(const std::string& name) { return runcharset::ToUtf8(name); }
 
 void FillStat(const struct stat& st, FileStat* stat) {
   stat->kind = S_ISREG(st.st_mode)   ? FileStat::Kind::kFile
@@ -266,7 +266,7 @@ std::string PosixFileSystem::FinalTarget(const std::string& name) {
     const ssize_t n = ::readlink(OsName(current).c_str(), target.data(), target.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return full;
     target.resize(static_cast<std::size_t>(n));
-    target = cp932::FromUtf8(target);
+    target = runcharset::FromUtf8(target);
     const std::string next = target.front() == path::kDelimiter
                                  ? path::FullPath(target)
                                  : path::FullPath(path::FolderPart(current) + target);

@@ -1,5 +1,6 @@
-// The file system on Linux: handles are file descriptors, names are converted from CP932 to
-// UTF-8 right before the operating system sees them.
+// The file system on Linux: handles are file descriptors, names are converted from the run's
+// character set (platform/RunCharset.h) to UTF-8 right before the operating system sees
+// them; in a UTF-8 run they pass unchanged.
 //
 // Share modes are open-file-description locks (F_OFD_SETLK) over the whole file: a reader
 // holds a shared lock, a writer an exclusive one. OFD locks belong to the open file, not to

@@ -18,6 +18,7 @@
 #include "platform/ProfileFile.h"
 
 #include <string_view>
+#include <utility>
 
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
@@ -70,7 +71,14 @@ bool ProfileFile::Reload(FileSystem& files, const std::string& path) {
   return ok;
 }
 
+void ProfileFile::SkipUtf8Bom(bool skip) {
+  if (skip == skip_utf8_bom_) return;
+  skip_utf8_bom_ = skip;
+  SetContent(std::string(std::move(content_)));
+}
+
 void ProfileFile::SetContent(const std::string& bytes) {
+  content_ = bytes;
   sections_.clear();
   std::string decoded;
   std::string_view text = bytes;
@@ -78,6 +86,7 @@ void ProfileFile::SetContent(const std::string& bytes) {
     decoded = DecodeUtf16Le(text.substr(2));
     text = decoded;
   }
+  if (skip_utf8_bom_ && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
 
   std::size_t pos = 0;
   while (pos < text.size()) {

@@ -1,8 +1,10 @@
 // The settings file reader, with the rules of the system's profile-file API: sections and
 // keys without regard to case, blanks around values dropped, one pair of enclosing quotes
-// removed, values cut at 2047 bytes. The bytes are CP932 and are never transcoded (a file
-// that starts with the UTF-16LE byte order mark is the one exception: it is read as
-// Unicode and handed out in CP932, as the API does).
+// removed, values cut at 2047 bytes. The bytes are the run's (CP932 or UTF-8, as the file's
+// CHARSET says) and are never transcoded (a file that starts with the UTF-16LE byte order
+// mark is the one exception: it is read as Unicode and handed out in CP932, as the API
+// does). A UTF-8 byte order mark at the start belongs to the first line, as for the API,
+// unless the reader is told to skip it (a UTF-8 settings file).
 #pragma once
 
 #include <cstddef>
@@ -21,6 +23,9 @@ class ProfileFile {
   bool Reload(FileSystem& files, const std::string& path);
   /// Replaces the snapshot by the given file content.
   void SetContent(const std::string& bytes);
+  /// Whether a UTF-8 byte order mark at the start of the content is skipped (default: no,
+  /// it is part of the first line). Applies to the snapshot at hand and the later ones.
+  void SkipUtf8Bom(bool skip);
   /// The value of key in the first section named section, or def (its trailing blanks
   /// removed) when the key is missing.
   std::string Get(const std::string& section, const std::string& key, const std::string& def) const;
@@ -35,4 +40,6 @@ class ProfileFile {
     std::vector<Entry> entries;
   };
   std::vector<Section> sections_;
+  std::string content_;  // the snapshot's bytes, for SkipUtf8Bom
+  bool skip_utf8_bom_ = false;
 };

@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 
-#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/RunCharset.h"
 #include "platform/SystemInfo.h"
 
 // The build passes the install prefix's bin folder (UTF-8) as XAMO_INSTALL_BINDIR.
@@ -56,11 +56,11 @@ std::string UserFolder(const char* xdg_config_home, const char* home) {
     config = path::WithTrailingDelimiter(home_folder) + ".config";
   }
   return path::WithTrailingDelimiter(
-      path::FullPath(path::WithTrailingDelimiter(cp932::FromUtf8(config)) + kFolderName));
+      path::FullPath(path::WithTrailingDelimiter(runcharset::FromUtf8(config)) + kFolderName));
 }
 
 std::string Get() {
-  return Choose(sysinfo::ProgramFolder(), cp932::FromUtf8(XAMO_INSTALL_BINDIR),
+  return Choose(sysinfo::ProgramFolder(), runcharset::FromUtf8(XAMO_INSTALL_BINDIR),
                 UserFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
 }
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "platform/Cp932.h"
 #include "platform/Path.h"
+#include "platform/RunCharset.h"
 
 namespace sysinfo {
 
@@ -27,7 +27,7 @@ std::uint32_t OsMajorVersion() {
 std::string ProgramFolder() {
   std::string exe = ProgramFile();
   if (exe.empty()) return std::string();
-  return path::FolderPart(cp932::FromUtf8(exe));
+  return path::FolderPart(runcharset::FromUtf8(exe));
 }
 
 std::string ProgramFile() {

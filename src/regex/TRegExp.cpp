@@ -1,4 +1,5 @@
-// TRegExp on PCRE2-16 (no UTF: code units are characters, as in JScript).
+// TRegExp on PCRE2-16 (no UTF: code units are characters, as in JScript; in whole-pair mode
+// an assertion before and after the pattern keeps matches off the middle of surrogate pairs).
 //
 // Patterns are translated from JScript syntax first (regex/JScriptPattern.cpp) and compiled with
 //   PCRE2_MATCH_UNSET_BACKREF   a reference to an unset group matches "", as in JScript
@@ -147,7 +148,19 @@ struct TRegExp::Engine {
   }
 };
 
-TRegExp::TRegExp() : cache_(std::make_unique<Cache>()), engine_(std::make_unique<Engine>()) {}
+namespace {
+
+// Holds where a match may begin or end in whole-pair mode: anywhere but between a high and
+// a low surrogate. Written around the translated pattern, it lets the engine backtrack to
+// another start or length instead of splitting a character.
+constexpr char16_t kNotInsidePair[] = u"(?!(?<=[\\x{D800}-\\x{DBFF}])[\\x{DC00}-\\x{DFFF}])";
+
+}  // namespace
+
+TRegExp::TRegExp(bool whole_pairs)
+    : whole_pairs_(whole_pairs),
+      cache_(std::make_unique<Cache>()),
+      engine_(std::make_unique<Engine>()) {}
 
 TRegExp::~TRegExp() = default;
 
@@ -215,6 +228,9 @@ const TRegExp::Compiled* TRegExp::CurrentOrThrow() {
                                         &compiled->error)) {
       compiled->error = "invalid pattern: " + compiled->error;
     } else {
+      if (whole_pairs_) {
+        translated = std::u16string(kNotInsidePair) + u"(?:" + translated + u")" + kNotInsidePair;
+      }
       std::uint32_t options = PCRE2_MATCH_UNSET_BACKREF | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF |
                               PCRE2_NEVER_BACKSLASH_C;
       if (ignore_case_) options |= PCRE2_CASELESS | PCRE2_UCP;

@@ -63,7 +63,11 @@ class TRegExp {
     kEngine,      // any other error of the engine
   };
 
-  TRegExp();
+  /// With whole_pairs, no match starts or ends between the two code units of a surrogate
+  /// pair: the subject is the UTF-16 form of UTF-8 text, where a pair is one character of
+  /// the bytes, and a match that split it could not be written back. Without it every code
+  /// unit is a character of its own, as in JScript.
+  explicit TRegExp(bool whole_pairs = false);
   ~TRegExp();
   TRegExp(const TRegExp&) = delete;
   TRegExp& operator=(const TRegExp&) = delete;
@@ -121,6 +125,7 @@ class TRegExp {
   int Search(const Compiled& compiled, std::u16string_view subject, std::size_t start);
   void SetFailure(Failure failure, std::string text);
 
+  const bool whole_pairs_;
   bool global_ = false;
   bool ignore_case_ = false;
   bool multiline_ = false;

@@ -7,11 +7,11 @@
 // disappears between sections, the later sections read their defaults.
 #include "settings/CIni.h"
 
-#include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "platform/IniInteger.h"
 #include "platform/Path.h"
 #include "platform/ProfileFile.h"
+#include "platform/RunCharset.h"
 #include "platform/SystemInfo.h"
 #include "settings/CMsg.h"
 #include "settings/RunFileRules.h"
@@ -52,8 +52,30 @@ bool CIni::Load(const std::string& ini_path) {
     ReportIniError(IniError::kCannotOpen, ini_path);
     return false;
   }
-  return ReadFileSection(ini, ini_path) && CheckRequiredPaths() && CheckRunFiles() &&
-         ReadFormatSection(ini, ini_path) && ReadMessageSection(ini, ini_path);
+  const Charset& named_in = runcharset::Get();
+  if (!ReadCharset(ini)) return false;
+  // ini_path is a name of the character set in force before CHARSET was read.
+  const std::string path =
+      charset_ == &named_in ? ini_path : charset_->FromUtf8(named_in.ToUtf8(ini_path));
+  return ReadFileSection(ini, path) && CheckRequiredPaths() && CheckRunFiles() &&
+         ReadFormatSection(ini, path) && ReadMessageSection(ini, path);
+}
+
+// The key and its value are ASCII, so they read the same in either character set. The
+// set becomes the run's at once (platform/RunCharset.h): the paths read next are its names.
+bool CIni::ReadCharset(ProfileFile& ini) {
+  // The key is looked up past a UTF-8 byte order mark, which would hide a [Format] on the
+  // first line; only a UTF-8 file is then read without its mark.
+  ini.SkipUtf8Bom(true);
+  const std::string value = ini.Get("Format", "CHARSET", "");
+  const bool absent = value.find_first_not_of(" \t") == std::string::npos;
+  const Charset* named = absent ? &Charset::Cp932() : Charset::FromSetting(value);
+  charset_ = named != nullptr ? named : &Charset::Cp932();
+  ini.SkipUtf8Bom(charset_ == &Charset::Utf8());
+  runcharset::Set(*charset_);
+  if (named != nullptr) return true;
+  ReportIniError(IniError::kBadCharset, "");
+  return false;
 }
 
 bool CIni::ReadFileSection(ProfileFile& ini, const std::string& ini_path) {
@@ -228,7 +250,7 @@ bool CIni::ReadMessageSection(ProfileFile& ini, const std::string& ini_path) {
 
 void CIni::ReportIniError(IniError code, const std::string& text) {
   if (msg_ == nullptr) return;
-  const std::string t = cp932::ToUtf8(text);
+  const std::string t = runcharset::ToUtf8(text);
   std::string message;
   switch (code) {
     case IniError::kCannotOpen:
@@ -278,6 +300,9 @@ void CIni::ReportIniError(IniError code, const std::string& text) {
     case IniError::kCountListClash:
       message = "COUNTLIST=YESの場合、COUNTLIST用ファイル " + t +
                 " はIN=/OUT=/DICT=のファイル以外にしてください";
+      break;
+    case IniError::kBadCharset:
+      message = "iniファイルのCHARSET=はCP932かUTF-8を指定してください";
       break;
   }
   msg_->Report(MsgKind::Error, message);

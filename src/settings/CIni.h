@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 
 class CMsg;
@@ -39,6 +40,7 @@ enum class IniError {
   // A single run's file clash; the text is the file that would be overwritten.
   kOutputClash = 15,     // OUT, or the in-place backup, is DICT
   kCountListClash = 16,  // the count list or new dictionary is IN, OUT or DICT
+  kBadCharset = 17,      // CHARSET names no known character set
 };
 
 class CIni {
@@ -48,11 +50,12 @@ class CIni {
   explicit CIni(CMsg* msg, FileSystem& files = FileSystem::Default());
   virtual ~CIni() = default;
 
-  /// Reads and checks the settings file (CP932 path). False after the error was shown;
-  /// the fields read before the failing check keep their new values. A file that cannot
+  /// Reads and checks the settings file (a name of the run's character set so far;
+  /// CHARSET then makes its set the run's, platform/RunCharset.h). False after the error
+  /// was shown; the fields read before the failing check keep their new values. A file that cannot
   /// be read at all is IniError::kCannotOpen.
   bool Load(const std::string& ini_path);
-  /// Shows the message of code with its text (CP932) through the reporter.
+  /// Shows the message of code with its text (run's character set) through the reporter.
   void ReportIniError(IniError code, const std::string& text);
 
   /// Largest INBUF, OUTBUF and SHOWCOUNT accepted: the value times 1024 must fit in 32
@@ -62,7 +65,14 @@ class CIni {
 
   std::uint32_t OsMajorVersion = 0;
 
-  // The Settings. Paths are CP932 full paths: IN, DICT and OUT, the single run's files.
+  /// The character set of everything the run reads and writes ([Format] CHARSET, read
+  /// before any path is used); CP932 when the key is absent or empty.
+  const Charset& charset() const { return *charset_; }
+  /// Sets the character set without a settings file (as a loaded CHARSET would).
+  void SetCharset(const Charset& charset) { charset_ = &charset; }
+
+  // The Settings. Paths are full paths in the run's character set: IN, DICT and OUT, the
+  // single run's files.
   std::string InPath;
   std::string DictPath;
   std::string OutPath;
@@ -97,6 +107,7 @@ class CIni {
   // soon as its key is read, and shows its one message before returning false. Every
   // section is read from a fresh snapshot of the file, taken before its keys are read and
   // once more after them.
+  bool ReadCharset(ProfileFile& ini);
   bool ReadFileSection(ProfileFile& ini, const std::string& ini_path);
   /// IN, DICT and OUT must be given; each is made a full path.
   bool CheckRequiredPaths();
@@ -114,4 +125,5 @@ class CIni {
 
   CMsg* msg_;
   FileSystem* files_;
+  const Charset* charset_ = &Charset::Cp932();
 };

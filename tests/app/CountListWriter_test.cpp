@@ -204,16 +204,21 @@ TEST(CountListWriterEscapeTest, DelimiterFoundByCharacters) {
     std::string find;
     char delimiter;
     std::string expected;
+    const Charset* charset = &Charset::Cp932();
   };
   const Row rows[] = {
       {"single delimiters", "a,b,", ',', "a\\,b\\,"},
       {"trail byte 0x5C with backslash delimiter", "\x95\x5C\\", '\\', "\x95\x5C\\\\"},
       {"lone lead byte at the end", "a\x82", ',', "a\x82"},
       {"backslashes stay as they are", "a\\b", ' ', "a\\b"},
+      {"UTF-8: delimiter byte inside a character", "\xE3\x81\x82\x82", '\x82', "\xE3\x81\x82\\\x82",
+       &Charset::Utf8()},
+      {"UTF-8: lone continuation byte before a backslash delimiter", "\x81\\", '\\', "\x81\\\\",
+       &Charset::Utf8()},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(CountListWriter::EscapeFind(row.find, row.delimiter), row.expected);
+    EXPECT_EQ(CountListWriter::EscapeFind(row.find, row.delimiter, *row.charset), row.expected);
   }
 }
 

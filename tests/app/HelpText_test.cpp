@@ -44,6 +44,7 @@ const std::string kSampleBytes =
     "IN_CMNT=NONE\r\n"
     "CUT_EMPTYLINE=NO\r\n"
     "IGNORE_CASE=FALSE\r\n"
+    "CHARSET=CP932\r\n"
     "\r\n"
     "[Message]\r\n"
     "ERROR=ON\r\n"
@@ -61,7 +62,7 @@ std::string Written(const std::string& folder) { return folder + " „Å´Xamo.ini „
 
 TEST(HelpTextTest, SampleFileIsTheSampleLinesWithCrLf) {
   EXPECT_EQ(kSampleBytes, HelpText::SampleFile());
-  EXPECT_EQ(27u, HelpText::SampleLines().size());
+  EXPECT_EQ(28u, HelpText::SampleLines().size());
   EXPECT_EQ(18u, HelpText::ExplanationLines().size());
 }
 

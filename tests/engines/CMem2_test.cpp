@@ -12,12 +12,12 @@
 
 namespace {
 
-bool EndsWithBackslash(const std::string& text) {
+bool EndsWithBackslash(const std::string& text, const Charset& charset) {
   const char* p = text.data();
   const char* end = p + text.size();
   std::size_t last = 0;
   while (p < end) {
-    last = cp932::CharLength(p, end);
+    last = charset.CharLength(p, end);
     p += last;
   }
   return last == 1 && end[-1] == '\\';
@@ -58,7 +58,7 @@ struct PlainRun {
 };
 
 PlainRun RunPlain(const std::vector<PlainEntry>& entries, const std::string& input,
-                  bool cut_empty_line) {
+                  bool cut_empty_line, const Charset& charset = Charset::Cp932()) {
   PlainRun run;
   run.counts.assign(entries.size(), 0);
   std::size_t start = 0;
@@ -74,7 +74,7 @@ PlainRun RunPlain(const std::vector<PlainEntry>& entries, const std::string& inp
       if (!cut_empty_line) run.output += '\n';
       continue;
     }
-    const PlainLineResult r = PlainMode2Line(entries, line, run.counts);
+    const PlainLineResult r = PlainMode2Line(entries, line, run.counts, charset);
     run.positions.insert(run.positions.end(), r.positions.begin(), r.positions.end());
     if (r.failed) {
       run.failed = true;
@@ -217,10 +217,25 @@ TEST(CMem2Test, AbortAtAPositionLabel) {
 // lines that end with a lone lead byte. Double-byte characters whose trail byte is in the
 // lead-byte ranges make the character starts depend on every byte before them. Every fifth
 // round has many entries and long lines, which the engine scans in blocks.
-TEST(CMem2Test, AgreesWithThePlainWalk) {
-  const std::vector<std::string> chars = {
-      "a",        "b",        "c",        "A",        "@",        "\\",      "\x83\x41",
-      "\x83\x61", "\x95\x5C", "\x83\x40", "\x82\xA0", "\x88\x9F", "\x9F\xE0"};
+// In UTF-8: valid sequences of two to four bytes next to lone leading and continuation
+// bytes, truncated sequences, an overlong form and a surrogate, so that a find text may
+// match the first bytes of a longer character (which must not count), and lines that end
+// in a truncated sequence.
+class CMem2RandomTest : public ::testing::TestWithParam<Charset::Id> {};
+
+TEST_P(CMem2RandomTest, AgreesWithThePlainWalk) {
+  const bool utf8 = GetParam() == Charset::Id::kUtf8;
+  const Charset& charset = utf8 ? Charset::Utf8() : Charset::Cp932();
+  const std::vector<std::string> chars =
+      utf8
+          ? std::vector<
+                std::string>{"a",        "b",        "\xE3\x81",     "\xE3\x81\x82",     "@",
+                             "\\",       "\x82",     "\xE3",         "\xF0\x9F\x98\x80", "\xF0\x9F",
+                             "\xC3\xA9", "\xC0\x80", "\xED\xA0\x80", "\x81\x82"}
+          : std::vector<std::string>{"a",        "b",        "c",        "A",        "@",
+                                     "\\",       "\x83\x41", "\x83\x61", "\x95\x5C", "\x83\x40",
+                                     "\x82\xA0", "\x88\x9F", "\x9F\xE0"};
+  const std::string ends_inside = utf8 ? "\xE3\x81" : "\x83";
   std::mt19937 rng(5150);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto text = [&](int lo, int hi, std::size_t alphabet) {
@@ -237,19 +252,20 @@ TEST(CMem2Test, AgreesWithThePlainWalk) {
     for (PlainEntry& e : entries) {
       e.find = text(1, big ? 6 : 4, alphabet);
       // A backslash right before the delimiter would escape it.
-      if (EndsWithBackslash(e.find)) e.find += "a";
+      if (EndsWithBackslash(e.find, charset)) e.find += "a";
       e.replace = text(0, 3, alphabet);
       if (e.replace.find('\\') != std::string::npos) e.replace.clear();
     }
     std::string input;
     for (int n = pick(1, 4); n > 0; --n) {
       input += text(0, big ? 150 : 12, alphabet);
-      if (pick(0, 9) == 0) input += "\x83";
+      if (pick(0, 9) == 0) input += ends_inside;
       input += "\n";
     }
     if (pick(0, 1) == 0) input.pop_back();
 
     Mode2Harness h;
+    h.ini.SetCharset(charset);
     h.ini.DictEntries = pick(1, 3);
     h.ini.CutEmptyLine = pick(0, 1) == 1;
     h.progress.long_lines = pick(0, 1) == 1;
@@ -257,7 +273,7 @@ TEST(CMem2Test, AgreesWithThePlainWalk) {
     ASSERT_TRUE(h.Load(entries));
     const bool ok = h.Run(input);
 
-    const PlainRun plain = RunPlain(entries, input, h.ini.CutEmptyLine);
+    const PlainRun plain = RunPlain(entries, input, h.ini.CutEmptyLine, charset);
     ASSERT_EQ(ok, !plain.failed);
     ASSERT_EQ(h.output, plain.output);
     ASSERT_EQ(h.Counts(), plain.counts);
@@ -273,5 +289,11 @@ TEST(CMem2Test, AgreesWithThePlainWalk) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Charsets, CMem2RandomTest,
+                         ::testing::Values(Charset::Id::kCp932, Charset::Id::kUtf8),
+                         [](const auto& param) {
+                           return param.param == Charset::Id::kUtf8 ? "Utf8" : "Cp932";
+                         });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EngineHarness.h"
+#include "platform/Charset.h"
 #include "platform/Cp932.h"
 #include "regex/TRegExp.h"
 
@@ -105,8 +106,9 @@ TEST_F(CMem3Test, SeveralDictionariesKeepTheirEntriesApart) {
 // The rule without any literal scan: every entry tested on every converted line; a line
 // no entry replaced goes out as its bytes.
 std::string PlainMode3(const std::vector<TestEntry>& entries, const std::string& input,
-                       bool ignore_case, std::vector<std::uint32_t>* counts) {
-  TRegExp re;
+                       bool ignore_case, const Charset& charset,
+                       std::vector<std::uint32_t>* counts) {
+  TRegExp re(charset.id() == Charset::Id::kUtf8);
   re.SetGlobal(true);
   re.SetIgnoreCase(ignore_case);
   counts->assign(entries.size(), 0);
@@ -117,72 +119,97 @@ std::string PlainMode3(const std::vector<TestEntry>& entries, const std::string&
     const bool terminated = end != std::string::npos;
     if (!terminated) end = input.size();
     const std::string bytes = input.substr(start, end - start);
-    std::u16string line = cp932::ToUtf16(bytes);
+    std::u16string line = charset.ToUtf16(bytes);
     bool changed = false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      re.SetPattern(cp932::ToUtf16(entries[i].find));
+      re.SetPattern(charset.ToUtf16(entries[i].find));
       if (re.Test(line) != TRegExp::Result::kMatch) continue;
       ++(*counts)[i];
       std::u16string result;
-      re.Replace(line, cp932::ToUtf16(entries[i].replace), &result);
+      re.Replace(line, charset.ToUtf16(entries[i].replace), &result);
       line.swap(result);
       changed = true;
     }
-    out += changed ? cp932::FromUtf16(line) : bytes;
+    out += changed ? charset.FromUtf16(line) : bytes;
     if (terminated) out += "\n";
     start = end + 1;
   }
   return out;
 }
 
-// Patterns with literals (kanji, kana, letters, digits, escapes) and without, on lines that
-// hold undefined bytes and lone lead bytes, with and without IgnoreCase: the engine, which
-// skips the patterns whose literal a line lacks, gives what every pattern run on every line
-// gives.
-TEST(CMem3LiteralTest, MatchesEveryPatternOnEveryLine) {
-  const std::vector<std::string> pattern_tokens = {
-      "\x93\x8c", "\x8b\x9e", "\x82\xa0",     "A", "a",    "b", "1", "\\d", ".", "[ab]",
-      "\\u6771",  "b+",       "(a|\x82\xa2)", "^", "\\x41"};
-  const std::vector<std::string> line_tokens = {"\x93\x8c", "\x8b\x9e", "\x82\xa0", "\x82\xa2",
-                                                "A",        "a",        "b",        "B",
-                                                "1",        " ",        "\x85\x41", "\x82"};
-  const std::vector<std::string> replace_tokens = {"\x93\x8c", "a", "B", "$&", "\x82\xa0", "1"};
-  std::mt19937 rng(31);
-  auto upto = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
-  auto pick = [&](const std::vector<std::string>& tokens) {
-    return tokens[static_cast<std::size_t>(upto(static_cast<int>(tokens.size()) - 1))];
-  };
-  for (int round = 0; round < 300; ++round) {
-    std::vector<TestEntry> entries;
-    for (int i = upto(5); i >= 0; --i) {
-      TestEntry e;
-      for (int t = upto(2); t >= 0; --t) e.find += pick(pattern_tokens);
-      for (int t = upto(2); t >= 0; --t) e.replace += pick(replace_tokens);
-      entries.push_back(e);
-    }
-    std::string input;
-    for (int l = upto(5); l >= 0; --l) {
-      for (int t = upto(12); t > 0; --t) input += pick(line_tokens);
-      input += "\n";
-    }
-    const bool ignore_case = upto(1) == 1;
-    std::string dump = ignore_case ? "ignore case; entries:" : "entries:";
-    for (const TestEntry& e : entries)
-      dump += " [" + Visible(e.find) + " -> " + Visible(e.replace) + "]";
-    SCOPED_TRACE(dump + "\ninput: " + Visible(input));
+// The tokens the random entries and lines below are made of, per character set.
+struct LiteralTokens {
+  const char* name;
+  const Charset& charset;
+  std::vector<std::string> pattern;
+  std::vector<std::string> line;
+  std::vector<std::string> replace;
+};
 
-    EngineHarness h(3);
-    auto re = std::make_unique<TRegExp>();
-    re->SetGlobal(true);
-    re->SetIgnoreCase(ignore_case);
-    CMem3 engine(h.ini, &h.msg, &h.progress, std::move(re));
-    ASSERT_TRUE(h.Load(engine, entries));
-    bool ok = false;
-    const std::string output = h.Output(engine, input, &ok);
-    ASSERT_TRUE(ok);
-    std::vector<std::uint32_t> counts;
-    ASSERT_EQ(Visible(PlainMode3(entries, input, ignore_case, &counts)), Visible(output));
-    ASSERT_EQ(counts, EngineHarness::Counts(engine));
+// Patterns with literals (kanji, kana, letters, digits, escapes) and without, on lines that
+// hold undefined bytes and lone lead bytes (CP932) or invalid bytes, overlong forms, lone
+// continuation bytes, truncated sequences, a sequence that encodes a reserved point and
+// 4-byte characters (UTF-8), with and without IgnoreCase: the engine, which skips the
+// patterns whose literal a line lacks, gives what every pattern run on every line gives.
+TEST(CMem3LiteralTest, MatchesEveryPatternOnEveryLine) {
+  const LiteralTokens sets[] = {
+      {"CP932",
+       Charset::Cp932(),
+       {"\x93\x8c", "\x8b\x9e", "\x82\xa0", "A", "a", "b", "1", "\\d", ".", "[ab]", "\\u6771", "b+",
+        "(a|\x82\xa2)", "^", "\\x41"},
+       {"\x93\x8c", "\x8b\x9e", "\x82\xa0", "\x82\xa2", "A", "a", "b", "B", "1", " ", "\x85\x41",
+        "\x82"},
+       {"\x93\x8c", "a", "B", "$&", "\x82\xa0", "1"}},
+      {"UTF-8",
+       Charset::Utf8(),
+       {"\xE6\x9D\xB1", "\xE4\xBA\xAC", "\xE3\x81\x82", "A", "a", "b", "1", "\\d", ".", "[ab]",
+        "\\u6771", "b+", "(a|\xE3\x81\x84)", "^", "\\x41", "\xF0\x9F\x98\x80", "\\uD83D",
+        "\xEF\xBC\xA1", "\x80"},
+       {"\xE6\x9D\xB1", "\xE4\xBA\xAC", "\xE3\x81\x82", "\xE3\x81\x84", "A", "a", "b", "B", "1",
+        " ", "\xEF\xBD\x81", "\x80", "\xC0\xAF", "\xE3\x81", "\xF0\x9F\x98\x80", "\xEF\x9E\x80"},
+       {"\xE6\x9D\xB1", "a", "B", "$&", "\xE3\x81\x82", "1", "\xF0\x9F\x98\x80"}},
+  };
+  for (const LiteralTokens& set : sets) {
+    SCOPED_TRACE(set.name);
+    std::mt19937 rng(31);
+    auto upto = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
+    auto pick = [&](const std::vector<std::string>& tokens) {
+      return tokens[static_cast<std::size_t>(upto(static_cast<int>(tokens.size()) - 1))];
+    };
+    for (int round = 0; round < 300; ++round) {
+      std::vector<TestEntry> entries;
+      for (int i = upto(5); i >= 0; --i) {
+        TestEntry e;
+        for (int t = upto(2); t >= 0; --t) e.find += pick(set.pattern);
+        for (int t = upto(2); t >= 0; --t) e.replace += pick(set.replace);
+        entries.push_back(e);
+      }
+      std::string input;
+      for (int l = upto(5); l >= 0; --l) {
+        for (int t = upto(12); t > 0; --t) input += pick(set.line);
+        input += "\n";
+      }
+      const bool ignore_case = upto(1) == 1;
+      std::string dump = ignore_case ? "ignore case; entries:" : "entries:";
+      for (const TestEntry& e : entries)
+        dump += " [" + Visible(e.find) + " -> " + Visible(e.replace) + "]";
+      SCOPED_TRACE(dump + "\ninput: " + Visible(input));
+
+      EngineHarness h(3);
+      h.ini.SetCharset(set.charset);
+      auto re = std::make_unique<TRegExp>(set.charset.id() == Charset::Id::kUtf8);
+      re->SetGlobal(true);
+      re->SetIgnoreCase(ignore_case);
+      CMem3 engine(h.ini, &h.msg, &h.progress, std::move(re));
+      ASSERT_TRUE(h.Load(engine, entries));
+      bool ok = false;
+      const std::string output = h.Output(engine, input, &ok);
+      ASSERT_TRUE(ok);
+      std::vector<std::uint32_t> counts;
+      ASSERT_EQ(Visible(PlainMode3(entries, input, ignore_case, set.charset, &counts)),
+                Visible(output));
+      ASSERT_EQ(counts, EngineHarness::Counts(engine));
+    }
   }
 }
 

@@ -15,6 +15,7 @@ namespace {
 using Entry = PlainMode1::Entry;
 
 struct RunSetup {
+  const Charset* charset = &Charset::Cp932();
   bool cutEmptyLine = false;
   bool errorsOn = true;
   bool longLines = false;
@@ -36,6 +37,7 @@ struct Outcome {
 class Mode1Run {
  public:
   explicit Mode1Run(const RunSetup& setup) : answers_(setup.answers) {
+    h_.ini.SetCharset(*setup.charset);
     h_.msg.Enabled = setup.errorsOn;
     h_.ini.CutEmptyLine = setup.cutEmptyLine;
     h_.ini.InBufKB = setup.inBufKB;
@@ -265,20 +267,53 @@ struct RandomShape {
   std::size_t min_find_bytes = 0;
 };
 
+// The alphabets of the random comparisons in one character set. x occurs in lines only
+// where a replacement put it; blanks and the character of no_find occur in no find text:
+// long lines are cut into pieces after them. A replacement that ends inside a character
+// gets ends_inside appended.
+struct Alphabet {
+  std::vector<std::string> line_tokens;
+  std::vector<std::string> find_tokens;
+  std::vector<std::string> replace_tokens;
+  std::string ends_inside;
+  // UTF-8: valid tokens, for rounds whose lines and replacements are valid throughout (the
+  // cascade takes those); empty in CP932.
+  std::vector<std::string> whole_tokens;
+};
+
+// CP932: double-byte characters have trail bytes that equal letters, the delimiter or lead
+// bytes; a replacement that ends with a lead byte pairs it with the byte after it.
+// UTF-8: valid sequences of two to four bytes, lone leading and continuation bytes,
+// truncated sequences, an overlong form and a surrogate (each of those bytes alone), and
+// replacements that begin with continuation bytes or end in a truncated sequence, which
+// join with the bytes around them.
+const Alphabet& AlphabetOf(const Charset& charset) {
+  static const Alphabet cp932 = {
+      {"a", "b", "A", "@", " ", "\x83", "\x41", "\x61", "\x83\x41", "\x83\x61", "\x83\x83",
+       "\xe0\x40", "\x81", "aa", "ab", "\x82\xa0"},
+      {"a", "b", "A", "@", "\x83\x41", "\x83\x61", "\x83\x83", "\xe0\x40", "\x83@", "x", "xa"},
+      {"a", "b", "A", "x", "\x83\x41", "\x83\x83", "\x83", "aa", "aaa"},
+      "\x83"};
+  static const Alphabet utf8 = {
+      {"a", "b", "A", " ", "\xE3", "\x81", "\x82", "\xE3\x81\x82", "\xE3\x81\x81", "\xE3\x81",
+       "\xC3\xA9", "\xF0\x9F\x98\x80", "\xF0\x9F", "\xC0\x80", "\xED\xA0\x80", "\xEF\x9E\x80", "aa",
+       "\xE3\x80\x80"},
+      {"a", "b", "A", "\xE3\x81\x82", "\xE3\x81\x81", "\xE3\x81", "\xE3", "\x81", "\x82",
+       "\xF0\x9F\x98\x80", "\xC3\xA9", "\x80", "x", "xa"},
+      {"a", "b", "x", "\xE3\x81\x82", "\xE3\x81", "\x81", "\x82", "\x98\x80", "\xC3\xA9",
+       "\xF0\x9F\x98\x80", "aa", "aaa"},
+      "\xE3\x81",
+      {"a", "b", "x", " ", "\xE3\x81\x82", "\xE3\x81\x81", "\xC3\xA9", "\xF0\x9F\x98\x80",
+       "\xE3\x80\x80", "aa"}};
+  return charset.id() == Charset::Id::kUtf8 ? utf8 : cp932;
+}
+
 // Random dictionaries and lines against the plain rule. The alphabets are small so that
-// entries meet often; double-byte characters have trail bytes that equal letters, the
-// delimiter or lead bytes, and some replacements end inside a character, which shifts
-// the character boundaries of the rest of the line. Blanks and 0x82 0xA0 occur in no find
-// text: long lines are cut into pieces after them.
-void CompareWithThePlainRule(const RandomShape& shape, std::uint32_t seed) {
-  const std::vector<std::string> line_tokens = {
-      "a",        "b",        "A",        "@",        " ",    "\x83", "\x41", "\x61",
-      "\x83\x41", "\x83\x61", "\x83\x83", "\xe0\x40", "\x81", "aa",   "ab",   "\x82\xa0"};
-  // x occurs only where a replacement put it.
-  const std::vector<std::string> find_tokens = {
-      "a", "b", "A", "@", "\x83\x41", "\x83\x61", "\x83\x83", "\xe0\x40", "\x83@", "x", "xa"};
-  const std::vector<std::string> replace_tokens = {"a",        "b",    "A",  "x",  "\x83\x41",
-                                                   "\x83\x83", "\x83", "aa", "aaa"};
+// entries meet often; some replacements end inside a character, which shifts the
+// character boundaries of the rest of the line.
+void CompareWithThePlainRule(const Charset& charset, const RandomShape& shape, std::uint32_t seed) {
+  const Alphabet& alphabet = AlphabetOf(charset);
+  const std::vector<std::string>& find_tokens = alphabet.find_tokens;
   std::mt19937 rng(seed);
   auto pick = [&](const std::vector<std::string>& tokens) {
     return tokens[std::uniform_int_distribution<std::size_t>(0, tokens.size() - 1)(rng)];
@@ -290,6 +325,11 @@ void CompareWithThePlainRule(const RandomShape& shape, std::uint32_t seed) {
 
   for (int round = 0; round < 1000; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
+    const bool whole = !alphabet.whole_tokens.empty() && chance(50);
+    const std::vector<std::string>& line_tokens =
+        whole ? alphabet.whole_tokens : alphabet.line_tokens;
+    const std::vector<std::string>& replace_tokens =
+        whole ? alphabet.whole_tokens : alphabet.replace_tokens;
     std::vector<Entry> entries;
     const int entry_count = 1 + upto(6);
     for (int i = 0; i < entry_count; ++i) {
@@ -297,7 +337,7 @@ void CompareWithThePlainRule(const RandomShape& shape, std::uint32_t seed) {
       for (int t = 1 + upto(2); t > 0; --t) e.find += pick(find_tokens);
       while (e.find.size() < shape.min_find_bytes) e.find += pick(find_tokens);
       for (int t = upto(3); t > 0; --t) e.replace += pick(replace_tokens);
-      if (chance(shape.ends_inside_percent)) e.replace += "\x83";  // ends inside a character
+      if (!whole && chance(shape.ends_inside_percent)) e.replace += alphabet.ends_inside;
       entries.push_back(e);
     }
     std::string input;
@@ -315,6 +355,7 @@ void CompareWithThePlainRule(const RandomShape& shape, std::uint32_t seed) {
       if (l + 1 < lines || chance(70)) input += "\n";
     }
     RunSetup setup;
+    setup.charset = &charset;
     setup.cutEmptyLine = chance(30);
     setup.errorsOn = chance(85);
     setup.longLines = chance(shape.counter_percent);
@@ -347,32 +388,46 @@ void CompareWithThePlainRule(const RandomShape& shape, std::uint32_t seed) {
   }
 }
 
+class CMemRandomTest : public ::testing::TestWithParam<Charset::Id> {
+ protected:
+  static const Charset& CharsetOf(Charset::Id id) {
+    return id == Charset::Id::kUtf8 ? Charset::Utf8() : Charset::Cp932();
+  }
+};
+
 // Both ways of the engine: the character walk (entry counter shown, or a replacement that
 // ends inside a character) and the cascade; some lines are long enough (256 bytes) to be
 // searched by their rarest byte.
-TEST(CMemTest, MatchesThePlainRuleOnRandomDictionariesAndLines) {
-  CompareWithThePlainRule({10, 30, 8, 250}, 20240531);
+TEST_P(CMemRandomTest, MatchesThePlainRuleOnRandomDictionariesAndLines) {
+  CompareWithThePlainRule(CharsetOf(GetParam()), {10, 30, 8, 250}, 20240531);
 }
 
 // The cascade alone, on lines long enough to be cut into pieces (and to outgrow Work of 1
 // or 2 KB, which makes the line go through again in one piece when the question comes).
-TEST(CMemTest, CascadeMatchesThePlainRuleOnLongLinesCutIntoPieces) {
-  CompareWithThePlainRule({0, 0, 30, 700}, 20240611);
+// In UTF-8 a line with bytes that are part of no character takes the character walk.
+TEST_P(CMemRandomTest, CascadeMatchesThePlainRuleOnLongLinesCutIntoPieces) {
+  CompareWithThePlainRule(CharsetOf(GetParam()), {0, 0, 30, 700}, 20240611);
 }
 
 // Find texts of four bytes and more, searched by their first four bytes, in lines that
 // hold them often: hits next to hits, inserted texts that complete other entries' texts,
-// and texts whose first four bytes begin on a trail byte.
-TEST(CMemTest, CascadeMatchesThePlainRuleWithLongFindTexts) {
-  CompareWithThePlainRule({0, 0, 10, 400, 4}, 20240707);
+// and texts whose first four bytes begin on a trail byte (in UTF-8: inside a character).
+TEST_P(CMemRandomTest, CascadeMatchesThePlainRuleWithLongFindTexts) {
+  CompareWithThePlainRule(CharsetOf(GetParam()), {0, 0, 10, 400, 4}, 20240707);
 }
 
 // The entry counter over the cascade: the entries shown (those whose first character the
 // line holds when their turn comes, as earlier entries add and remove it), and the abort
 // at one of them, on lines cut into pieces and on lines that go through whole.
-TEST(CMemTest, CounterOverTheCascadeMatchesThePlainRule) {
-  CompareWithThePlainRule({0, 70, 30, 700}, 20261216);
-  CompareWithThePlainRule({0, 70, 10, 400, 4}, 20261217);
+TEST_P(CMemRandomTest, CounterOverTheCascadeMatchesThePlainRule) {
+  CompareWithThePlainRule(CharsetOf(GetParam()), {0, 70, 30, 700}, 20261216);
+  CompareWithThePlainRule(CharsetOf(GetParam()), {0, 70, 10, 400, 4}, 20261217);
 }
+
+INSTANTIATE_TEST_SUITE_P(Charsets, CMemRandomTest,
+                         ::testing::Values(Charset::Id::kCp932, Charset::Id::kUtf8),
+                         [](const auto& param) {
+                           return param.param == Charset::Id::kUtf8 ? "Utf8" : "Cp932";
+                         });
 
 }  // namespace

@@ -26,6 +26,7 @@ struct SplitRow {
   bool valid;
   std::string find;
   std::string replace;
+  const Charset* charset = &Charset::Cp932();
 };
 
 TEST(DictionaryLoaderSplitTest, SplitsAtTheFirstUnescapedDelimiterByCharacters) {
@@ -57,14 +58,29 @@ TEST(DictionaryLoaderSplitTest, SplitsAtTheFirstUnescapedDelimiterByCharacters) 
       {"replacement may end inside a character", "x \x83", ' ', false, true, "x", "\x83"},
       {"delimiter value as a trail byte, then the real one", "\x83@@a", '@', false, true, "\x83@",
        "a"},
+      // In UTF-8 a character is a valid sequence of up to four bytes; other bytes stand alone.
+      {"UTF-8: delimiter byte inside a character never splits", "\xE3\x81\x82\x82x", '\x82', false,
+       true, "\xE3\x81\x82", "x", &Charset::Utf8()},
+      {"UTF-8: four-byte character holds the delimiter byte", "\xF0\x9F\x98\x80\x98y", '\x98',
+       false, true, "\xF0\x9F\x98\x80", "y", &Charset::Utf8()},
+      {"UTF-8: truncated sequence is single bytes", "\xE3\x82 x", ' ', false, true, "\xE3\x82", "x",
+       &Charset::Utf8()},
+      {"UTF-8: lone continuation byte as delimiter splits",
+       "a\x82"
+       "b",
+       '\x82', false, true, "a", "b", &Charset::Utf8()},
+      {"UTF-8: backslash before a character stays", "\\\xE3\x81\x82 b", ' ', false, true,
+       "\\\xE3\x81\x82", "b", &Charset::Utf8()},
+      {"UTF-8: escaped delimiter", "\xE3\x81\x82\\ b c", ' ', false, true, "\xE3\x81\x82 b", "c",
+       &Charset::Utf8()},
   };
   for (const SplitRow& row : rows) {
     SCOPED_TRACE(row.name);
     std::string line = row.line;
     std::size_t find_length = 99;
     std::size_t replace_start = 99;
-    const bool valid = DictionaryLoader::SplitEntryLine(line, row.delimiter, row.allowDelete,
-                                                        &find_length, &replace_start);
+    const bool valid = DictionaryLoader::SplitEntryLine(
+        line, *row.charset, row.delimiter, row.allowDelete, &find_length, &replace_start);
     ASSERT_EQ(row.valid, valid);
     if (!valid) continue;
     EXPECT_EQ(row.find, line.substr(0, find_length));

@@ -100,22 +100,24 @@ class EngineHarness {
   /// The engine of the settings' MODE.
   std::unique_ptr<Engine> Make() { return MakeEngine(ini, &msg, &progress); }
 
-  /// A dictionary line for the entry: a delimiter in the find text gets its backslash.
-  static std::string DictLine(const TestEntry& e) {
+  /// A dictionary line for the entry: a delimiter in the find text (walked by the
+  /// characters of charset) gets its backslash.
+  static std::string DictLine(const TestEntry& e, const Charset& charset = Charset::Cp932()) {
     std::string line;
     const char* p = e.find.data();
     const char* end = p + e.find.size();
     while (p < end) {
-      const std::size_t n = cp932::CharLength(p, end);
+      const std::size_t n = charset.CharLength(p, end);
       if (n == 1 && *p == kDelimiter) line += '\\';
       line.append(p, n);
       p += n;
     }
     return line + kDelimiter + e.replace;
   }
-  static std::string Dictionary(const std::vector<TestEntry>& entries) {
+  static std::string Dictionary(const std::vector<TestEntry>& entries,
+                                const Charset& charset = Charset::Cp932()) {
     std::string text;
-    for (const TestEntry& e : entries) text += DictLine(e) + "\n";
+    for (const TestEntry& e : entries) text += DictLine(e, charset) + "\n";
     return text;
   }
 
@@ -126,7 +128,7 @@ class EngineHarness {
            engine.FinishDictionaries();
   }
   bool Load(Engine& engine, const std::vector<TestEntry>& entries) {
-    return Load(engine, Dictionary(entries));
+    return Load(engine, Dictionary(entries, ini.charset()));
   }
 
   /// Every line of input through the engine into out, as the file pass hands them over

@@ -13,6 +13,7 @@
 #include "engines/CMem.h"
 #include "engines/CMem2.h"
 #include "engines/CMem3.h"
+#include "platform/Charset.h"
 
 namespace {
 
@@ -116,62 +117,107 @@ TEST(EngineTest, ThreeEnginesAgreeWhereTheirRulesCoincide) {
   }
 }
 
-// Random dictionaries whose find texts share no character with one another or with any
-// replacement, on random lines: the three engines give the same output, and modes 1 and 2
-// the same counts. The characters include double-byte ones whose trail byte is a find
-// character, so every engine must keep to character boundaries.
-TEST(EngineTest, ThreeEnginesAgreeOnRandomDisjointDictionaries) {
-  const std::vector<std::string> find_chars = {"a", "b", "c", "d", "A", "\x88\x9f", "\x82\xa0"};
-  const std::vector<std::string> replace_chars = {"X", "Y", "", "\x83\x41", "\x83\x62", "9"};
-  const std::vector<std::string> other_chars = {" ", "z", "\x83\x41", "\x83\x61", "\x81\x40"};
-  std::mt19937 rng(1234);
-  auto upto = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n)(rng); };
-  for (int round = 0; round < 200; ++round) {
-    // Each entry takes find characters no other entry uses.
-    std::vector<std::string> free_chars = find_chars;
-    std::shuffle(free_chars.begin(), free_chars.end(), rng);
-    std::vector<TestEntry> entries;
-    while (!free_chars.empty() && entries.size() < 4) {
-      TestEntry e;
-      for (std::size_t n = 1 + upto(1); n > 0 && !free_chars.empty(); --n) {
-        e.find += free_chars.back();
-        free_chars.pop_back();
-      }
-      for (std::size_t n = upto(2); n > 0; --n) e.replace += replace_chars[upto(5)];
-      entries.push_back(e);
-    }
-    std::string input;
-    for (std::size_t lines = 1 + upto(3); lines > 0; --lines) {
-      for (std::size_t n = upto(12); n > 0; --n) {
-        if (upto(2) == 0) {
-          input += entries[upto(entries.size() - 1)].find;
-        } else {
-          input += upto(1) == 0 ? find_chars[upto(find_chars.size() - 1)]
-                                : other_chars[upto(other_chars.size() - 1)];
-        }
-      }
-      input += "\n";
-    }
-    std::string dump = "input: " + Visible(input) + "\nentries:";
-    for (const TestEntry& e : entries)
-      dump += " [" + Visible(e.find) + " -> " + Visible(e.replace) + "]";
-    SCOPED_TRACE(dump);
+// The characters the random dictionaries and lines below are made of, per character set.
+struct RandomChars {
+  const char* name;
+  const Charset& charset;
+  std::vector<std::string> find;      // find texts are made of these
+  std::vector<std::string> replace;   // replacements of these
+  std::vector<std::string> other;     // lines hold these and find characters
+  std::vector<std::string> line_end;  // one of these ends a line (when there are several)
+  bool deletes;                       // some entries replace with nothing
+};
 
-    std::vector<std::string> outputs;
-    std::vector<std::vector<std::uint32_t>> counts;
-    for (const int mode : {1, 2, 3}) {
-      EngineHarness h(mode);
-      std::unique_ptr<Engine> engine = h.Make();
-      ASSERT_TRUE(h.Load(*engine, entries));
-      bool ok = false;
-      outputs.push_back(h.Output(*engine, input, &ok));
-      ASSERT_TRUE(ok) << "MODE " << mode;
-      ASSERT_TRUE(h.ui.boxes.empty()) << "MODE " << mode;
-      counts.push_back(EngineHarness::Counts(*engine));
+std::vector<RandomChars> RandomCharSets() {
+  return {
+      {"CP932",
+       Charset::Cp932(),
+       {"a", "b", "c", "d", "A", "\x88\x9f", "\x82\xa0"},
+       {"X", "Y", "", "\x83\x41", "\x83\x62", "9"},
+       {" ", "z", "\x83\x41", "\x83\x61", "\x81\x40"},
+       {""},
+       true},
+      // 0x80 is a find character of its own, the last byte of U+1F600 and of EF 9E 80 (which
+      // encodes a reserved point and so is three bytes of their own). Bytes that could begin
+      // a sequence stand only at the ends of lines, and no entry deletes, so that no
+      // replacement can join bytes into a character or find texts into a match that mode 1's
+      // later passes would see and mode 2's single pass would not.
+      {"UTF-8",
+       Charset::Utf8(),
+       {"a", "b", "c", "A", "\xE4\xBA\x9C", "\xE3\x81\x82", "\x80", "\xF0\x9F\x98\x80"},
+       {"X", "Y", "\xE3\x82\xA2", "\xF0\xA0\xAE\xB7", "9"},
+       {" ", "z", "\xE3\x82\xA2", "\xE3\x82\xA1", "\xC0\xAF", "\xBF", "\xFF", "\xEF\x9E\x80",
+        "\xF0\x9F\x98\x81"},
+       {"", "\xE3\x81", "\xF0\x9F\x98", "\xED\xA0"},
+       false},
+  };
+}
+
+// Random dictionaries whose find texts share no character with one another or with any
+// replacement, on random lines, in both character sets: the three engines give the same
+// output, and modes 1 and 2 the same counts. The characters include ones whose later bytes
+// are a find character (a CP932 trail byte, the last byte of a UTF-8 sequence) and, in
+// UTF-8, invalid bytes, overlong forms, lone continuation bytes, truncated sequences and
+// 4-byte characters, so every engine must keep to character boundaries.
+TEST(EngineTest, ThreeEnginesAgreeOnRandomDisjointDictionaries) {
+  for (const RandomChars& set : RandomCharSets()) {
+    SCOPED_TRACE(set.name);
+    std::mt19937 rng(1234);
+    auto upto = [&](std::size_t n) {
+      return std::uniform_int_distribution<std::size_t>(0, n)(rng);
+    };
+    auto pick = [&](const std::vector<std::string>& chars) {
+      return chars[upto(chars.size() - 1)];
+    };
+    for (int round = 0; round < 200; ++round) {
+      // Each entry takes find characters no other entry uses.
+      std::vector<std::string> free_chars = set.find;
+      std::shuffle(free_chars.begin(), free_chars.end(), rng);
+      std::vector<TestEntry> entries;
+      while (!free_chars.empty() && entries.size() < 4) {
+        TestEntry e;
+        for (std::size_t n = 1 + upto(1); n > 0 && !free_chars.empty(); --n) {
+          e.find += free_chars.back();
+          free_chars.pop_back();
+        }
+        for (std::size_t n = upto(2); n > 0; --n) e.replace += pick(set.replace);
+        if (e.replace.empty() && !set.deletes) e.replace = set.replace.front();
+        entries.push_back(e);
+      }
+      std::string input;
+      for (std::size_t lines = 1 + upto(3); lines > 0; --lines) {
+        for (std::size_t n = upto(12); n > 0; --n) {
+          if (upto(2) == 0) {
+            input += entries[upto(entries.size() - 1)].find;
+          } else {
+            input += upto(1) == 0 ? pick(set.find) : pick(set.other);
+          }
+        }
+        if (set.line_end.size() > 1) input += pick(set.line_end);
+        input += "\n";
+      }
+      std::string dump = "input: " + Visible(input) + "\nentries:";
+      for (const TestEntry& e : entries)
+        dump += " [" + Visible(e.find) + " -> " + Visible(e.replace) + "]";
+      SCOPED_TRACE(dump);
+
+      std::vector<std::string> outputs;
+      std::vector<std::vector<std::uint32_t>> counts;
+      for (const int mode : {1, 2, 3}) {
+        EngineHarness h(mode);
+        h.ini.SetCharset(set.charset);
+        std::unique_ptr<Engine> engine = h.Make();
+        ASSERT_TRUE(h.Load(*engine, entries));
+        bool ok = false;
+        outputs.push_back(h.Output(*engine, input, &ok));
+        ASSERT_TRUE(ok) << "MODE " << mode;
+        ASSERT_TRUE(h.ui.boxes.empty()) << "MODE " << mode;
+        counts.push_back(EngineHarness::Counts(*engine));
+      }
+      ASSERT_EQ(Visible(outputs[0]), Visible(outputs[1]));
+      ASSERT_EQ(Visible(outputs[0]), Visible(outputs[2]));
+      ASSERT_EQ(counts[0], counts[1]);
     }
-    ASSERT_EQ(Visible(outputs[0]), Visible(outputs[1]));
-    ASSERT_EQ(Visible(outputs[0]), Visible(outputs[2]));
-    ASSERT_EQ(counts[0], counts[1]);
   }
 }
 

@@ -1,9 +1,12 @@
 // The mode 1 engine in its plain form, for tests only: the reference the engine is compared
 // with. Each hit is spliced into the work block, and after every splice the table of
-// present characters is rebuilt from scratch by a walk over the whole line. Do not speed
-// this up: its value is that it is obviously the rule.
+// present characters is rebuilt from scratch by a walk over the whole line. Characters are
+// those of the settings' character set; in UTF-8 a hit must also end where a walk by
+// characters from its start ends. Do not speed this up: its value is that it is obviously
+// the rule.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -14,6 +17,7 @@
 #include "fileio/LineSink.h"
 #include "fileio/LineSource.h"
 #include "memory/CWork.h"
+#include "platform/Charset.h"
 #include "platform/Cp932.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
@@ -31,7 +35,6 @@ class PlainMode1 {
         progress_(progress),
         entries_(std::move(entries)),
         work_(std::make_unique<CWork>(Step())),
-        presence_(65536, 0),
         counts(entries_.size(), 0) {}
 
   bool ReplaceLine(const LineSource& in, LineSink& out) {
@@ -54,15 +57,16 @@ class PlainMode1 {
     Mark();
     for (std::uint32_t i = 0; i < n; ++i) {
       const Entry& e = entries_[i];
-      const std::uint16_t key = KeyOf(e.find);
-      if (presence_[key] == 0) continue;
+      const std::uint64_t key = KeyOf(e.find);
+      if (!Present(key)) continue;
       if (counter && !progress_->ShowEntry(i)) return false;
       const auto find_length = static_cast<std::int64_t>(e.find.size());
       const auto replace_length = static_cast<std::int64_t>(e.replace.size());
       std::int64_t p = 0;
       std::int64_t last = std::int64_t{work_->Used} - find_length;
       while (p <= last) {
-        if (std::memcmp(work_->Block + p, e.find.data(), e.find.size()) == 0) {
+        if (std::memcmp(work_->Block + p, e.find.data(), e.find.size()) == 0 &&
+            EndsWhole(p, find_length)) {
           while (!work_->Splice(static_cast<std::uint32_t>(p),
                                 static_cast<std::uint32_t>(find_length), e.replace.data(),
                                 static_cast<std::uint32_t>(replace_length))) {
@@ -70,12 +74,12 @@ class PlainMode1 {
           }
           ++counts[i];
           Mark();
-          if (presence_[key] == 0) break;
+          if (!Present(key)) break;
           p += replace_length;
           last += replace_length - find_length;
           continue;
         }
-        p += cp932::IsLeadByte(static_cast<unsigned char>(work_->Block[p])) ? 2 : 1;
+        p += CharAt(p);
       }
     }
     if (!out.Write(work_->Block, work_->Used)) return false;
@@ -92,28 +96,50 @@ class PlainMode1 {
   std::uint64_t Step() const { return std::uint64_t(ini_.OutBufKB) * 1024; }
   bool GrowWork(std::uint64_t size) { return size <= work_->BlockSize || work_->Reallocate(size); }
 
-  static std::uint16_t KeyOf(const std::string& find) {
-    const auto first = static_cast<unsigned char>(find[0]);
-    if (cp932::IsLeadByte(first) && find.size() > 1) {
-      return static_cast<std::uint16_t>(first * 256 + static_cast<unsigned char>(find[1]));
-    }
-    return first;
+  bool Utf8() const { return ini_.charset().id() == Charset::Id::kUtf8; }
+
+  // The length of the character at p of the line in Work. In CP932 a lead byte takes the
+  // next byte along, also when it is the last byte.
+  std::int64_t CharAt(std::int64_t p) const {
+    const char* t = work_->Block;
+    if (Utf8()) return static_cast<std::int64_t>(ini_.charset().CharLength(t + p, t + work_->Used));
+    return cp932::IsLeadByte(static_cast<unsigned char>(t[p])) ? 2 : 1;
   }
 
+  // In UTF-8: a walk by characters from p reaches p + n exactly.
+  bool EndsWhole(std::int64_t p, std::int64_t n) const {
+    if (!Utf8()) return true;
+    std::int64_t q = p;
+    while (q < p + n) q += CharAt(q);
+    return q == p + n;
+  }
+
+  // A character as a number: its length, then its bytes.
+  static std::uint64_t Packed(const char* p, std::int64_t n) {
+    std::uint64_t packed = static_cast<std::uint64_t>(n);
+    for (std::int64_t k = 0; k < n; ++k) packed = packed << 8 | static_cast<unsigned char>(p[k]);
+    return packed;
+  }
+
+  // The first character of a find text, walked on its own.
+  std::uint64_t KeyOf(const std::string& find) const {
+    const std::size_t n = ini_.charset().CharLength(find.data(), find.data() + find.size());
+    return Packed(find.data(), static_cast<std::int64_t>(n));
+  }
+
+  bool Present(std::uint64_t key) const {
+    return std::find(presence_.begin(), presence_.end(), key) != presence_.end();
+  }
+
+  // The characters of the line in Work. In CP932 a lead byte that ends the line is none.
   void Mark() {
-    std::memset(presence_.data(), 0, presence_.size());
-    const char* t = work_->Block;
-    std::uint32_t i = 0;
-    while (i < work_->Used) {
-      const auto c = static_cast<unsigned char>(t[i]);
-      if (cp932::IsLeadByte(c)) {
-        if (i + 1 == work_->Used) break;
-        presence_[c * 256 + static_cast<unsigned char>(t[i + 1])] = 0xFF;
-        i += 2;
-      } else {
-        presence_[c] = 0xFF;
-        i += 1;
-      }
+    presence_.clear();
+    std::int64_t i = 0;
+    while (i < std::int64_t{work_->Used}) {
+      const std::int64_t n = CharAt(i);
+      if (i + n > std::int64_t{work_->Used}) break;
+      presence_.push_back(Packed(work_->Block + i, n));
+      i += n;
     }
   }
 
@@ -137,7 +163,7 @@ class PlainMode1 {
   LineProgress* progress_;
   std::vector<Entry> entries_;
   std::unique_ptr<CWork> work_;
-  std::vector<unsigned char> presence_;
+  std::vector<std::uint64_t> presence_;  // every character of the line, in order
 
  public:
   /// Replacements made with each entry, in dictionary order.

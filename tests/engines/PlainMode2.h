@@ -1,8 +1,9 @@
 // The mode 2 walk in its plain form, for tests only: the reference the engine is compared
 // with. The entries of each first byte form a bucket in dictionary order; at a position
 // whose byte has a bucket its entries are tried one by one (length check, then a byte
-// comparison) and the first that matches is written; otherwise one character is copied. Do
-// not speed this up: its value is that it is obviously the rule.
+// comparison; in UTF-8 also: a walk by characters from the position ends where the match
+// does) and the first that matches is written; otherwise one character is copied. Do not
+// speed this up: its value is that it is obviously the rule.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Charset.h"
 #include "platform/Cp932.h"
 
 struct PlainEntry {
@@ -27,7 +29,15 @@ struct PlainLineResult {
 
 /// Replaces one line; counts[i] (sized like entries) grows for every match of entry i.
 inline PlainLineResult PlainMode2Line(const std::vector<PlainEntry>& entries, std::string_view line,
-                                      std::vector<std::uint32_t>& counts) {
+                                      std::vector<std::uint32_t>& counts,
+                                      const Charset& charset = Charset::Cp932()) {
+  const bool utf8 = charset.id() == Charset::Id::kUtf8;
+  const char* end = line.data() + line.size();
+  auto ends_whole = [&](std::size_t pos, std::size_t n) {
+    std::size_t q = pos;
+    while (utf8 && q < pos + n) q += charset.CharLength(line.data() + q, end);
+    return !utf8 || q == pos + n;
+  };
   std::vector<std::vector<std::size_t>> buckets(256);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     buckets[static_cast<unsigned char>(entries[i].find[0])].push_back(i);
@@ -42,7 +52,8 @@ inline PlainLineResult PlainMode2Line(const std::vector<PlainEntry>& entries, st
       bool matched = false;
       for (std::size_t i : buckets[b]) {
         const std::string& find = entries[i].find;
-        if (find.size() <= rest && std::memcmp(line.data() + pos, find.data(), find.size()) == 0) {
+        if (find.size() <= rest && std::memcmp(line.data() + pos, find.data(), find.size()) == 0 &&
+            ends_whole(pos, find.size())) {
           result.text += entries[i].replace;
           if (!entries[i].replace.empty()) result.written = true;
           pos += find.size();
@@ -54,7 +65,9 @@ inline PlainLineResult PlainMode2Line(const std::vector<PlainEntry>& entries, st
       if (matched) continue;
     }
     std::size_t n = 1;
-    if (cp932::IsLeadByte(b)) {
+    if (utf8) {
+      n = charset.CharLength(line.data() + pos, end);
+    } else if (cp932::IsLeadByte(b)) {
       n = 2;
       if (pos + 2 > line.size()) {
         result.failed = true;

@@ -41,6 +41,7 @@ const QStringList kSampleLines = {
     "IN_CMNT=NONE",
     "CUT_EMPTYLINE=NO",
     "IGNORE_CASE=FALSE",
+    "CHARSET=CP932",
     "",
     "[Message]",
     "ERROR=ON",

@@ -29,7 +29,9 @@
 #include "app/RunPlan.h"
 #include "app/TXamoMain.h"
 #include "multi/TListBoxD.h"
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
+#include "platform/RunCharset.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 #include "support/FakeUi.h"
@@ -165,6 +167,7 @@ class TMultiFormTest : public QObject {
   void loadList();
   void listFileFailures();
   void settingsPage();
+  void settingsPageShowsCharset();
   void startupShowsDialog();
   void startupChild();
 };
@@ -1011,6 +1014,49 @@ void TMultiFormTest::settingsPage() {
   QCOMPARE(text_form.Edit2->text(), Q(dir / "settings.txt"));
   QTest::mouseDClick(text_form.Label7, Qt::LeftButton);
   QVERIFY(other.shell.opened.empty());
+}
+
+// The settings page names the character set above the [Format] column, right-aligned with
+// it; a reload follows a changed CHARSET. In a UTF-8 run the names in the lists and boxes
+// are shown as they stand, not read as CP932.
+void TMultiFormTest::settingsPageShowsCharset() {
+  runcharset::Scoped restore(Charset::Cp932());
+  TempDir dir;
+  const std::string folder = dir / "日本語/";
+  const std::string ini = folder + "設定.ini";
+  const std::string files = "[File]\r\nIN=" + folder + "入力.txt\r\nDICT=" + folder +
+                            "辞書.txt\r\nOUT=" + folder + "出力.txt\r\n";
+  WriteBytes(ini, files);
+  Run run;
+  run.iniPath = runcharset::FromUtf8(ini);  // a CP932 name so far
+  QVERIFY(run.settings.Load(run.iniPath));
+  TMultiForm& form = run.Form();
+  form.show();
+  form.PageControl1->setCurrentIndex(3);
+  QCOMPARE(form.Label14->text(), QString("CP932"));
+  QCOMPARE(form.Edit2->text(), Q(ini));
+  QCOMPARE(form.Label14->parentWidget(), form.Panel1);
+
+  WriteBytes(ini, files + "[Format]\r\nCHARSET=utf-8\r\n");
+  form.Button16->click();
+  QVERIFY(run.ui.boxes.empty());
+  QCOMPARE(form.Label14->text(), QString("UTF-8"));
+  QCOMPARE(form.Label14->y(), form.Label9->y());
+  QVERIFY(form.Label9->geometry().right() < form.Label14->geometry().left());
+  QCOMPARE(form.Label14->geometry().right(), form.Memo2->geometry().right());
+  QCOMPARE(form.Edit2->text(), Q(ini));
+
+  // A dialog made in the UTF-8 run shows the settings' names as they stand.
+  Run utf8;
+  utf8.iniPath = ini;
+  QVERIFY(utf8.settings.Load(ini));
+  TMultiForm& shown = utf8.Form();
+  QCOMPARE(shown.ListBoxD1->item(0)->text(), Q(folder + "入力.txt"));
+  QCOMPARE(shown.ListBoxD2->item(0)->text(), Q(folder + "辞書.txt"));
+  QCOMPARE(shown.Edit1->text(), Q(folder + "Out"));
+  shown.show();
+  shown.PageControl1->setCurrentIndex(3);
+  QCOMPARE(shown.Edit2->text(), Q(ini));
 }
 
 // Start-up with a folder Multi beside the program and no Multi/autoexec.lst. The program's

@@ -207,16 +207,24 @@ TEST(CBagTest, UnescapeStopsAtTheDestinationSize) {
     std::string input;
     std::size_t size;
     std::string expected;
+    const Charset* charset = &Charset::Cp932();
   } rows[] = {
       {"cut after a tab", CRLF, "ab\\tcd", 3, "ab\t"},
       {"double-byte character is not split", CRLF, "a\x88\x9F", 2, "a"},
       {"two-byte line end is not split", CRLF, "a\\n", 2, "a"},
       {"kept escape is not split", CRLF, "a\\x", 2, "a"},
       {"size 0", CRLF, "abc", 0, ""},
+      {"UTF-8: four-byte character is not split", CRLF, "a\xF0\x9F\x98\x80", 4, "a",
+       &Charset::Utf8()},
+      {"UTF-8: kept backslash and character are not split", CRLF, "a\\\xE3\x81\x82", 4, "a",
+       &Charset::Utf8()},
+      {"UTF-8: truncated sequence is single bytes", CRLF, "a\xE3\x81", 2, "a\xE3",
+       &Charset::Utf8()},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     CBag bag(8);
+    bag.SetCharset(*row.charset);
     std::string out(8, '#');
     const std::size_t n =
         bag.Unescape(out.data(), row.size, row.input.data(), row.input.size(), row.kind);
@@ -271,22 +279,30 @@ TEST(CBagTest, EscapeOfNoTextClearsTheResult) {
 
 // Unescape(Escape(x)) == x for every text and line end: the new dictionary must give back
 // the replacement bytes it was written from.
+// In UTF-8 the bytes form valid and truncated sequences next to the escapes' bytes.
 TEST(CBagTest, EscapeThenUnescapeGivesTheTextBack) {
-  const char alphabet[] = {'\\', 't', 'n', 'a', '\t', '\r', '\n', '\x88', '\x95', '\x5C', '\x9F'};
+  const std::string cp932_bytes = {'\\', 't',    'n',    'a',    '\t',  '\r',
+                                   '\n', '\x88', '\x95', '\x5C', '\x9F'};
+  const std::string utf8_bytes = {'\\',   't',    'n',    '\t',   '\r',  '\n',
+                                  '\xE3', '\x81', '\x82', '\xF0', '\x9F'};
   std::mt19937 random(932);
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 1);
   std::uniform_int_distribution<std::size_t> length(0, 10);
-  for (LineEnd kind : {CRLF, LF, CR, CRCRLF}) {
-    SCOPED_TRACE(KindName(kind));
-    CBag bag(8);
-    for (int i = 0; i < 4000; ++i) {
-      std::string text(length(random), ' ');
-      for (char& c : text) c = alphabet[pick(random)];
-      bag.Escape(text.data(), text.size(), kind);
-      std::string back(bag.EscapedText.size(), '\0');
-      back.resize(bag.Unescape(back.data(), back.size(), bag.EscapedText.data(),
-                               bag.EscapedText.size(), kind));
-      ASSERT_EQ(back, text) << "escaped: " << bag.EscapedText;
+  for (const Charset* charset : {&Charset::Cp932(), &Charset::Utf8()}) {
+    for (LineEnd kind : {CRLF, LF, CR, CRCRLF}) {
+      SCOPED_TRACE(std::string(charset->Name()) + " " + KindName(kind));
+      const std::string& alphabet = charset == &Charset::Utf8() ? utf8_bytes : cp932_bytes;
+      std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+      CBag bag(8);
+      bag.SetCharset(*charset);
+      for (int i = 0; i < 4000; ++i) {
+        std::string text(length(random), ' ');
+        for (char& c : text) c = alphabet[pick(random)];
+        bag.Escape(text.data(), text.size(), kind);
+        std::string back(bag.EscapedText.size(), '\0');
+        back.resize(bag.Unescape(back.data(), back.size(), bag.EscapedText.data(),
+                                 bag.EscapedText.size(), kind));
+        ASSERT_EQ(back, text) << "escaped: " << bag.EscapedText;
+      }
     }
   }
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
+#include "platform/RunCharset.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -59,6 +61,19 @@ TEST(MemIniFileTest, ReadString) {
     MemIniFile ini;
     ini.SetText(c.content);
     EXPECT_EQ(ini.ReadString(c.section, c.key, "d"), c.expected);
+  }
+}
+
+// The byte order mark hides the first section of a CP932 list, as it always did; a UTF-8
+// run skips it.
+TEST(MemIniFileTest, Utf8RunSkipsTheByteOrderMark) {
+  const std::string text = "\xEF\xBB\xBF[In]\r\nI_0=\xE5\x85\xA5\r\n";
+  for (const Charset* charset : {&Charset::Cp932(), &Charset::Utf8()}) {
+    SCOPED_TRACE(charset->Name());
+    runcharset::Scoped run(*charset);
+    MemIniFile ini;
+    ini.SetText(text);
+    EXPECT_EQ(ini.ReadString("In", "I_0", "d"), charset == &Charset::Utf8() ? "\xE5\x85\xA5" : "d");
   }
 }
 

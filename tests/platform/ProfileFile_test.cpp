@@ -88,6 +88,27 @@ TEST(ProfileFileTest, Utf16LeFileIsReadAsUnicode) {
   EXPECT_EQ(p.Get("File", "IN", "d"), "a");
 }
 
+// Told to, the reader skips a UTF-8 byte order mark, in the snapshot at hand and in the
+// next ones; told otherwise again, the mark hides the first header once more.
+TEST(ProfileFileTest, SkipsUtf8BomWhenTold) {
+  ProfileFile p;
+  p.SetContent("\xEF\xBB\xBF[Format]\r\nCHARSET=UTF-8\r\n");
+  EXPECT_EQ(p.Get("Format", "CHARSET", "d"), "d");
+  p.SkipUtf8Bom(true);
+  EXPECT_EQ(p.Get("Format", "CHARSET", "d"), "UTF-8");
+  p.SetContent("\xEF\xBB\xBF[File]\r\nIN=\xE5\x85\xA5.txt\r\n");
+  EXPECT_EQ(p.Get("File", "IN", "d"), "\xE5\x85\xA5.txt");
+  p.SetContent(
+      "[File]\r\nIN=\xEF\xBB\xBF"
+      "a\r\n");  // only at the very start
+  EXPECT_EQ(p.Get("File", "IN", "d"),
+            "\xEF\xBB\xBF"
+            "a");
+  p.SetContent("\xEF\xBB\xBF[File]\r\nIN=a\r\n");
+  p.SkipUtf8Bom(false);
+  EXPECT_EQ(p.Get("File", "IN", "d"), "d");
+}
+
 TEST(ProfileFileTest, DefaultLosesTrailingSpacesOnly) {
   ProfileFile p;
   EXPECT_EQ(p.Get("File", "IN", "FALSE  "), "FALSE");

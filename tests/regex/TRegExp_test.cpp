@@ -192,6 +192,54 @@ TEST(TRegExpTest, MultilineAnchorsAtLineBreaks) {
   EXPECT_EQ(out, u"-b\nab\ra-");
 }
 
+// With whole pairs a match keeps off the middle of a surrogate pair (one character of the
+// UTF-8 bytes), backtracking to another length or start; without it each code unit counts,
+// as in JScript. Either way a pattern element such as "." stands for one code unit, so
+// alone it cannot take a pair. U+1F600 is the pair D83D DE00.
+TEST(TRegExpTest, WholePairsKeepMatchesOffTheMiddleOfAPair) {
+  const std::u16string smile = u"\U0001F600";
+  struct Row {
+    const char* name;
+    std::u16string pattern;
+    std::u16string input;
+    std::u16string whole;       // Replace with "<$&>", whole pairs
+    std::u16string code_units;  // the same with code units as characters
+  };
+  const Row rows[] = {
+      {"a dot is one code unit: it takes no half of a pair", u".", u"a" + smile, u"<a>" + smile,
+       u"<a><\xD83D><\xDE00>"},
+      {"lazy repeat grows to the pair's end", u".+?", smile, u"<" + smile + u">",
+       u"<\xD83D><\xDE00>"},
+      {"the low half alone matches only alone", u"\\uDE00", smile + u"\xDE00", smile + u"<\xDE00>",
+       u"\xD83D<\xDE00><\xDE00>"},
+      {"the high half alone never matches", u"\\uD83D", smile, smile, u"<\xD83D>\xDE00"},
+      {"the whole pair matches", u"\\uD83D\\uDE00|x", u"x" + smile, u"<x><" + smile + u">",
+       u"<x><" + smile + u">"},
+      {"empty matches fall between characters", u"", u"a" + smile, u"<>a<>" + smile + u"<>",
+       u"<>a<>\xD83D<>\xDE00<>"},
+      {"alternatives and groups keep their meaning", u"(b)|[^b]{2}|[^b]", u"b" + smile + u"c",
+       u"<b><" + smile + u"><c>", u"<b><\xD83D\xDE00><c>"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.name << ": /" << Show(row.pattern) << "/");
+    for (const bool whole : {true, false}) {
+      TRegExp re(whole);
+      re.SetGlobal(true);
+      re.SetPattern(row.pattern);
+      std::u16string out;
+      ASSERT_TRUE(re.Replace(row.input, u"<$&>", &out)) << re.ErrorText();
+      EXPECT_EQ(Show(out), Show(whole ? row.whole : row.code_units)) << "whole " << whole;
+      EXPECT_EQ(re.Test(row.input) == TRegExp::Result::kMatch, out != row.input);
+    }
+  }
+  // The group count is the pattern's own: $1 still names the first group.
+  TRegExp re(true);
+  re.SetPattern(u"(a)(b)");
+  std::u16string out;
+  ASSERT_TRUE(re.Replace(u"ab", u"$2$1", &out));
+  EXPECT_EQ(out, u"ba");
+}
+
 // Compiled patterns are cached under text and flags: changing a flag after the pattern, or
 // cycling through several patterns, must still use the right compiled form.
 TEST(TRegExpTest, CacheHonoursFlagsAndPatterns) {

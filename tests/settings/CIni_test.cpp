@@ -7,7 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/Charset.h"
 #include "platform/Path.h"
+#include "platform/RunCharset.h"
 #include "platform/SystemInfo.h"
 #include "settings/CMsg.h"
 #include "support/FakeUi.h"
@@ -29,6 +31,8 @@ class CIniTest : public ::testing::Test {
     return ini_.Load(dir_ / "x.ini");
   }
 
+  // Loading makes the file's character set the run's; each test starts and ends in CP932.
+  runcharset::Scoped run_charset_{Charset::Cp932()};
   TempDir dir_;
   FakeUi ui_;
   CMsg msg_;
@@ -64,6 +68,53 @@ TEST_F(CIniTest, OnlyRequiredKeysGiveDefaults) {
   EXPECT_TRUE(ini_.ShowCount);
   EXPECT_EQ(ini_.ShowCountBytes, 2048u);
   EXPECT_EQ(ini_.OsMajorVersion, sysinfo::OsMajorVersion());
+}
+
+TEST_F(CIniTest, CharsetNamesEitherSet) {
+  const struct {
+    const char* value;  // nullptr: no CHARSET key
+    Charset::Id id;
+  } cases[] = {
+      {nullptr, Charset::Id::kCp932},     {"", Charset::Id::kCp932},
+      {"CP932", Charset::Id::kCp932},     {"sjis", Charset::Id::kCp932},
+      {"Shift_JIS", Charset::Id::kCp932}, {"UTF-8", Charset::Id::kUtf8},
+      {"utf8", Charset::Id::kUtf8},       {" Utf-8 ", Charset::Id::kUtf8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value == nullptr ? "(none)" : c.value);
+    // A run with UTF-8 before: every load sets the set anew.
+    ASSERT_TRUE(Load(kFile + "[Format]\r\nCHARSET=UTF-8\r\n"));
+    const std::string key = c.value == nullptr ? "" : "CHARSET=" + std::string(c.value) + "\r\n";
+    ASSERT_TRUE(Load(kFile + "[Format]\r\n" + key));
+    EXPECT_TRUE(ui_.boxes.empty());
+    EXPECT_EQ(ini_.charset().id(), c.id);
+  }
+}
+
+// CHARSET is found past a UTF-8 byte order mark, even with [Format] on the first line, and
+// becomes the run's; a UTF-8 file is read without its mark. In a CP932 file the mark still
+// hides the first header, as the profile rules have it. A settings path found in CP932
+// is carried over into the set the file names.
+TEST_F(CIniTest, Utf8ByteOrderMarkAndTheSettingsPath) {
+  const std::string bom = "\xEF\xBB\xBF";
+  ASSERT_TRUE(Load(bom + "[Format]\r\nCHARSET=UTF-8\r\n" + kFile));
+  EXPECT_EQ(ini_.charset().id(), Charset::Id::kUtf8);
+  EXPECT_EQ(&runcharset::Get(), &Charset::Utf8());
+  ASSERT_TRUE(Load(bom + kFile + "[Format]\r\nCHARSET=UTF-8\r\n"));
+  EXPECT_EQ(ini_.InPath, "/d/in.txt");
+
+  EXPECT_FALSE(Load(bom + kFile));
+  EXPECT_EQ(&runcharset::Get(), &Charset::Cp932());
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "iniファイルのIN=は必須パラメータです");
+
+  // 設定.ini, named in CP932 by a CP932 run, is read on as a UTF-8 name.
+  const std::string utf8_name = dir_ / "\xE8\xA8\xAD\xE5\xAE\x9A.ini";
+  WriteBytes(utf8_name, kFile + "[Format]\r\nCHARSET=UTF-8\r\nIN_LF=LF\r\n");
+  ui_.boxes.clear();
+  ASSERT_TRUE(ini_.Load(runcharset::FromUtf8(utf8_name)));
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(ini_.InLineEnd, LF);
 }
 
 struct ErrorCase {
@@ -122,6 +173,10 @@ TEST_F(CIniTest, EachCheckShowsItsOneMessage) {
        kFile + "[Message]\r\nPROGRESS=OFF\r\nSHOWCOUNT=-5\r\n", show_msg},
       {"DICT_ENTRY zero", kFile + "DICT_ENTRY=0\r\n",
        "iniファイルのDICT_ENTRY=は正の整数で指定してください"},
+      {"CHARSET unknown", kFile + "[Format]\r\nCHARSET=EUC-JP\r\n",
+       "iniファイルのCHARSET=はCP932かUTF-8を指定してください"},
+      {"CHARSET checked before the paths", "[Format]\r\nCHARSET=UTF-16\r\n",
+       "iniファイルのCHARSET=はCP932かUTF-8を指定してください"},
       {"error switch does not silence the load",
        kFile + "[Format]\r\nIN_LF=x\r\n[Message]\r\n"
                "ERROR=OFF\r\n",

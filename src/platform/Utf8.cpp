@@ -1,0 +1,149 @@
+#include "platform/Utf8.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace utf8 {
+namespace {
+
+constexpr char32_t kReservedLow = 0xF780;  // reserved points of the bytes 0x80-0xFF
+constexpr char32_t kReservedHigh = 0xF7FF;
+
+/// Length of the well-formed sequence at p (p < end, *p >= 0x80), or 0 when the bytes
+/// there are not one (a stray continuation byte, an overlong form, a surrogate, a value
+/// beyond U+10FFFF, a truncated sequence).
+std::size_t SequenceLength(const unsigned char* p, const unsigned char* end) {
+  unsigned char b = *p;
+  std::size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+  if (b >= 0xC2 && b <= 0xDF) {
+    length = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    length = 3;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    length = 4;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (static_cast<std::size_t>(end - p) < length) return 0;
+  if (p[1] < low || p[1] > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+  }
+  return length;
+}
+
+/// The code point of a well-formed sequence of the given length.
+char32_t Decode(const unsigned char* p, std::size_t length) {
+  char32_t c = p[0] & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) c = c << 6 | (p[i] & 0x3F);
+  return c;
+}
+
+/// True for the three-byte sequences EF 9E 80 - EF 9F BF, which encode U+F780-U+F7FF.
+bool EncodesReserved(const unsigned char* p, std::size_t length) {
+  if (length != 3) return false;
+  char32_t c = Decode(p, length);
+  return c >= kReservedLow && c <= kReservedHigh;
+}
+
+void Append(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | c >> 6));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | c >> 12));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | c >> 18));
+    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+/// Length of the run of ASCII bytes at the start of [p, end).
+std::size_t AsciiRun(const unsigned char* p, const unsigned char* end) {
+  const unsigned char* q = p;
+  while (end - q >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, q, 8);
+    if (word & 0x8080808080808080ull) break;
+    q += 8;
+  }
+  while (q < end && *q < 0x80) ++q;
+  return static_cast<std::size_t>(q - p);
+}
+
+}  // namespace
+
+std::size_t MultiByteLength(const char* p, const char* end) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  std::size_t length = SequenceLength(u, reinterpret_cast<const unsigned char*>(end));
+  return length == 0 || EncodesReserved(u, length) ? 1 : length;
+}
+
+std::u16string ToUtf16(std::string_view text) {
+  // At most one code unit per byte: a 4-byte sequence gives two.
+  std::u16string out(text.size(), u'\0');
+  char16_t* q = out.data();
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    std::size_t run = AsciiRun(p, end);
+    for (std::size_t i = 0; i < run; ++i) q[i] = p[i];
+    q += run;
+    p += run;
+    if (p == end) break;
+    std::size_t length = SequenceLength(p, end);
+    if (length == 0 || EncodesReserved(p, length)) {
+      std::size_t bytes = length == 0 ? 1 : length;
+      for (std::size_t i = 0; i < bytes; ++i) *q++ = static_cast<char16_t>(kReservedBase + p[i]);
+      p += bytes;
+      continue;
+    }
+    char32_t c = Decode(p, length);
+    p += length;
+    if (c < 0x10000) {
+      *q++ = static_cast<char16_t>(c);
+    } else {
+      c -= 0x10000;
+      *q++ = static_cast<char16_t>(0xD800 + (c >> 10));
+      *q++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    }
+  }
+  out.resize(static_cast<std::size_t>(q - out.data()));
+  return out;
+}
+
+std::string FromUtf16(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    char16_t c = text[i++];
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c >= kReservedLow && c <= kReservedHigh) {
+      out.push_back(static_cast<char>(c - kReservedBase));
+    } else if (c >= 0xD800 && c <= 0xDBFF && i < n && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+      char32_t high = c - 0xD800u, low = text[i++] - 0xDC00u;
+      Append(out, 0x10000 + (high << 10 | low));
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      out.push_back('?');
+    } else {
+      Append(out, c);
+    }
+  }
+  return out;
+}
+
+}  // namespace utf8
