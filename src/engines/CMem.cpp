@@ -359,8 +359,8 @@ bool CMem::ReplaceLine(const LineSource& input, LineSink& out) {
   std::string_view result;
   // In UTF-8 the cascade takes only valid lines: in them no character can straddle the
   // edges of a replacement.
-  if (!counter && CascadeReady() && (!utf8_ || IsWholeUtf8(line.data(), line.size()))) {
-    if (!Cascade(line, out, &result)) return false;
+  if (CascadeReady() && (!utf8_ || IsWholeUtf8(line.data(), line.size()))) {
+    if (!Cascade(line, counter, out, &result)) return false;
   } else {
     Work->Assign(line.data(), line.size());  // cannot fail: the line is below BlockSize
     if (!WalkLine(counter, out)) return false;
@@ -390,18 +390,36 @@ bool CMem::WalkLine(bool show_counter, LineSink& out) {
 }
 
 // Counts each hit at once and asks the growth question where the line would reach the end
-// of Work, as the plain algorithm does at its splice.
+// of Work, as the plain algorithm does at its splice. With the counter, the entries before
+// the first hit of an entry are shown first, as the character walk shows them.
 struct CMem::CountingHits : CascadePass::HitSink {
-  CountingHits(CMem& engine, LineSink& out) : engine_(engine), out_(out) {}
+  CountingHits(CMem& engine, LineSink& out, bool counter)
+      : engine_(engine), out_(out), counter_(counter) {}
   bool Hit(std::uint32_t entry, std::uint64_t length_before, std::uint64_t length_after) override {
+    if (counter_ && entry != entry_) {
+      if (entry_ != kNoEntry) engine_.FollowHits(entry_, hits_);
+      entry_ = entry;
+      hits_ = 0;
+      if (!engine_.ShowEntriesThrough(entry)) return false;
+    }
     while (length_after > length_before && length_after >= engine_.Work->BlockSize) {
       if (!engine_.AskGrowWork(length_before, out_)) return false;
     }
     ++engine_.WIndex->Entries()[entry].Count;
+    ++hits_;
     return true;
+  }
+  // With the counter, after the pass: shows the entries after the last one that hit.
+  bool Finish() {
+    if (entry_ != kNoEntry) engine_.FollowHits(entry_, hits_);
+    entry_ = kNoEntry;
+    return engine_.ShowEntriesThrough(kNoEntry);
   }
   CMem& engine_;
   LineSink& out_;
+  const bool counter_;
+  std::uint32_t entry_ = kNoEntry;  // the entry of the hits so far
+  std::uint64_t hits_ = 0;
 };
 
 // Keeps the entry of each hit, for the counts and the growth check after the last piece.
@@ -454,14 +472,90 @@ CascadePass::Texts CMem::EntryTexts() const {
   return texts;
 }
 
-bool CMem::Cascade(std::string_view line, LineSink& out, std::string_view* result) {
+bool CMem::Cascade(std::string_view line, bool counter, LineSink& out, std::string_view* result) {
+  if (counter) BeginCounter(line);
+  bool ok = true;
   if (line.size() > kPieceBytes && CascadeByPieces(line)) {
     *result = pieces_out_;
+    ok = CountPieceHits(counter);
+  } else {
+    // The result is below BlockSize: every length on the way was checked.
+    CountingHits hits(*this, out, counter);
+    ok = cascade_->Run(line, EntryTexts(), hits, result) && (!counter || hits.Finish());
+  }
+  if (counter) EndCounter(line, ok);
+  return ok;
+}
+
+// The counter shows every entry whose first character the line holds when its turn comes.
+// The character table follows the line through the cascade by the texts and hit counts
+// of the entries that hit, as it follows the character walk.
+void CMem::BeginCounter(std::string_view line) {
+  if (keyed_entries_ != WIndex->RecordCount || key_start_.empty()) BuildKeyIndex();
+  current_entry_ = -1;
+  counter_hits_.clear();
+  CountKeys(line.data(), static_cast<std::uint32_t>(line.size()));
+}
+
+void CMem::EndCounter(std::string_view line, bool ok) {
+  if (!ok) DropCandidates();
+  // A character the table counts came from the line or from a replacement that went in.
+  ClearKeys(line.data(), static_cast<std::uint32_t>(line.size()));
+  const Entry1* entries = WIndex->Entries();
+  for (const std::uint32_t e : counter_hits_) {
+    if (entries[e].ReplaceLength == 0) continue;
+    ClearKeys(Bag2->TextAt(entries[e].ReplaceOffset), entries[e].ReplaceLength);
+  }
+}
+
+bool CMem::ShowEntriesThrough(std::uint32_t last) {
+  const Entry1* entries = WIndex->Entries();
+  for (;;) {
+    const std::uint32_t i = TakeCandidate();
+    if (i == kNoEntry) break;
+    if (i > last) {
+      candidates_[i >> 6] |= std::uint64_t{1} << (i & 63);
+      candidate_words_[i >> 12] |= std::uint64_t{1} << ((i >> 6) & 63);
+      break;
+    }
+    current_entry_ = i;
+    if (key_counts_[entries[i].Key()] != 0 && !progress_->ShowEntry(i)) return false;
+  }
+  if (last != kNoEntry) current_entry_ = last;
+  return true;
+}
+
+void CMem::FollowHits(std::uint32_t entry, std::uint64_t hits) {
+  const Entry1& e = WIndex->Entries()[entry];
+  current_entry_ = entry;
+  counter_hits_.push_back(entry);
+  EachKey(Bag1->TextAt(e.FindOffset), e.FindLength, [&](std::uint32_t k) {
+    key_counts_[k] = static_cast<std::uint32_t>(key_counts_[k] - hits);
+  });
+  if (e.ReplaceLength == 0) return;
+  EachKey(Bag2->TextAt(e.ReplaceOffset), e.ReplaceLength, [&](std::uint32_t k) {
+    if (key_counts_[k] == 0) KeyAppeared(k);
+    key_counts_[k] = static_cast<std::uint32_t>(key_counts_[k] + hits);
+  });
+}
+
+bool CMem::CountPieceHits(bool counter) {
+  Entry1* entries = WIndex->Entries();
+  if (!counter) {
+    for (const std::uint32_t e : piece_hits_) ++entries[e].Count;
     return true;
   }
-  // The result is below BlockSize: every length on the way was checked.
-  CountingHits hits(*this, out);
-  return cascade_->Run(line, EntryTexts(), hits, result);
+  // The hits are sorted: each run is one entry's, shown before it counts.
+  for (std::size_t i = 0; i < piece_hits_.size();) {
+    const std::uint32_t e = piece_hits_[i];
+    std::size_t j = i;
+    while (j < piece_hits_.size() && piece_hits_[j] == e) ++j;
+    if (!ShowEntriesThrough(e)) return false;
+    entries[e].Count += static_cast<std::uint32_t>(j - i);
+    FollowHits(e, j - i);
+    i = j;
+  }
+  return ShowEntriesThrough(kNoEntry);
 }
 
 bool CMem::CascadeByPieces(std::string_view line) {
@@ -481,13 +575,12 @@ bool CMem::CascadeByPieces(std::string_view line) {
   // The lengths the line goes through when the entries apply in dictionary order: each
   // entry moves it one way, so the longest is reached after some entry's last hit.
   std::sort(piece_hits_.begin(), piece_hits_.end());
-  Entry1* entries = WIndex->Entries();
+  const Entry1* entries = WIndex->Entries();
   std::int64_t now = length;
   for (const std::uint32_t e : piece_hits_) {
     now += std::int64_t{entries[e].ReplaceLength} - std::int64_t{entries[e].FindLength};
     if (now >= std::int64_t{Work->BlockSize}) return false;
   }
-  for (const std::uint32_t e : piece_hits_) ++entries[e].Count;
   return true;
 }
 

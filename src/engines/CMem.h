@@ -10,17 +10,19 @@
 // the plain algorithm that splices each hit into the line and marks the present
 // characters again after every splice):
 //
-// The cascade (CascadePass), when no replacement ends inside a character and the line
-// shows no entry counter: one overlapping scan of the line tells which entries occur, and
-// only those are visited. A long line is cut into pieces after characters that no find
-// text holds: no occurrence can ever take in such a character, so each piece goes through
-// the cascade on its own, and the growth question, which depends on the order of all the
-// hits of the line, is settled afterwards from the counts (a line that would have asked
-// goes through again in one piece).
+// The cascade (CascadePass), when no replacement ends inside a character (and in UTF-8
+// the line is valid): one overlapping scan of the line tells which entries occur, and
+// only those are visited. When the line shows the entry counter, the character table
+// follows the line through the hits, so that every entry whose first character the line
+// holds at its turn is shown in order. A long line is cut into pieces after characters
+// that no find text holds: no occurrence can ever take in such a character, so each piece
+// goes through the cascade on its own, and the growth question, which depends on the
+// order of all the hits of the line, is settled afterwards from the counts (a line that
+// would have asked goes through again in one piece).
 //
-// The character walk, for the other lines and dictionaries, which must know at every step
-// which first characters the line holds (the counter shows every entry whose first
-// character occurs; a replacement that ends inside a character moves the boundaries):
+// The character walk, for the other lines and dictionaries (a replacement that ends inside
+// a character moves the boundaries), which must know at every step which first characters
+// the line holds:
 // - one rewrite pass per applied entry: the hits are found in the line as it was when the
 //   entry began and the new line is built in a second buffer, then copied into Work;
 // - the character table counts the characters of each key instead of only marking them,
@@ -115,11 +117,24 @@ class CMem : public EngineBase {
   // Builds the automaton of the find texts on the first line; false when the dictionary
   // must take the character walk.
   bool CascadeReady();
-  // The cascade over the line; *result shows the new line until the next call.
-  bool Cascade(std::string_view line, LineSink& out, std::string_view* result);
-  // The cascade piece by piece into pieces_out_. False when the hits in dictionary order
-  // would have outgrown Work: the counts are then untouched.
+  // The cascade over the line, showing the entry counter when counter is set; *result
+  // shows the new line until the next call.
+  bool Cascade(std::string_view line, bool counter, LineSink& out, std::string_view* result);
+  // The cascade piece by piece into pieces_out_ and piece_hits_. False when the hits in
+  // dictionary order would have outgrown Work.
   bool CascadeByPieces(std::string_view line);
+  // Counts the hits of the pieces; with the counter, shows the entries in their turn.
+  // False when the abort was requested.
+  bool CountPieceHits(bool counter);
+  // The counter over the cascade: the character table of the line at the start, and
+  // emptied again at the end.
+  void BeginCounter(std::string_view line);
+  void EndCounter(std::string_view line, bool ok);
+  // Shows the entries up to last (kNoEntry: all) whose first character the line holds;
+  // false when the abort was requested.
+  bool ShowEntriesThrough(std::uint32_t last);
+  // After the entry's hits on the line: the character table follows its texts.
+  void FollowHits(std::uint32_t entry, std::uint64_t hits);
   // The character walk over the line in Work.
   bool WalkLine(bool show_counter, LineSink& out);
   // The end of the piece that starts at start: after a character beyond kPieceBytes that
@@ -209,4 +224,6 @@ class CMem : public EngineBase {
   // The line built from the pieces, and the entry of each hit.
   std::string pieces_out_;
   std::vector<std::uint32_t> piece_hits_;
+  // With the counter: the entries that hit the line, in order.
+  std::vector<std::uint32_t> counter_hits_;
 };

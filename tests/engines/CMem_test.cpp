@@ -416,6 +416,14 @@ TEST_P(CMemRandomTest, CascadeMatchesThePlainRuleWithLongFindTexts) {
   CompareWithThePlainRule(CharsetOf(GetParam()), {0, 0, 10, 400, 4}, 20240707);
 }
 
+// The entry counter over the cascade: the entries shown (those whose first character the
+// line holds when their turn comes, as earlier entries add and remove it), and the abort
+// at one of them, on lines cut into pieces and on lines that go through whole.
+TEST_P(CMemRandomTest, CounterOverTheCascadeMatchesThePlainRule) {
+  CompareWithThePlainRule(CharsetOf(GetParam()), {0, 70, 30, 700}, 20261216);
+  CompareWithThePlainRule(CharsetOf(GetParam()), {0, 70, 10, 400, 4}, 20261217);
+}
+
 INSTANTIATE_TEST_SUITE_P(Charsets, CMemRandomTest,
                          ::testing::Values(Charset::Id::kCp932, Charset::Id::kUtf8),
                          [](const auto& param) {
