@@ -146,7 +146,8 @@ bool BatchList::CheckFileClashes(const RunPlan& plan) {
   const RunPlan::Refusal refusal = plan.CheckFileClashes(files_, settings_, &name);
   if (refusal == RunPlan::Refusal::kNone) return true;
   std::string message = MessageOf(refusal);
-  message.replace(message.find("%s"), 2, runcharset::ToUtf8(name));
+  const std::size_t slot = message.find("%s");
+  if (slot != std::string::npos) message.replace(slot, 2, runcharset::ToUtf8(name));
   msg_.Report(MsgKind::Error, message);
   return false;
 }

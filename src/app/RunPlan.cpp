@@ -96,6 +96,11 @@ RunPlan::Refusal RunPlan::CheckFileClashes(FileSystem& files, const CIni& settin
     // plan asks for.
     std::vector<std::string> written = {outputs_[i]};
     const bool in_place = in_place_ || files.SameName(outputs_[i], inputs_[i]);
+    // The backup of an input named .bak would be the input itself, holding the result.
+    if (in_place && keep_backup_ && RunFileRules::IsBackupName(path::FullPath(inputs_[i]))) {
+      *clash_name = inputs_[i];
+      return Refusal::kBackupInput;
+    }
     if (in_place && keep_backup_) written.push_back(RunFileRules::BackupName(inputs_[i]));
     for (const std::string& name : written) {
       const Use clash = claims.Claim(name, Use::kOutput, i);
