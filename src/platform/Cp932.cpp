@@ -25,6 +25,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/Utf8.h"
+
 namespace cp932 {
 namespace {
 
@@ -190,54 +192,6 @@ const unsigned char* DecodeAt(const Tables& t, const unsigned char* p, const uns
   return p + 1;
 }
 
-/// Length of the well-formed UTF-8 sequence at p (p < end, *p >= 0x80), or 0 when the
-/// bytes there are not one (a stray continuation byte, an overlong form, a surrogate, a value
-/// beyond U+10FFFF, a truncated sequence).
-std::size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
-  unsigned char b = *p;
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3;
-    if (b == 0xE0) low = 0xA0;
-    if (b == 0xED) high = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4;
-    if (b == 0xF0) low = 0x90;
-    if (b == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (static_cast<std::size_t>(end - p) < length) return 0;
-  if (p[1] < low || p[1] > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (p[i] < 0x80 || p[i] > 0xBF) return 0;
-  }
-  return length;
-}
-
-/// The code point of a well-formed sequence of the given length.
-char32_t Utf8Decode(const unsigned char* p, std::size_t length) {
-  char32_t c = p[0] & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) c = c << 6 | (p[i] & 0x3F);
-  return c;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | c >> 6));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | c >> 12));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 /// Appends the CP932 bytes of a BMP code unit; false when CP932 has none.
 bool AppendCp932(const Tables& t, std::string& out, char16_t c) {
   if (IsReserved(c)) {
@@ -303,7 +257,7 @@ std::string ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   Decode(
-      text, [&](char16_t c) { AppendUtf8(out, c); },
+      text, [&](char16_t c) { utf8::Append(out, c); },
       [&](const unsigned char* p, std::size_t n) {
         out.append(reinterpret_cast<const char*>(p), n);
       });
@@ -352,12 +306,12 @@ std::string FromUtf8(std::string_view text) {
       continue;
     }
     if (t == nullptr) t = &GetTables();
-    std::size_t length = Utf8SequenceLength(p, end);
+    std::size_t length = utf8::SequenceLength(p, end);
     if (length == 0) {
       out.push_back(static_cast<char>(*p++));  // not UTF-8: kept as it is
       continue;
     }
-    char32_t c = Utf8Decode(p, length);
+    char32_t c = utf8::Decode(p, length);
     p += length;
     if (c > 0xFFFF || !AppendCp932(*t, out, static_cast<char16_t>(c))) out.push_back('?');
   }

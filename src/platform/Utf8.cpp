@@ -9,9 +9,28 @@ namespace {
 constexpr char32_t kReservedLow = 0xF780;  // reserved points of the bytes 0x80-0xFF
 constexpr char32_t kReservedHigh = 0xF7FF;
 
-/// Length of the well-formed sequence at p (p < end, *p >= 0x80), or 0 when the bytes
-/// there are not one (a stray continuation byte, an overlong form, a surrogate, a value
-/// beyond U+10FFFF, a truncated sequence).
+/// True for the three-byte sequences EF 9E 80 - EF 9F BF, which encode U+F780-U+F7FF.
+bool EncodesReserved(const unsigned char* p, std::size_t length) {
+  if (length != 3) return false;
+  char32_t c = Decode(p, length);
+  return c >= kReservedLow && c <= kReservedHigh;
+}
+
+/// Length of the run of ASCII bytes at the start of [p, end).
+std::size_t AsciiRun(const unsigned char* p, const unsigned char* end) {
+  const unsigned char* q = p;
+  while (end - q >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, q, 8);
+    if (word & 0x8080808080808080ull) break;
+    q += 8;
+  }
+  while (q < end && *q < 0x80) ++q;
+  return static_cast<std::size_t>(q - p);
+}
+
+}  // namespace
+
 std::size_t SequenceLength(const unsigned char* p, const unsigned char* end) {
   unsigned char b = *p;
   std::size_t length;
@@ -37,18 +56,10 @@ std::size_t SequenceLength(const unsigned char* p, const unsigned char* end) {
   return length;
 }
 
-/// The code point of a well-formed sequence of the given length.
 char32_t Decode(const unsigned char* p, std::size_t length) {
   char32_t c = p[0] & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) c = c << 6 | (p[i] & 0x3F);
   return c;
-}
-
-/// True for the three-byte sequences EF 9E 80 - EF 9F BF, which encode U+F780-U+F7FF.
-bool EncodesReserved(const unsigned char* p, std::size_t length) {
-  if (length != 3) return false;
-  char32_t c = Decode(p, length);
-  return c >= kReservedLow && c <= kReservedHigh;
 }
 
 void Append(std::string& out, char32_t c) {
@@ -68,21 +79,6 @@ void Append(std::string& out, char32_t c) {
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
 }
-
-/// Length of the run of ASCII bytes at the start of [p, end).
-std::size_t AsciiRun(const unsigned char* p, const unsigned char* end) {
-  const unsigned char* q = p;
-  while (end - q >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, q, 8);
-    if (word & 0x8080808080808080ull) break;
-    q += 8;
-  }
-  while (q < end && *q < 0x80) ++q;
-  return static_cast<std::size_t>(q - p);
-}
-
-}  // namespace
 
 std::size_t MultiByteLength(const char* p, const char* end) {
   const auto* u = reinterpret_cast<const unsigned char*>(p);

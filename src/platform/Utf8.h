@@ -18,6 +18,16 @@
 
 namespace utf8 {
 
+/// Length of the well-formed sequence at p, or 0 when the bytes there are not one (a stray
+/// continuation byte, an overlong form, a surrogate, a value beyond U+10FFFF, a truncated
+/// sequence). Reserved points are not set apart here.
+/// REQUIRES: p < end and *p >= 0x80.
+std::size_t SequenceLength(const unsigned char* p, const unsigned char* end);
+/// The code point of a well-formed sequence of the given length.
+char32_t Decode(const unsigned char* p, std::size_t length);
+/// Appends the UTF-8 bytes of code point c.
+void Append(std::string& out, char32_t c);
+
 /// Length of the valid multi-byte sequence at p, or 1 when the bytes there are not one
 /// (or encode a reserved point).
 /// REQUIRES: p < end and *p >= 0x80.
