@@ -13,6 +13,7 @@
 #include "memory/CharKey.h"
 #include "platform/Cp932.h"
 #include "platform/RunCharset.h"
+#include "platform/Utf8.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 
@@ -68,22 +69,6 @@ void ForEachUtf8Key(const char* text, std::uint32_t length, std::uint32_t limit,
 inline std::uint16_t PairSlot(std::uint32_t first, std::uint32_t second) {
   const std::uint64_t both = (std::uint64_t{first} << 24) ^ second;
   return static_cast<std::uint16_t>((both * 0x9E3779B97F4A7C15ull) >> 48);
-}
-
-// Whether text is valid UTF-8 throughout: then no character can ever straddle the place
-// where a whole-character text was cut out or a valid one put in.
-bool IsWholeUtf8(const char* text, std::size_t length) {
-  const char* end = text + length;
-  for (const char* p = text; p < end;) {
-    if (static_cast<unsigned char>(*p) < 0x80) {
-      ++p;
-      continue;
-    }
-    const std::size_t n = Charset::Utf8Length(p, end);
-    if (n == 1) return false;
-    p += n;
-  }
-  return true;
 }
 
 // A UTF-8 occurrence of n bytes at x counts when x starts a character of the walk from
@@ -212,7 +197,7 @@ bool CMem::StoreEntry(const char* find, std::uint32_t find_length, const char* r
   const std::uint32_t key = record.Key();
   EachKey(find, find_length, [&](std::uint32_t k) { facts.find_keys += k == key; });
   if (utf8_) {
-    facts.replace_ends_inside = !IsWholeUtf8(replace, replace_length);
+    facts.replace_ends_inside = !utf8::IsWhole(replace, replace_length);
   } else {
     std::uint32_t i = 0;
     while (i < replace_length) {
@@ -357,11 +342,15 @@ bool CMem::ReplaceLine(const LineSource& input, LineSink& out) {
                                                    input.LineNumber(), entries, false);
 
   std::string_view result;
-  // In UTF-8 the cascade takes only valid lines: in them no character can straddle the
-  // edges of a replacement.
-  if (CascadeReady() && (!utf8_ || IsWholeUtf8(line.data(), line.size()))) {
-    if (!Cascade(line, counter, out, &result)) return false;
-  } else {
+  // In UTF-8 the cascade takes only valid lines (in them no character can straddle the
+  // edges of a replacement): it hands the others back.
+  bool walk = !CascadeReady();
+  if (!walk) {
+    const CascadePass::Outcome outcome = Cascade(line, counter, out, &result);
+    if (outcome == CascadePass::Outcome::kStopped) return false;
+    walk = outcome == CascadePass::Outcome::kNotWhole;
+  }
+  if (walk) {
     Work->Assign(line.data(), line.size());  // cannot fail: the line is below BlockSize
     if (!WalkLine(counter, out)) return false;
     result = std::string_view(Work->Block, Work->Used);
@@ -377,7 +366,7 @@ bool CMem::WalkLine(bool show_counter, LineSink& out) {
   if (keyed_entries_ != WIndex->RecordCount || key_start_.empty()) BuildKeyIndex();
   current_entry_ = -1;
   byte_counts_valid_ = false;
-  line_not_whole_ = utf8_ && !IsWholeUtf8(Work->Block, Work->Used);
+  line_not_whole_ = utf8_ && !utf8::IsWhole(Work->Block, Work->Used);
   CountKeys(Work->Block, Work->Used);
   // On a long line nearly every pair occurs: the search by the rarest byte serves instead.
   pairs_kept_ = Work->Used < kLongLine;
@@ -450,10 +439,10 @@ bool CMem::CascadeReady() {
         EachKey(texts[i].data(), entries[i].FindLength,
                 [&](std::uint32_t k) { find_chars_[k >> 6] |= std::uint64_t{1} << (k & 63); });
       }
-      // In UTF-8 the automaton finds occurrences at every byte; the pass keeps those that
-      // start and end at character boundaries.
-      automaton_.Build(texts, utf8_ ? OverlapAutomaton::Starts::kAnyByte
-                                    : OverlapAutomaton::Starts::kCharacters);
+      // In UTF-8 the automaton finds occurrences at every byte that may begin a character;
+      // the pass keeps those that start and end at character boundaries.
+      automaton_.Build(
+          texts, utf8_ ? OverlapAutomaton::Starts::kUtf8 : OverlapAutomaton::Starts::kCharacters);
       cascade_ = std::make_unique<CascadePass>(automaton_, n, ini_.charset());
     } catch (const std::bad_alloc&) {
       automaton_ = OverlapAutomaton();
@@ -472,19 +461,25 @@ CascadePass::Texts CMem::EntryTexts() const {
   return texts;
 }
 
-bool CMem::Cascade(std::string_view line, bool counter, LineSink& out, std::string_view* result) {
+CascadePass::Outcome CMem::Cascade(std::string_view line, bool counter, LineSink& out,
+                                   std::string_view* result) {
+  using Outcome = CascadePass::Outcome;
   if (counter) BeginCounter(line);
-  bool ok = true;
-  if (line.size() > kPieceBytes && CascadeByPieces(line)) {
+  Outcome outcome = Outcome::kDone;
+  // A long line goes piece by piece, in UTF-8 only when it is valid throughout.
+  const bool pieces =
+      line.size() > kPieceBytes && (!utf8_ || utf8::IsWhole(line.data(), line.size()));
+  if (pieces && CascadeByPieces(line)) {
     *result = pieces_out_;
-    ok = CountPieceHits(counter);
+    if (!CountPieceHits(counter)) outcome = Outcome::kStopped;
   } else {
     // The result is below BlockSize: every length on the way was checked.
     CountingHits hits(*this, out, counter);
-    ok = cascade_->Run(line, EntryTexts(), hits, result) && (!counter || hits.Finish());
+    outcome = cascade_->Run(line, EntryTexts(), hits, result, pieces);
+    if (outcome == Outcome::kDone && counter && !hits.Finish()) outcome = Outcome::kStopped;
   }
-  if (counter) EndCounter(line, ok);
-  return ok;
+  if (counter) EndCounter(line, outcome == Outcome::kDone);
+  return outcome;
 }
 
 // The counter shows every entry whose first character the line holds when its turn comes.
@@ -567,8 +562,8 @@ bool CMem::CascadeByPieces(std::string_view line) {
   for (std::uint32_t start = 0; start < length;) {
     const std::uint32_t end = PieceEnd(line.data(), length, start);
     std::string_view piece;
-    cascade_->Run(line.substr(start, end - start), texts, hits,
-                  &piece);  // KeptHits refuses nothing
+    // KeptHits refuses nothing, and the line is known to be valid.
+    cascade_->Run(line.substr(start, end - start), texts, hits, &piece, true);
     pieces_out_ += piece;
     start = end;
   }

@@ -118,10 +118,11 @@ class CMem : public EngineBase {
   // must take the character walk.
   bool CascadeReady();
   // The cascade over the line, showing the entry counter when counter is set; *result
-  // shows the new line until the next call.
-  bool Cascade(std::string_view line, bool counter, LineSink& out, std::string_view* result);
-  // The cascade piece by piece into pieces_out_ and piece_hits_. False when the hits in
-  // dictionary order would have outgrown Work.
+  // shows the new line until the next call. kNotWhole: the line needs the character walk.
+  CascadePass::Outcome Cascade(std::string_view line, bool counter, LineSink& out,
+                               std::string_view* result);
+  // The cascade piece by piece into pieces_out_ and piece_hits_ (in UTF-8 for valid lines
+  // only). False when the hits in dictionary order would have outgrown Work.
   bool CascadeByPieces(std::string_view line);
   // Counts the hits of the pieces; with the counter, shows the entries in their turn.
   // False when the abort was requested.

@@ -136,9 +136,10 @@ bool CMem2::BuildLookup() {
         texts.push_back({finds.back(), i});
       }
     }
-    // Four UTF-8 bytes are little more than one character: key the filter on six.
+    // Four UTF-8 bytes are little more than one character: key the filter and the trie's
+    // table on six.
     filter_.Build(finds, utf8_);
-    trie_.Build(std::move(texts));
+    trie_.Build(std::move(texts), utf8_ ? 6 : 4);
   } catch (const std::bad_alloc&) {
     filter_.Clear();
     trie_.Clear();

@@ -8,6 +8,7 @@
 
 #include "engines/OverlapAutomaton.h"
 #include "platform/Cp932.h"
+#include "platform/Utf8.h"
 
 namespace {
 
@@ -84,25 +85,29 @@ std::uint32_t CascadePass::Pop() {
   return entry;
 }
 
-bool CascadePass::Run(std::string_view line, const Texts& texts, HitSink& hits,
-                      std::string_view* result) {
+CascadePass::Outcome CascadePass::Run(std::string_view line, const Texts& texts, HitSink& hits,
+                                      std::string_view* result, bool whole_known) {
   found_.clear();
   automaton_.Scan(line.data(), line.size(), [this](std::uint32_t e, std::size_t end) {
     Queue(e);
     if (found_.size() <= kFoundKept) found_.push_back({e, static_cast<std::uint32_t>(end)});
   });
   *result = line;
-  if (heap_.empty()) return true;
+  if (heap_.empty()) return Outcome::kDone;
+  if (utf8_ && !whole_known && !utf8::IsWhole(line.data(), line.size())) {
+    while (!heap_.empty()) Pop();
+    return Outcome::kNotWhole;
+  }
   pristine_ = found_.size() <= kFoundKept;
   text_.assign(line.data(), line.size());
   while (!heap_.empty()) {
     if (!ApplyEntry(Pop(), text_, texts, hits)) {
       while (!heap_.empty()) Pop();
-      return false;
+      return Outcome::kStopped;
     }
   }
   *result = text_;
-  return true;
+  return Outcome::kDone;
 }
 
 // The occurrences are searched in the text as it was when the entry began; after a hit

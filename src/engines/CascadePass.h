@@ -13,7 +13,8 @@
 // boundaries of the text never move: the text before a replacement, the replacement and
 // the text after it are each whole characters). The caller keeps other dictionaries away.
 // In UTF-8 the text and every replacement must be valid UTF-8, and an occurrence must also
-// end at a character boundary; the automaton may then find occurrences at any byte.
+// end at a character boundary; the automaton may then find occurrences at any byte. A line
+// that is not valid is checked only when something occurs in it, and is handed back.
 //
 //   entries  a -> ab,  bb -> c   on "aba"   gives "acab"  (the second sees "abbab")
 #pragma once
@@ -52,10 +53,20 @@ class CascadePass {
   CascadePass(const OverlapAutomaton& automaton, std::uint32_t entry_count,
               const Charset& charset = Charset::Cp932());
 
+  /// How a Run ended.
+  enum class Outcome {
+    kDone,      // every entry applied
+    kStopped,   // hits refused a replacement
+    kNotWhole,  // UTF-8: some entry occurs, and the line is not valid UTF-8 throughout;
+                // nothing was applied, the line needs the character walk
+  };
+
   /// Applies every entry to line, which starts at a character boundary; *result shows the
-  /// new text until the next call (line itself when no entry occurs in it). False when
-  /// hits refused a replacement.
-  bool Run(std::string_view line, const Texts& texts, HitSink& hits, std::string_view* result);
+  /// new text until the next call (line itself when no entry occurs in it). In UTF-8 the
+  /// line's validity is checked only when some entry occurs in it, unless the caller
+  /// knows it to be valid (whole_known).
+  Outcome Run(std::string_view line, const Texts& texts, HitSink& hits, std::string_view* result,
+              bool whole_known = false);
 
  private:
   void Queue(std::uint32_t entry);

@@ -24,12 +24,14 @@ void FirstMatchTrie::Clear() {
   quads_.clear();
   quads_.shrink_to_fit();
   quad_mask_ = 0;
-  quad_shift_ = 32;
+  quad_shift_ = 64;
+  key_bytes_ = 4;
   short_texts_ = false;
 }
 
-void FirstMatchTrie::Build(std::vector<Text> texts) {
+void FirstMatchTrie::Build(std::vector<Text> texts, std::size_t key_bytes) {
   Clear();
+  key_bytes_ = key_bytes;
   std::erase_if(texts, [](const Text& t) { return t.Bytes.empty() || t.Rank == kNoMatch; });
   // string_view compares bytes as unsigned values, as memcmp does.
   std::sort(texts.begin(), texts.end(), [](const Text& a, const Text& b) {
@@ -94,13 +96,17 @@ void FirstMatchTrie::Build(std::vector<Text> texts) {
 }
 
 void FirstMatchTrie::BuildQuads(const std::vector<Text>& texts) {
-  // The texts are sorted, so equal four-byte prefixes are neighbours.
+  const std::size_t n = key_bytes_;
+  // The texts are sorted, so equal prefixes are neighbours.
+  auto same_prefix = [&](std::size_t k) {
+    return k > 0 && texts[k - 1].Bytes.size() >= n &&
+           texts[k - 1].Bytes.compare(0, n, texts[k].Bytes, 0, n) == 0;
+  };
   std::size_t count = 0;
   for (std::size_t k = 0; k < texts.size(); ++k) {
-    if (texts[k].Bytes.size() < 4) {
+    if (texts[k].Bytes.size() < n) {
       short_texts_ = true;
-    } else if (count == 0 || texts[k - 1].Bytes.size() < 4 ||
-               texts[k - 1].Bytes.compare(0, 4, texts[k].Bytes, 0, 4) != 0) {
+    } else if (!same_prefix(k)) {
       ++count;
     }
   }
@@ -109,29 +115,26 @@ void FirstMatchTrie::BuildQuads(const std::vector<Text>& texts) {
   while ((std::size_t{1} << bits) < count + count / 2) ++bits;
   quads_.assign(std::size_t{1} << bits, QuadSlot{});
   quad_mask_ = (std::size_t{1} << bits) - 1;
-  quad_shift_ = 32 - bits;
+  quad_shift_ = 64 - bits;
 
   for (std::size_t k = 0; k < texts.size(); ++k) {
     const std::string_view bytes = texts[k].Bytes;
-    if (bytes.size() < 4 || (k > 0 && texts[k - 1].Bytes.size() >= 4 &&
-                             texts[k - 1].Bytes.compare(0, 4, bytes, 0, 4) == 0)) {
-      continue;
-    }
+    if (bytes.size() < n || same_prefix(k)) continue;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     QuadSlot slot;
-    std::memcpy(&slot.Quad, p, 4);
+    slot.Key = KeyAt(p, n);
     std::uint32_t node = root_[p[0]];
     for (std::size_t i = 1;; ++i) {
       slot.Best = std::min(slot.Best, nodes_[node].Rank);
-      if (i == 4) break;
+      if (i == n) break;
       node = Child(nodes_[node], p[i]);
     }
     slot.Node = node;
-    const Node& n = nodes_[node];
-    for (std::uint32_t e = 0; e < n.EdgeCount; ++e) {
-      slot.Deeper = std::min(slot.Deeper, nodes_[edge_nodes_[n.EdgeBegin + e]].SubtreeMin);
+    const Node& nd = nodes_[node];
+    for (std::uint32_t e = 0; e < nd.EdgeCount; ++e) {
+      slot.Deeper = std::min(slot.Deeper, nodes_[edge_nodes_[nd.EdgeBegin + e]].SubtreeMin);
     }
-    std::size_t i = QuadSlotOf(slot.Quad);
+    std::size_t i = QuadSlotOf(slot.Key);
     while (quads_[i].Node != 0) i = (i + 1) & quad_mask_;
     quads_[i] = slot;
   }

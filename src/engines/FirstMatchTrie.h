@@ -14,10 +14,12 @@
 // Bytes are compared by value; where a match may start (character boundaries) is the
 // caller's business. A lookup with four bytes or more starts with a hash table of the
 // texts' first four bytes, which holds the answer of the walk down to depth four; only a
-// text longer than four bytes that could win sends it on into the nodes.
+// text longer than four bytes that could win sends it on into the nodes. Built for UTF-8
+// text, the table holds six-byte prefixes instead (two Japanese characters).
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,7 +39,9 @@ class FirstMatchTrie {
 
   /// Replaces the content by the given texts (empty ones are ignored). The texts are read
   /// only during the call. Throws std::bad_alloc when memory runs out.
-  void Build(std::vector<Text> texts);
+  /// key_bytes (4 or 6) is the length of the prefixes held in the hash table: six suit
+  /// UTF-8 text, where four bytes are little more than one character.
+  void Build(std::vector<Text> texts, std::size_t key_bytes = 4);
   /// Forgets every text.
   void Clear();
 
@@ -47,17 +51,16 @@ class FirstMatchTrie {
   /// The lowest rank among the texts that are a prefix of the `rest` bytes at p, or
   /// kNoMatch. REQUIRES: rest >= 1.
   std::uint32_t Find(const unsigned char* p, std::size_t rest) const {
-    if (rest >= 4 && !quads_.empty()) {
-      std::uint32_t quad;
-      std::memcpy(&quad, p, 4);
-      for (std::size_t i = QuadSlotOf(quad);; i = (i + 1) & quad_mask_) {
+    if (rest >= key_bytes_ && !quads_.empty()) {
+      const std::uint64_t key = KeyAt(p, rest);
+      for (std::size_t i = QuadSlotOf(key);; i = (i + 1) & quad_mask_) {
         const QuadSlot& slot = quads_[i];
-        if (slot.Node == 0) break;  // no text begins with these four bytes
-        if (slot.Quad != quad) continue;
-        if (slot.Deeper >= slot.Best || rest == 4) return slot.Best;
-        return Walk(&nodes_[slot.Node], slot.Best, p, 4, rest);
+        if (slot.Node == 0) break;  // no text begins with these bytes
+        if (slot.Key != key) continue;
+        if (slot.Deeper >= slot.Best || rest == key_bytes_) return slot.Best;
+        return Walk(&nodes_[slot.Node], slot.Best, p, key_bytes_, rest);
       }
-      // Only a text shorter than four bytes can still be a prefix.
+      // Only a text shorter than the key can still be a prefix.
       if (!short_texts_) return kNoMatch;
     }
     const std::uint32_t node = root_[p[0]];
@@ -96,14 +99,35 @@ class FirstMatchTrie {
     std::uint32_t Dense = kNoDense;       // the node's table in dense_, if it has one
   };
 
-  // Every four-byte prefix of the texts, with what the walk down to its node would have
+  // Every key_bytes_ prefix of the texts, with what the walk down to its node would have
   // found: most lookups end here, without touching the nodes.
   struct QuadSlot {
-    std::uint32_t Quad = 0;           // the four bytes as loaded from memory
+    std::uint64_t Key = 0;            // the prefix, as KeyAt reads it
     std::uint32_t Node = 0;           // its node; 0 for an empty slot
-    std::uint32_t Best = kNoMatch;    // the best text of one to four bytes on the way
-    std::uint32_t Deeper = kNoMatch;  // the best text longer than four bytes below
+    std::uint32_t Best = kNoMatch;    // the best text of one to key_bytes_ bytes on the way
+    std::uint32_t Deeper = kNoMatch;  // the best text longer than key_bytes_ below
   };
+
+  // The first key_bytes_ bytes at p as one number, the same on any byte order.
+  // REQUIRES: rest >= key_bytes_ bytes at p.
+  std::uint64_t KeyAt(const unsigned char* p, std::size_t rest) const {
+    std::uint64_t key = 0;
+    if (key_bytes_ == 4) {
+      std::uint32_t quad;
+      std::memcpy(&quad, p, 4);
+      return quad;
+    }
+    if (rest >= 8) {
+      std::memcpy(&key, p, 8);
+      if constexpr (std::endian::native == std::endian::little) return key & 0xFFFFFFFFFFFFull;
+      return key >> 16;
+    }
+    unsigned char padded[8] = {};
+    std::memcpy(padded, p, 6);
+    std::memcpy(&key, padded, 8);
+    if constexpr (std::endian::native == std::endian::little) return key;
+    return key >> 16;
+  }
 
   // Goes on from node n at depth i (its bytes matched p), with best found on the way.
   std::uint32_t Walk(const Node* n, std::uint32_t best, const unsigned char* p, std::size_t i,
@@ -121,7 +145,9 @@ class FirstMatchTrie {
     return best;
   }
 
-  std::size_t QuadSlotOf(std::uint32_t quad) const { return (quad * 0x9E3779B1u) >> quad_shift_; }
+  std::size_t QuadSlotOf(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> quad_shift_);
+  }
   void BuildQuads(const std::vector<Text>& texts);
 
   std::uint32_t Child(const Node& n, unsigned char b) const {
@@ -141,6 +167,7 @@ class FirstMatchTrie {
   std::array<std::uint32_t, 256> root_{};
   std::vector<QuadSlot> quads_;  // open addressing, at most two thirds full
   std::size_t quad_mask_ = 0;
-  unsigned quad_shift_ = 32;
-  bool short_texts_ = false;  // some text is shorter than four bytes
+  unsigned quad_shift_ = 64;
+  std::size_t key_bytes_ = 4;
+  bool short_texts_ = false;  // some text is shorter than key_bytes_
 };

@@ -33,7 +33,11 @@ void OverlapAutomaton::Build(const std::vector<std::string_view>& texts, Starts 
   if (!texts.empty() && !has_short_) {
     buckets_.Build(texts);
     by_prefix_ = buckets_.LargestBucket() <= kLargestBucket;
-    if (by_prefix_) return;
+    if (by_prefix_) {
+      utf8_ = starts == Starts::kUtf8;
+      if (utf8_) utf8_starts_.Build(texts, true);
+      return;
+    }
     buckets_ = PrefixBuckets();
   }
   BuildTrie(texts);

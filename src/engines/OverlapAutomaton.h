@@ -12,7 +12,8 @@
 //   Scan("xab\x83\x41")  -> (0, 3) (1, 3) (2, 5)     the "A" of 0x83 0x41 is a trail byte
 //
 // Built with Starts::kAnyByte the automaton knows no characters: occurrences start at any
-// byte.
+// byte. Built with Starts::kUtf8, the scan by prefix skips ahead with a start filter keyed
+// for UTF-8, which looks only at the bytes that can begin a character.
 //
 // States near the start are kept as a table (state x byte class), as far as the table's
 // memory budget goes; deeper states keep their children as sorted bytes and a failure
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "engines/PrefixBuckets.h"
+#include "engines/StartFilter.h"
 
 class OverlapAutomaton {
  public:
@@ -40,9 +42,10 @@ class OverlapAutomaton {
   /// The default memory of the state table.
   static constexpr std::size_t kTableBudget = std::size_t{16} << 20;
 
-  /// Where occurrences may start: at character boundaries, or at any byte (the texts are
-  /// then plain bytes and no byte is a lead byte).
-  enum class Starts { kCharacters, kAnyByte };
+  /// Where occurrences may start: at character boundaries (CP932), at any byte (the texts
+  /// are then plain bytes and no byte is a lead byte), or in UTF-8 text at any byte but
+  /// where an occurrence at a continuation byte (10xxxxxx) may be left out.
+  enum class Starts { kCharacters, kAnyByte, kUtf8 };
 
   /// Replaces the content by the texts, text i standing for entry i. Every text must be
   /// non-empty and, with kCharacters, made of whole characters (it does not end with a
@@ -141,8 +144,13 @@ class OverlapAutomaton {
         starts_before >= length ? length : std::min(length, starts_before + 3);
     std::size_t bound = 0;  // a character boundary at or before x
     for (std::size_t x = 0;; ++x) {
-      x = NextStart4(p, x, limit);
-      if (x >= limit) return;
+      if (utf8_) {
+        x = utf8_starts_.Next(p, x, length);
+        if (x >= length || x >= starts_before) return;
+      } else {
+        x = NextStart4(p, x, limit);
+        if (x >= limit) return;
+      }
       const PrefixBuckets::Range texts = buckets_.TextsStartingWith(Load32(p + x));
       if (texts.begin == texts.end) continue;
       std::size_t y = x;
@@ -243,6 +251,9 @@ class OverlapAutomaton {
   static constexpr std::uint32_t kLargestBucket = 32;
   bool by_prefix_ = false;
   PrefixBuckets buckets_;
+  // With Starts::kUtf8 and by_prefix_: where the texts may start, in place of starts4_.
+  bool utf8_ = false;
+  StartFilter utf8_starts_;
   std::array<bool, 256> lead_{};
   // Per state up to depth 2: the length of the one character it stands for, or 0.
   std::vector<std::uint8_t> one_char_width_;

@@ -11,6 +11,7 @@ void StartFilter::Clear() {
   quad_shift_ = 16;
   sixes_.clear();
   six_shift_ = 48;
+  leads_only_ = false;
   wide_ = false;
   middle_texts_ = false;
   pairs_.fill(0);
@@ -49,6 +50,13 @@ void StartFilter::Build(const std::vector<std::string_view>& texts, bool wide_ke
     sixes_.assign((std::size_t{1} << six_bits) / 64, 0);
     six_shift_ = 64 - six_bits;
     middle_texts_ = quad_texts > 0;
+  }
+
+  // In UTF-8 a text that begins with a continuation byte can begin at one.
+  leads_only_ = wide_ && six_texts > 0;
+  for (const std::string_view t : texts) {
+    const bool inside = !t.empty() && (static_cast<unsigned char>(t[0]) & 0xC0) == 0x80;
+    if (inside || (!t.empty() && t.size() < 6)) leads_only_ = false;
   }
 
   for (const std::string_view t : texts) {

@@ -15,10 +15,16 @@
 // instead, and one of four or five bytes by its first four as above: a position then
 // passes only when its first two characters or so fit some text.
 //
+// In UTF-8 (wide keys), when every text has six bytes or more and none begins with a
+// continuation byte (10xxxxxx), the positions at continuation bytes are not tested at all:
+// sixteen bytes at a time give the positions that may begin a character, and only those
+// are tested, two in three fewer in Japanese text.
+//
 // Bytes are compared by value; a hit may be in vain (a hash collision, a text longer than
 // the rest of the line), a miss never is.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -27,13 +33,19 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 class StartFilter {
  public:
   StartFilter() { Clear(); }
 
   /// Replaces the content by the given texts (empty ones are ignored). The texts are read
   /// only during the call. Throws std::bad_alloc when memory runs out.
-  /// With wide_keys, texts of six bytes or more are keyed on six bytes, not four.
+  /// With wide_keys, texts of six bytes or more are keyed on six bytes, not four. Wide keys
+  /// are for UTF-8 texts and lines: a position at a continuation byte may then be passed
+  /// over when no text begins with such a byte.
   void Build(const std::vector<std::string_view>& texts, bool wide_keys = false);
   /// Forgets every text: no position passes.
   void Clear();
@@ -56,6 +68,7 @@ class StartFilter {
 
  private:
   std::size_t NextWide(const unsigned char* line, std::size_t p, std::size_t length) const {
+    if (leads_only_) return NextAtLeads(line, p, length);
     if (length >= 8 && p < length - 7) {
       const std::size_t full = length - 7;  // positions with eight bytes to read
       p = ScanWide(line, p, full);
@@ -65,6 +78,52 @@ class StartFilter {
       if (PassesWideNearEnd(line + p, length - p)) return p;
     }
     return length;
+  }
+
+  // UTF-8, every text six bytes or more and none beginning with a continuation byte: only
+  // positions at other bytes are tested, found sixteen at a time.
+  std::size_t NextAtLeads(const unsigned char* line, std::size_t from, std::size_t length) const {
+    std::size_t p = from;
+    if (length >= 16) {
+      const std::size_t full = length - 7;  // positions with eight bytes to read
+      while (p < full) {
+        // Sixteen bytes from p, or the last sixteen of the line.
+        const std::size_t w = p + 16 <= length ? p : length - 16;
+        unsigned m = LeadMask16(line + w) >> (p - w);
+        if (full - p < 16) m &= (1u << (full - p)) - 1;
+        for (; m != 0; m &= m - 1) {
+          const std::size_t q = p + static_cast<std::size_t>(std::countr_zero(m));
+          if (TestSix(SixOf(Load64(line + q)))) return q;
+        }
+        p = w + 16;
+      }
+      p = std::max(from, full);
+    }
+    // Positions with six or seven bytes left (or a short line).
+    for (; p + 6 <= length; ++p) {
+      if ((line[p] & 0xC0) != 0x80 && TestSix(SixAt(line + p))) return p;
+    }
+    return length;
+  }
+
+  // Bit k for each of the sixteen bytes at p that is not a continuation byte (10xxxxxx).
+  static unsigned LeadMask16(const unsigned char* p) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // As signed bytes, the continuation bytes 0x80-0xBF are exactly those below -64.
+    const __m128i inside = _mm_cmplt_epi8(v, _mm_set1_epi8(-64));
+    return ~static_cast<unsigned>(_mm_movemask_epi8(inside)) & 0xFFFFu;
+#else
+    unsigned m = 0;
+    for (unsigned k = 0; k < 16; ++k) m |= static_cast<unsigned>((p[k] & 0xC0) != 0x80) << k;
+    return m;
+#endif
+  }
+
+  static std::uint64_t Load64(const unsigned char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
   }
 
   // Positions in [p, full) with eight bytes each; the first that passes, or full.
@@ -176,6 +235,9 @@ class StartFilter {
   std::vector<std::uint64_t> sixes_;
   unsigned six_shift_ = 48;
   bool wide_ = false;
+  // With wide keys: every text has six bytes or more and none begins with a continuation
+  // byte.
+  bool leads_only_ = false;
   bool middle_texts_ = false;  // with wide keys: some text has four or five bytes
   // Bit (b0 << 8 | b1) for the texts of two or three bytes beginning b0 b1, and for every
   // b1 after a one-byte text b0.

@@ -56,6 +56,29 @@ std::size_t SequenceLength(const unsigned char* p, const unsigned char* end) {
   return length;
 }
 
+bool IsWhole(const char* text, std::size_t length) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* end = p + length;
+  while (p < end) {
+    const unsigned char b = *p;
+    if (b < 0x80) {
+      p += AsciiRun(p, end);
+      continue;
+    }
+    // E1-EC and EE with two continuation bytes: always valid, and no reserved point.
+    if (((b >= 0xE1 && b <= 0xEC) || b == 0xEE) && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+        (p[2] & 0xC0) == 0x80) {
+      p += 3;
+      continue;
+    }
+    const std::size_t n =
+        MultiByteLength(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end));
+    if (n == 1) return false;
+    p += n;
+  }
+  return true;
+}
+
 char32_t Decode(const unsigned char* p, std::size_t length) {
   char32_t c = p[0] & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) c = c << 6 | (p[i] & 0x3F);

@@ -40,6 +40,11 @@ inline std::size_t CharLength(const char* p, const char* end) {
   return static_cast<unsigned char>(*p) < 0x80 ? 1 : MultiByteLength(p, end);
 }
 
+/// True when every byte of text is part of a valid sequence (no byte is a character of
+/// its own unless it is ASCII): then no character can straddle the place where a text of
+/// whole characters is cut out of it or a valid one put in.
+bool IsWhole(const char* text, std::size_t length);
+
 /// First code point of the reserved range, shared with CP932: byte b that is not part of a
 /// valid sequence is U+F700 + b.
 constexpr char16_t kReservedBase = cp932::kReservedBase;

@@ -16,11 +16,11 @@ std::uint32_t PlainFind(const std::vector<std::string>& texts, const std::string
   return FirstMatchTrie::kNoMatch;
 }
 
-FirstMatchTrie BuildTrie(const std::vector<std::string>& texts) {
+FirstMatchTrie BuildTrie(const std::vector<std::string>& texts, std::size_t key_bytes = 4) {
   std::vector<FirstMatchTrie::Text> list;
   for (std::uint32_t r = 0; r < texts.size(); ++r) list.push_back({texts[r], r});
   FirstMatchTrie trie;
-  trie.Build(std::move(list));
+  trie.Build(std::move(list), key_bytes);
   return trie;
 }
 
@@ -81,26 +81,32 @@ TEST(FirstMatchTrieTest, EmptyTrieAndRebuild) {
 }
 
 // Randomized: small alphabets make texts share prefixes, overlap and repeat.
+// With the hash table of four-byte and of six-byte prefixes; texts and probes around both
+// lengths, so that lookups end in the table, go on into the nodes, or find only shorter
+// texts.
 TEST(FirstMatchTrieTest, AgreesWithPlainScanOnRandomTexts) {
   std::mt19937 rng(20240611);
   const std::string alphabets[] = {"ab", "abc\x82", "a\x81\x5C\x41\xFF"};
-  for (int round = 0; round < 300; ++round) {
-    const std::string& alphabet = alphabets[round % 3];
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::uniform_int_distribution<int> length(1, 6);
-    const int count = std::uniform_int_distribution<int>(1, 40)(rng);
-    std::vector<std::string> texts;
-    for (int k = 0; k < count; ++k) {
-      std::string t;
-      for (int n = length(rng); n > 0; --n) t += alphabet[pick(rng)];
-      texts.push_back(t);
-    }
-    const FirstMatchTrie trie = BuildTrie(texts);
-    for (int probe = 0; probe < 30; ++probe) {
-      std::string at;
-      for (int n = length(rng) + 1; n > 0; --n) at += alphabet[pick(rng)];
-      const std::uint32_t expected = PlainFind(texts, at);
-      ASSERT_EQ(Find(trie, at), expected) << "round " << round << " at " << at;
+  for (const std::size_t key_bytes : {4, 6}) {
+    for (int round = 0; round < 300; ++round) {
+      const std::string& alphabet = alphabets[round % 3];
+      std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+      std::uniform_int_distribution<int> length(1, key_bytes == 4 ? 6 : 9);
+      const int count = std::uniform_int_distribution<int>(1, 40)(rng);
+      std::vector<std::string> texts;
+      for (int k = 0; k < count; ++k) {
+        std::string t;
+        for (int n = length(rng); n > 0; --n) t += alphabet[pick(rng)];
+        texts.push_back(t);
+      }
+      const FirstMatchTrie trie = BuildTrie(texts, key_bytes);
+      for (int probe = 0; probe < 30; ++probe) {
+        std::string at;
+        for (int n = length(rng) + 1; n > 0; --n) at += alphabet[pick(rng)];
+        const std::uint32_t expected = PlainFind(texts, at);
+        ASSERT_EQ(Find(trie, at), expected)
+            << "keys of " << key_bytes << " round " << round << " at " << at;
+      }
     }
   }
 }

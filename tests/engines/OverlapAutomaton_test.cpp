@@ -155,4 +155,48 @@ TEST(OverlapAutomatonTest, LongTextsMatchThePlainSearchByPrefixAndByAutomaton) {
   }
 }
 
+// UTF-8 (Starts::kUtf8): every occurrence at a byte that is no continuation byte is found,
+// by prefix (texts of six bytes and more, or of four and five) and by the automaton (a
+// bucket too large, or texts shorter than four bytes); whatever is found is an occurrence.
+TEST(OverlapAutomatonTest, Utf8FindsEveryOccurrenceThatMayBeginACharacter) {
+  const std::vector<std::string> tokens = {
+      "a", "\xE3\x81\x82", "\xE3\x81\x84", "\xE6\x97\xA5", "\x82", "\xE3", "\xF0\x9F\x98\x80", "b"};
+  std::mt19937 rng(12);
+  auto upto = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
+  auto pick = [&] { return tokens[static_cast<std::size_t>(upto(7))]; };
+  auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::string> texts;
+    const std::size_t least = round % 3 == 0 ? 2 : round % 3 == 1 ? 4 : 6;
+    for (int i = upto(12); i >= 0; --i) {
+      std::string t;
+      while (t.size() < least) t += pick();
+      for (int k = upto(2); k > 0; --k) t += pick();
+      texts.push_back(t);
+    }
+    if (upto(4) == 0) texts.insert(texts.end(), 33, texts.front());  // a bucket of 34
+    std::string line;
+    for (int k = upto(60); k > 0; --k)
+      line += upto(2) == 0 ? texts[upto(texts.size() - 1)] : pick();
+    SCOPED_TRACE("round " + std::to_string(round) + " line " + Visible(line));
+    OverlapAutomaton a;
+    a.Build(Views(texts), OverlapAutomaton::Starts::kUtf8);
+    const std::vector<Match> found = Scan(a, line);
+    for (std::size_t x = 0; x < line.size(); ++x) {
+      for (std::uint32_t e = 0; e < texts.size(); ++e) {
+        if (line.compare(x, texts[e].size(), texts[e]) != 0) continue;
+        const Match m{e, x + texts[e].size()};
+        if (!continuation(line[x])) {
+          ASSERT_TRUE(std::binary_search(found.begin(), found.end(), m)) << e << " at " << x;
+        }
+      }
+    }
+    for (const Match& m : found) {
+      const std::string& t = texts[m.first];
+      ASSERT_EQ(line.compare(m.second - t.size(), t.size(), t), 0)
+          << m.first << " ending " << m.second;
+    }
+  }
+}
+
 }  // namespace

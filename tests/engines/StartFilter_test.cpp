@@ -123,4 +123,42 @@ TEST(StartFilterTest, NeverTurnsAStartAway) {
   }
 }
 
+// UTF-8 with every text six bytes or more: the filter passes over the positions at
+// continuation bytes (sixteen bytes at a time), unless some text begins with one. Lines
+// of every length up to 150 bytes, so that the blocks, the last sixteen bytes and the
+// last seven positions all meet starts.
+TEST(StartFilterTest, Utf8NeverTurnsAStartAway) {
+  std::mt19937 rng(7002);
+  const std::vector<std::string> pieces = {
+      "a",    "\xE3\x81\x82", "\xE3\x81\x84", "\xE6\x97\xA5", "\xF0\x9F\x98\x80",
+      "\x82", "\xE3",         "\xC3\xA9"};
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto text = [&](std::size_t least, int most_pieces) {
+    std::string t;
+    for (int n = pick(0, most_pieces); n > 0 || t.size() < least; --n)
+      t += pieces[static_cast<std::size_t>(pick(0, 7))];
+    return t;
+  };
+  for (int round = 0; round < 1500; ++round) {
+    std::vector<std::string> texts(static_cast<std::size_t>(pick(1, round % 4 == 0 ? 200 : 6)));
+    for (std::string& t : texts) {
+      t = text(6, 3);
+      // Mostly texts that begin a character; now and then one that begins inside one.
+      while ((static_cast<unsigned char>(t[0]) & 0xC0) == 0x80 && round % 5 != 0) t.erase(0, 1);
+      if (t.size() < 6) t += "\xE6\x97\xA5\xE6\x97\xA5";
+    }
+    const StartFilter filter = Build(texts, true);
+    std::string line;
+    for (int k = pick(0, 30); k > 0; --k) line += pick(0, 3) == 0 ? texts[0] : text(0, 2);
+    const std::vector<std::size_t> passed = Passed(filter, line);
+    for (std::size_t p = 0; p < line.size(); ++p) {
+      for (const std::string& t : texts) {
+        if (line.compare(p, t.size(), t) == 0) {
+          ASSERT_TRUE(Contains(passed, p)) << "round " << round << " position " << p;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
