@@ -17,8 +17,8 @@
 //
 // In UTF-8 (wide keys), when every text has six bytes or more and none begins with a
 // continuation byte (10xxxxxx), the positions at continuation bytes are not tested at all:
-// sixteen bytes at a time give the positions that may begin a character, and only those
-// are tested, two in three fewer in Japanese text.
+// a block of bytes at a time gives the positions that may begin a character, and only
+// those are tested, two in three fewer in Japanese text.
 //
 // Bytes are compared by value; a hit may be in vain (a hash collision, a text longer than
 // the rest of the line), a miss never is.
@@ -86,6 +86,18 @@ class StartFilter {
     std::size_t p = from;
     if (length >= 16) {
       const std::size_t full = length - 7;  // positions with eight bytes to read
+      // Sixty-four bytes at a time: the loop over the positions found ends in a guess
+      // missed now and then, once for many positions.
+      for (; p + 64 <= length && p < full; p += 64) {
+        std::uint64_t m = 0;
+        for (unsigned k = 0; k < 4; ++k)
+          m |= std::uint64_t{LeadMask16(line + p + 16 * k)} << (16 * k);
+        if (full - p < 64) m &= (std::uint64_t{1} << (full - p)) - 1;
+        for (; m != 0; m &= m - 1) {
+          const std::size_t q = p + static_cast<std::size_t>(std::countr_zero(m));
+          if (TestSix(SixOf(Load64(line + q)))) return q;
+        }
+      }
       while (p < full) {
         // Sixteen bytes from p, or the last sixteen of the line.
         const std::size_t w = p + 16 <= length ? p : length - 16;

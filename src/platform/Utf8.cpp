@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace utf8 {
 namespace {
 
@@ -56,25 +60,101 @@ std::size_t SequenceLength(const unsigned char* p, const unsigned char* end) {
   return length;
 }
 
+namespace {
+
+// Checks the character at p, which begins one, and returns the position after it, or
+// nullptr when its byte stands alone.
+const unsigned char* WholeCharacterEnd(const unsigned char* p, const unsigned char* end) {
+  const unsigned char b = *p;
+  if (b < 0x80) return p + 1;
+  // E1-EC and EE with two continuation bytes: always valid, and no reserved point.
+  if (((b >= 0xE1 && b <= 0xEC) || b == 0xEE) && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+      (p[2] & 0xC0) == 0x80) {
+    return p + 3;
+  }
+  const std::size_t n =
+      MultiByteLength(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end));
+  return n == 1 ? nullptr : p + n;
+}
+
+#if defined(__SSE2__)
+// The kinds of sixteen bytes, one bit per byte.
+struct Kinds {
+  unsigned high;   // 0x80 and above
+  unsigned cont;   // continuation bytes 0x80-0xBF
+  unsigned two;    // C2-DF: a two-byte lead, valid with any continuation byte
+  unsigned three;  // E1-EC, EE: a three-byte lead, valid with any continuation bytes
+};
+
+Kinds KindsOf(const unsigned char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  auto mask = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+  // As signed bytes: continuation bytes are below -64, C2-DF from -62 to -33, E1-EC from
+  // -31 to -20, EE is -18.
+  Kinds k;
+  k.high = mask(v);
+  k.cont = mask(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)));
+  k.two = mask(
+      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32))));
+  k.three = mask(_mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-32)),
+                               _mm_cmplt_epi8(v, _mm_set1_epi8(-19)))) |
+            mask(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xEE))));
+  return k;
+}
+
+// Sixty-four bytes at p, which begins a character, when they hold only ASCII,
+// continuation bytes and the leads C2-DF, E1-EC and EE: whether each continuation byte is
+// where a sequence wants one and every sequence gets its own, from the bit masks of the
+// bytes' kinds. *next is then the first character start at or after p + 64 (a sequence
+// begun near the end reaches into the next bytes, which are checked here). Returns 1 for
+// whole, 0 for a byte standing alone, -1 when other bytes make the plain check necessary.
+// REQUIRES: at least 66 bytes at p.
+int WholeBlock(const unsigned char* p, const unsigned char** next) {
+  std::uint64_t high = 0, cont = 0, two = 0, three = 0;
+  for (unsigned k = 0; k < 4; ++k) {
+    const Kinds kinds = KindsOf(p + 16 * k);
+    high |= std::uint64_t{kinds.high} << (16 * k);
+    cont |= std::uint64_t{kinds.cont} << (16 * k);
+    two |= std::uint64_t{kinds.two} << (16 * k);
+    three |= std::uint64_t{kinds.three} << (16 * k);
+  }
+  if ((cont | two | three) != high) return -1;  // C0, C1, E0, ED, EF, F0-FF
+  if (((two << 1) | (three << 1) | (three << 2)) != cont) return 0;
+  // Continuation bytes the last sequences want beyond the sixty-four: at 64, or 64 and 65.
+  const bool at64 = ((two | three) >> 63) != 0 || ((three >> 62) & 1) != 0;
+  const bool at65 = (three >> 63) != 0;
+  if (at64 && (p[64] & 0xC0) != 0x80) return 0;
+  if (at65 && (p[65] & 0xC0) != 0x80) return 0;
+  *next = p + 64 + (at64 ? 1 : 0) + (at65 ? 1 : 0);
+  return 1;
+}
+#endif
+
+}  // namespace
+
 bool IsWhole(const char* text, std::size_t length) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   const unsigned char* end = p + length;
   while (p < end) {
-    const unsigned char b = *p;
-    if (b < 0x80) {
-      p += AsciiRun(p, end);
+#if defined(__SSE2__)
+    if (end - p >= 66) {
+      const unsigned char* next = nullptr;
+      const int whole = WholeBlock(p, &next);
+      if (whole == 0) return false;
+      if (whole == 1) {
+        p = next;
+        continue;
+      }
+      // The plain check over these sixty-four bytes, to the next character start.
+      for (const unsigned char* stop = p + 64; p < stop;) {
+        p = WholeCharacterEnd(p, end);
+        if (p == nullptr) return false;
+      }
       continue;
     }
-    // E1-EC and EE with two continuation bytes: always valid, and no reserved point.
-    if (((b >= 0xE1 && b <= 0xEC) || b == 0xEE) && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
-        (p[2] & 0xC0) == 0x80) {
-      p += 3;
-      continue;
-    }
-    const std::size_t n =
-        MultiByteLength(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end));
-    if (n == 1) return false;
-    p += n;
+#endif
+    p = WholeCharacterEnd(p, end);
+    if (p == nullptr) return false;
   }
   return true;
 }

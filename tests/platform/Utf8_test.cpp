@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,5 +149,52 @@ TEST(Utf8Test, RandomBytesRoundTrip) {
       p += n;
     }
     ASSERT_EQ(pieces, wide) << "round " << round;
+  }
+}
+
+// IsWhole is the walk finding no byte that stands alone. Texts of pieces that are mostly
+// whole (ASCII runs, two- and three-byte characters; now and then a four-byte one or one
+// whose lead allows a narrower second byte), with a stray or cut piece now and then,
+// up to 300 bytes: the blocks of sixty-four bytes, sequences reaching over a block's end
+// and the plain check all meet both answers.
+TEST(Utf8Test, IsWholeAgreesWithTheWalk) {
+  // A character whole or cut short at every offset, in ASCII that surrounds it.
+  const std::pair<const char*, bool> pieces[] = {{"\xE3\x81\x82", true}, {"\xC3\xA9", true},
+                                                 {"\xE3\x81", false},    {"\xE3", false},
+                                                 {"\xC3", false},        {"\x82", false}};
+  for (std::size_t offset = 0; offset < 140; ++offset) {
+    for (std::size_t i = 0; i < std::size(pieces); ++i) {
+      const std::string text = std::string(offset, 'a') + pieces[i].first + std::string(80, 'a');
+      ASSERT_EQ(utf8::IsWhole(text.data(), text.size()), pieces[i].second)
+          << "piece " << i << " at " << offset;
+    }
+  }
+  std::mt19937 rng(20261217);
+  const std::vector<std::string> whole = {
+      "a", "abcdefghijklmnopq", "\xC3\xA9", "\xE3\x81\x82", "\xE6\x97\xA5", "\xEE\x80\x80"};
+  const std::vector<std::string> rare = {"\xE0\xA4\x85", "\xED\x9F\xBF", "\xEF\xBC\x81",
+                                         "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"};
+  const std::vector<std::string> broken = {
+      "\x82",         "\xE3\x81",         "\xE3", "\xC0\xAF", "\xE0\x80\x80", "\xED\xA0\x80",
+      "\xEF\x9E\x80", "\xF4\x90\x80\x80", "\xFF", "\xC2"};
+  auto pick = [&](std::size_t n) {
+    return static_cast<std::size_t>(std::uniform_int_distribution<std::size_t>(0, n - 1)(rng));
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const std::size_t pieces = pick(100);
+    for (std::size_t k = 0; k < pieces; ++k) {
+      const bool stray = pick(round % 2 == 0 ? 60 : 12) == 0;
+      text += stray                                  ? broken[pick(broken.size())]
+              : pick(round % 3 == 0 ? 10 : 100) == 0 ? rare[pick(rare.size())]
+                                                     : whole[pick(whole.size())];
+    }
+    bool expected = true;
+    std::size_t at = 0;
+    for (const std::size_t n : Walk(text)) {
+      if (n == 1 && static_cast<unsigned char>(text[at]) >= 0x80) expected = false;
+      at += n;
+    }
+    ASSERT_EQ(utf8::IsWhole(text.data(), text.size()), expected) << "round " << round;
   }
 }
