@@ -1,13 +1,28 @@
 # Shared by the benchmark scripts: sourced, not run. Needs T (a scratch folder).
 
 # cpu_once CMD...: runs CMD once (no input, output discarded) and prints "cpu_s peak_kb":
-# user plus system CPU seconds and the peak resident set. Fails when CMD fails.
+# user plus system CPU seconds (to the microsecond, from the child's resource usage: runs
+# of a tenth of a second need more than the hundredths of time(1)) and the peak resident
+# set. Fails when CMD fails.
 cpu_once() {
-  if ! /usr/bin/time -o "$T/time" -f "%U %S %M" "$@" </dev/null >/dev/null 2>"$T/stderr"; then
-    echo "failed: $* ($(tail -3 "$T/stderr" | tr '\n' ' '))" >&2
-    return 1
-  fi
-  awk 'END{printf "%.2f %d\n", $1 + $2, $3}' "$T/time"
+  python3 - "$T/stderr" "$@" <<'PY'
+import os, sys
+err = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+pid = os.fork()
+if pid == 0:
+    null = os.open(os.devnull, os.O_RDWR)
+    os.dup2(null, 0); os.dup2(null, 1); os.dup2(err, 2)
+    try:
+        os.execvp(sys.argv[2], sys.argv[2:])
+    finally:
+        os._exit(127)
+_, status, usage = os.wait4(pid, 0)
+if os.waitstatus_to_exitcode(status) != 0:
+    tail = open(sys.argv[1], errors="replace").read().splitlines()[-3:]
+    sys.stderr.write("failed: %s (%s)\n" % (" ".join(sys.argv[2:]), " ".join(tail)))
+    sys.exit(1)
+print("%.4f %d" % (usage.ru_utime + usage.ru_stime, usage.ru_maxrss))
+PY
 }
 
 # mb_per_s BYTES CPU_S: throughput by CPU time
