@@ -182,8 +182,8 @@ TEST(Utf8Test, IsWholeAgreesWithTheWalk) {
   };
   for (int round = 0; round < 20000; ++round) {
     std::string text;
-    const std::size_t pieces = pick(100);
-    for (std::size_t k = 0; k < pieces; ++k) {
+    const std::size_t count = pick(100);
+    for (std::size_t k = 0; k < count; ++k) {
       const bool stray = pick(round % 2 == 0 ? 60 : 12) == 0;
       text += stray                                  ? broken[pick(broken.size())]
               : pick(round % 3 == 0 ? 10 : 100) == 0 ? rare[pick(rare.size())]
