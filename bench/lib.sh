@@ -1,27 +1,30 @@
 # Shared by the benchmark scripts: sourced, not run. Needs T (a scratch folder).
 
 # cpu_once CMD...: runs CMD once (no input, output discarded) and prints "cpu_s peak_kb":
-# user plus system CPU seconds (to the microsecond, from the child's resource usage: runs
-# of a tenth of a second need more than the hundredths of time(1)) and the peak resident
-# set. Fails when CMD fails.
+# user plus system CPU seconds (to the microsecond, from the resource usage wait4 reports:
+# runs of a tenth of a second need more than the hundredths of time(1)) and the peak
+# resident set, which time(1) reports (a child of python would inherit python's own peak).
+# The CPU time includes time(1)'s, well under a millisecond. Fails when CMD fails.
 cpu_once() {
-  python3 - "$T/stderr" "$@" <<'PY'
+  python3 - "$T/stderr" "$T/peak" "$@" <<'PY'
 import os, sys
 err = os.open(sys.argv[1], os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+command = ["/usr/bin/time", "-o", sys.argv[2], "-f", "%M"] + sys.argv[3:]
 pid = os.fork()
 if pid == 0:
     null = os.open(os.devnull, os.O_RDWR)
     os.dup2(null, 0); os.dup2(null, 1); os.dup2(err, 2)
     try:
-        os.execvp(sys.argv[2], sys.argv[2:])
+        os.execv(command[0], command)
     finally:
         os._exit(127)
 _, status, usage = os.wait4(pid, 0)
 if os.waitstatus_to_exitcode(status) != 0:
     tail = open(sys.argv[1], errors="replace").read().splitlines()[-3:]
-    sys.stderr.write("failed: %s (%s)\n" % (" ".join(sys.argv[2:]), " ".join(tail)))
+    sys.stderr.write("failed: %s (%s)\n" % (" ".join(sys.argv[3:]), " ".join(tail)))
     sys.exit(1)
-print("%.4f %d" % (usage.ru_utime + usage.ru_stime, usage.ru_maxrss))
+peak = open(sys.argv[2]).read().split()[-1]
+print("%.4f %s" % (usage.ru_utime + usage.ru_stime, peak))
 PY
 }
 
