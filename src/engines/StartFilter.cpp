@@ -8,9 +8,9 @@
 
 void StartFilter::Clear() {
   quads_.assign((std::size_t{1} << 16) / 64, 0);
-  quad_shift_ = 16;
+  quad_mask_ = 0xFFFF;
   sixes_.clear();
-  six_shift_ = 48;
+  six_mask_ = 0xFFFF;
   leads_only_ = false;
   wide_ = false;
   middle_texts_ = false;
@@ -43,12 +43,12 @@ void StartFilter::Build(const std::vector<std::string_view>& texts, bool wide_ke
   }
   const unsigned bits = TableBits(quad_texts);
   quads_.assign((std::size_t{1} << bits) / 64, 0);
-  quad_shift_ = 32 - bits;
+  quad_mask_ = (std::uint64_t{1} << bits) - 1;
   wide_ = wide_keys;
   if (wide_) {
     const unsigned six_bits = TableBits(six_texts);
     sixes_.assign((std::size_t{1} << six_bits) / 64, 0);
-    six_shift_ = 64 - six_bits;
+    six_mask_ = (std::uint64_t{1} << six_bits) - 1;
     middle_texts_ = quad_texts > 0;
   }
 
@@ -70,7 +70,7 @@ void StartFilter::Build(const std::vector<std::string_view>& texts, bool wide_ke
     if (t.size() >= 4) {
       std::uint32_t quad;
       std::memcpy(&quad, p, 4);
-      const std::uint32_t h = (quad * 0x9E3779B1u) >> quad_shift_;
+      const std::uint64_t h = QuadHash(quad);
       quads_[h >> 6] |= std::uint64_t{1} << (h & 63);
       continue;
     }

@@ -5,8 +5,8 @@
 // A text of four bytes or more is known by a hash of its first four bytes (one bit in a
 // table of about 32 bits per text); a shorter one by its first two bytes (one bit per byte
 // pair; a one-byte text marks every pair it begins). Every position is tested, whether it
-// begins a character or not, so that the tests do not wait on each other and run in
-// blocks; the caller decides about character starts at the few positions that pass.
+// begins a character or not, so that the tests do not wait on each other; the caller
+// decides about character starts at the few positions that pass.
 //
 //   texts "abcd", "xy"    line "..abcd..xyz"   Next gives 2, then (from 3) 8, then ...
 //
@@ -16,15 +16,12 @@
 // passes only when its first two characters or so fit some text.
 //
 // In UTF-8 (wide keys), when every text has six bytes or more and none begins with a
-// continuation byte (10xxxxxx), the positions at continuation bytes are not tested at all:
-// a block of bytes at a time gives the positions that may begin a character, and only
-// those are tested, two in three fewer in Japanese text.
+// continuation byte (10xxxxxx), a position at a continuation byte never passes.
 //
 // Bytes are compared by value; a hit may be in vain (a hash collision, a text longer than
 // the rest of the line), a miss never is.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -32,10 +29,6 @@
 #include <cstring>
 #include <string_view>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 class StartFilter {
  public:
@@ -80,36 +73,16 @@ class StartFilter {
     return length;
   }
 
-  // UTF-8, every text six bytes or more and none beginning with a continuation byte: only
-  // positions at other bytes are tested, found sixteen at a time.
-  std::size_t NextAtLeads(const unsigned char* line, std::size_t from, std::size_t length) const {
-    std::size_t p = from;
-    if (length >= 16) {
+  // UTF-8, every text six bytes or more and none beginning with a continuation byte: the
+  // six-byte test alone, and a position that passes at a continuation byte is passed over.
+  std::size_t NextAtLeads(const unsigned char* line, std::size_t p, std::size_t length) const {
+    if (length >= 8) {
       const std::size_t full = length - 7;  // positions with eight bytes to read
-      // Sixty-four bytes at a time: the loop over the positions found ends in a guess
-      // missed now and then, once for many positions.
-      for (; p + 64 <= length && p < full; p += 64) {
-        std::uint64_t m = 0;
-        for (unsigned k = 0; k < 4; ++k)
-          m |= std::uint64_t{LeadMask16(line + p + 16 * k)} << (16 * k);
-        if (full - p < 64) m &= (std::uint64_t{1} << (full - p)) - 1;
-        for (; m != 0; m &= m - 1) {
-          const std::size_t q = p + static_cast<std::size_t>(std::countr_zero(m));
-          if (TestSix(SixOf(Load64(line + q)))) return q;
-        }
+      for (;; ++p) {
+        while (p < full && !TestSix(SixOf(Load64(line + p)))) ++p;
+        if (p >= full) break;
+        if ((line[p] & 0xC0) != 0x80) return p;
       }
-      while (p < full) {
-        // Sixteen bytes from p, or the last sixteen of the line.
-        const std::size_t w = p + 16 <= length ? p : length - 16;
-        unsigned m = LeadMask16(line + w) >> (p - w);
-        if (full - p < 16) m &= (1u << (full - p)) - 1;
-        for (; m != 0; m &= m - 1) {
-          const std::size_t q = p + static_cast<std::size_t>(std::countr_zero(m));
-          if (TestSix(SixOf(Load64(line + q)))) return q;
-        }
-        p = w + 16;
-      }
-      p = std::max(from, full);
     }
     // Positions with six or seven bytes left (or a short line).
     for (; p + 6 <= length; ++p) {
@@ -118,40 +91,18 @@ class StartFilter {
     return length;
   }
 
-  // Bit k for each of the sixteen bytes at p that is not a continuation byte (10xxxxxx).
-  static unsigned LeadMask16(const unsigned char* p) {
-#if defined(__SSE2__)
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // As signed bytes, the continuation bytes 0x80-0xBF are exactly those below -64.
-    const __m128i inside = _mm_cmplt_epi8(v, _mm_set1_epi8(-64));
-    return ~static_cast<unsigned>(_mm_movemask_epi8(inside)) & 0xFFFFu;
-#else
-    unsigned m = 0;
-    for (unsigned k = 0; k < 16; ++k) m |= static_cast<unsigned>((p[k] & 0xC0) != 0x80) << k;
-    return m;
-#endif
-  }
-
   static std::uint64_t Load64(const unsigned char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
     return word;
   }
 
-  // Positions in [p, full) with eight bytes each; the first that passes, or full.
+  // Positions in [p, full) with eight bytes each; the first that passes, or full. A
+  // plain loop: the tests do not wait on each other, as the guess that a position fails is
+  // nearly always right, so the processor runs many of them ahead.
   std::size_t ScanWide(const unsigned char* line, std::size_t p, std::size_t full) const {
-    constexpr std::size_t kBlock = 8;
-    for (; p + kBlock <= full; p += kBlock) {
-      unsigned hits = 0;
-      for (std::size_t k = 0; k < kBlock; ++k) {
-        hits |= static_cast<unsigned>(PassesWide(line + p + k)) << k;
-      }
-      if (hits != 0) return p + static_cast<std::size_t>(std::countr_zero(hits));
-    }
-    for (; p < full; ++p) {
-      if (PassesWide(line + p)) return p;
-    }
-    return full;
+    while (p < full && !PassesWide(line + p)) ++p;
+    return p;
   }
 
   // REQUIRES: eight bytes at p.
@@ -186,8 +137,14 @@ class StartFilter {
     return SixOf(word);
   }
 
+  // The hashes keep 32 bits of the product by a fixed shift and cut them down to the
+  // table by a mask: a shift by a variable count costs more than one step on x86.
   std::uint64_t SixHash(std::uint64_t six) const {
-    return (six * 0x9E3779B97F4A7C15ull) >> six_shift_;
+    return ((six * 0x9E3779B97F4A7C15ull) >> 32) & six_mask_;
+  }
+
+  std::uint64_t QuadHash(std::uint32_t quad) const {
+    return ((std::uint64_t{quad} * 0x9E3779B97F4A7C15ull) >> 32) & quad_mask_;
   }
 
   bool TestSix(std::uint64_t six) const {
@@ -199,26 +156,16 @@ class StartFilter {
   bool TestQuad(const unsigned char* p) const {
     std::uint32_t quad;
     std::memcpy(&quad, p, 4);
-    const std::uint32_t h = (quad * 0x9E3779B1u) >> quad_shift_;
+    const std::uint64_t h = QuadHash(quad);
     return (quads_[h >> 6] >> (h & 63) & 1) != 0;
   }
 
-  // Positions in [p, full) with four bytes each; the first that passes, or full.
+  // Positions in [p, full) with four bytes each; the first that passes, or full (a plain
+  // loop, as ScanWide).
   template <bool kShortTexts>
   std::size_t Scan(const unsigned char* line, std::size_t p, std::size_t full) const {
-    constexpr std::size_t kBlock = 8;
-    // A block's tests have no branch between them; only a hit leaves the loop.
-    for (; p + kBlock <= full; p += kBlock) {
-      unsigned hits = 0;
-      for (std::size_t k = 0; k < kBlock; ++k) {
-        hits |= static_cast<unsigned>(Passes<kShortTexts>(line + p + k)) << k;
-      }
-      if (hits != 0) return p + static_cast<std::size_t>(std::countr_zero(hits));
-    }
-    for (; p < full; ++p) {
-      if (Passes<kShortTexts>(line + p)) return p;
-    }
-    return full;
+    while (p < full && !Passes<kShortTexts>(line + p)) ++p;
+    return p;
   }
 
   // REQUIRES: four bytes at p.
@@ -242,10 +189,10 @@ class StartFilter {
   // Bit (hash of the first four bytes) for every text of four bytes or more (with wide
   // keys: of four or five bytes).
   std::vector<std::uint64_t> quads_;
-  unsigned quad_shift_ = 16;
+  std::uint64_t quad_mask_ = 0xFFFF;
   // With wide keys: bit (hash of the first six bytes) for every text of six bytes or more.
   std::vector<std::uint64_t> sixes_;
-  unsigned six_shift_ = 48;
+  std::uint64_t six_mask_ = 0xFFFF;
   bool wide_ = false;
   // With wide keys: every text has six bytes or more and none begins with a continuation
   // byte.

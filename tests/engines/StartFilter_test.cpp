@@ -124,9 +124,9 @@ TEST(StartFilterTest, NeverTurnsAStartAway) {
 }
 
 // UTF-8 with every text six bytes or more: the filter passes over the positions at
-// continuation bytes (sixteen bytes at a time), unless some text begins with one. Lines
-// of every length up to 150 bytes, so that the blocks, the last sixteen bytes and the
-// last seven positions all meet starts.
+// continuation bytes, unless some text begins with one. Lines of every length up to 150
+// bytes, so that starts are met in the middle, in the last seven positions and at the
+// very end.
 TEST(StartFilterTest, Utf8NeverTurnsAStartAway) {
   std::mt19937 rng(7002);
   const std::vector<std::string> pieces = {
