@@ -63,7 +63,7 @@ void OverlapAutomaton::BuildPrefilter(const std::vector<std::string_view>& texts
       std::max(texts.size() * 64, std::min(texts.size() * 256, std::size_t{1} << 18));
   std::uint32_t bits_log = 12;
   while (bits_log < 22 && (std::size_t{1} << bits_log) < wanted) ++bits_log;
-  start_shift_ = 32 - bits_log;
+  start_mask_ = (std::uint32_t{1} << bits_log) - 1;
   starts4_.assign((std::size_t{1} << bits_log) / 64, 0);
   starts2_.assign(65536 / 64, 0);
   starts1_.fill(false);

@@ -175,8 +175,11 @@ class OverlapAutomaton {
   static bool Bit(const std::vector<std::uint64_t>& bits, std::uint32_t k) {
     return ((bits[k >> 6] >> (k & 63)) & 1) != 0;
   }
+  // 32 bits of the product by a fixed shift, masked down to the table (a shift by a
+  // variable count costs more than one step on x86).
   std::uint32_t Slot4(std::uint32_t first_bytes) const {
-    return (first_bytes * 0x9E3779B1u) >> start_shift_;
+    return static_cast<std::uint32_t>((std::uint64_t{first_bytes} * 0x9E3779B97F4A7C15ull) >> 32) &
+           start_mask_;
   }
   // Whether some text may occur at byte x, judged by its first bytes (up to four).
   bool MayStartAt(const unsigned char* p, std::size_t x, std::size_t length) const {
@@ -242,7 +245,7 @@ class OverlapAutomaton {
   // (texts of four bytes and more), the first two (texts of two or three), the byte (texts
   // of one).
   std::vector<std::uint64_t> starts4_;
-  std::uint32_t start_shift_ = 32;
+  std::uint32_t start_mask_ = 0;
   std::vector<std::uint64_t> starts2_;
   std::array<bool, 256> starts1_{};
   bool has_short_ = false;  // texts of fewer than four bytes
