@@ -21,10 +21,9 @@ void FirstMatchTrie::Clear() {
   dense_.clear();
   dense_.shrink_to_fit();
   root_.fill(0);
-  quads_.clear();
-  quads_.shrink_to_fit();
-  quad_mask_ = 0;
-  quad_shift_ = 64;
+  prefixes_.clear();
+  prefixes_.shrink_to_fit();
+  prefix_mask_ = 0;
   key_bytes_ = 4;
   short_texts_ = false;
 }
@@ -92,10 +91,10 @@ void FirstMatchTrie::Build(std::vector<Text> texts, std::size_t key_bytes) {
   for (std::uint32_t e = 0; e < root.EdgeCount; ++e) {
     root_[edge_bytes_[root.EdgeBegin + e]] = edge_nodes_[root.EdgeBegin + e];
   }
-  BuildQuads(texts);
+  BuildPrefixes(texts);
 }
 
-void FirstMatchTrie::BuildQuads(const std::vector<Text>& texts) {
+void FirstMatchTrie::BuildPrefixes(const std::vector<Text>& texts) {
   const std::size_t n = key_bytes_;
   // The texts are sorted, so equal prefixes are neighbours.
   auto same_prefix = [&](std::size_t k) {
@@ -113,15 +112,14 @@ void FirstMatchTrie::BuildQuads(const std::vector<Text>& texts) {
   if (count == 0) return;
   unsigned bits = 4;
   while ((std::size_t{1} << bits) < count + count / 2) ++bits;
-  quads_.assign(std::size_t{1} << bits, QuadSlot{});
-  quad_mask_ = (std::size_t{1} << bits) - 1;
-  quad_shift_ = 64 - bits;
+  prefixes_.assign(std::size_t{1} << bits, PrefixSlot{});
+  prefix_mask_ = (std::size_t{1} << bits) - 1;
 
   for (std::size_t k = 0; k < texts.size(); ++k) {
     const std::string_view bytes = texts[k].Bytes;
     if (bytes.size() < n || same_prefix(k)) continue;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    QuadSlot slot;
+    PrefixSlot slot;
     slot.Key = KeyAt(p, n);
     std::uint32_t node = root_[p[0]];
     for (std::size_t i = 1;; ++i) {
@@ -134,8 +132,8 @@ void FirstMatchTrie::BuildQuads(const std::vector<Text>& texts) {
     for (std::uint32_t e = 0; e < nd.EdgeCount; ++e) {
       slot.Deeper = std::min(slot.Deeper, nodes_[edge_nodes_[nd.EdgeBegin + e]].SubtreeMin);
     }
-    std::size_t i = QuadSlotOf(slot.Key);
-    while (quads_[i].Node != 0) i = (i + 1) & quad_mask_;
-    quads_[i] = slot;
+    std::size_t i = PrefixSlotOf(slot.Key);
+    while (prefixes_[i].Node != 0) i = (i + 1) & prefix_mask_;
+    prefixes_[i] = slot;
   }
 }

@@ -51,10 +51,10 @@ class FirstMatchTrie {
   /// The lowest rank among the texts that are a prefix of the `rest` bytes at p, or
   /// kNoMatch. REQUIRES: rest >= 1.
   std::uint32_t Find(const unsigned char* p, std::size_t rest) const {
-    if (rest >= key_bytes_ && !quads_.empty()) {
+    if (rest >= key_bytes_ && !prefixes_.empty()) {
       const std::uint64_t key = KeyAt(p, rest);
-      for (std::size_t i = QuadSlotOf(key);; i = (i + 1) & quad_mask_) {
-        const QuadSlot& slot = quads_[i];
+      for (std::size_t i = PrefixSlotOf(key);; i = (i + 1) & prefix_mask_) {
+        const PrefixSlot& slot = prefixes_[i];
         if (slot.Node == 0) break;  // no text begins with these bytes
         if (slot.Key != key) continue;
         if (slot.Deeper >= slot.Best || rest == key_bytes_) return slot.Best;
@@ -101,7 +101,7 @@ class FirstMatchTrie {
 
   // Every key_bytes_ prefix of the texts, with what the walk down to its node would have
   // found: most lookups end here, without touching the nodes.
-  struct QuadSlot {
+  struct PrefixSlot {
     std::uint64_t Key = 0;            // the prefix, as KeyAt reads it
     std::uint32_t Node = 0;           // its node; 0 for an empty slot
     std::uint32_t Best = kNoMatch;    // the best text of one to key_bytes_ bytes on the way
@@ -145,10 +145,12 @@ class FirstMatchTrie {
     return best;
   }
 
-  std::size_t QuadSlotOf(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> quad_shift_);
+  // 32 bits of the product by a fixed shift, masked down to the table (a shift by a
+  // variable count costs more than one step on x86).
+  std::size_t PrefixSlotOf(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & prefix_mask_;
   }
-  void BuildQuads(const std::vector<Text>& texts);
+  void BuildPrefixes(const std::vector<Text>& texts);
 
   std::uint32_t Child(const Node& n, unsigned char b) const {
     if (n.Dense != kNoDense) return dense_[std::size_t{n.Dense} * 256 + b];
@@ -165,9 +167,8 @@ class FirstMatchTrie {
   std::vector<std::uint32_t> edge_nodes_;
   std::vector<std::uint32_t> dense_;  // 256 children per table, 0 for none
   std::array<std::uint32_t, 256> root_{};
-  std::vector<QuadSlot> quads_;  // open addressing, at most two thirds full
-  std::size_t quad_mask_ = 0;
-  unsigned quad_shift_ = 64;
+  std::vector<PrefixSlot> prefixes_;  // open addressing, at most two thirds full
+  std::size_t prefix_mask_ = 0;
   std::size_t key_bytes_ = 4;
   bool short_texts_ = false;  // some text is shorter than key_bytes_
 };
