@@ -75,6 +75,7 @@ class StartFilter {
 
   // UTF-8, every text six bytes or more and none beginning with a continuation byte: the
   // six-byte test alone, and a position that passes at a continuation byte is passed over.
+  // Its own loop, as ScanWide's checks for shorter texts cost a fifth more per byte here.
   std::size_t NextAtLeads(const unsigned char* line, std::size_t p, std::size_t length) const {
     if (length >= 8) {
       const std::size_t full = length - 7;  // positions with eight bytes to read

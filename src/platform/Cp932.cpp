@@ -205,19 +205,6 @@ bool AppendCp932(const Tables& t, std::string& out, char16_t c) {
   return true;
 }
 
-/// Length of the run of ASCII bytes at the start of [p, end).
-std::size_t AsciiRun(const unsigned char* p, const unsigned char* end) {
-  const unsigned char* q = p;
-  while (end - q >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, q, 8);
-    if (word & 0x8080808080808080ull) break;
-    q += 8;
-  }
-  while (q < end && *q < 0x80) ++q;
-  return static_cast<std::size_t>(q - p);
-}
-
 /// Walks text as CP932 characters and passes their code units to emit; ASCII runs go to
 /// ascii(pointer, length) in one piece.
 template <typename Emit, typename Ascii>
@@ -226,7 +213,7 @@ void Decode(std::string_view text, Emit emit, Ascii ascii) {
   const auto* end = p + text.size();
   const Tables* t = nullptr;
   while (p < end) {
-    std::size_t run = AsciiRun(p, end);
+    std::size_t run = utf8::AsciiRun(p, end);
     if (run != 0) {
       ascii(p, run);
       p += run;
@@ -299,7 +286,7 @@ std::string FromUtf8(std::string_view text) {
   const auto* end = p + text.size();
   const Tables* t = nullptr;
   while (p < end) {
-    std::size_t run = AsciiRun(p, end);
+    std::size_t run = utf8::AsciiRun(p, end);
     if (run != 0) {
       out.append(reinterpret_cast<const char*>(p), run);
       p += run;

@@ -20,19 +20,6 @@ bool EncodesReserved(const unsigned char* p, std::size_t length) {
   return c >= kReservedLow && c <= kReservedHigh;
 }
 
-/// Length of the run of ASCII bytes at the start of [p, end).
-std::size_t AsciiRun(const unsigned char* p, const unsigned char* end) {
-  const unsigned char* q = p;
-  while (end - q >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, q, 8);
-    if (word & 0x8080808080808080ull) break;
-    q += 8;
-  }
-  while (q < end && *q < 0x80) ++q;
-  return static_cast<std::size_t>(q - p);
-}
-
 }  // namespace
 
 std::size_t SequenceLength(const unsigned char* p, const unsigned char* end) {
@@ -157,6 +144,18 @@ bool IsWhole(const char* text, std::size_t length) {
     if (p == nullptr) return false;
   }
   return true;
+}
+
+std::size_t AsciiRun(const unsigned char* p, const unsigned char* end) {
+  const unsigned char* q = p;
+  while (end - q >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, q, 8);
+    if (word & 0x8080808080808080ull) break;
+    q += 8;
+  }
+  while (q < end && *q < 0x80) ++q;
+  return static_cast<std::size_t>(q - p);
 }
 
 char32_t Decode(const unsigned char* p, std::size_t length) {

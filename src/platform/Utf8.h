@@ -23,6 +23,8 @@ namespace utf8 {
 /// sequence). Reserved points are not set apart here.
 /// REQUIRES: p < end and *p >= 0x80.
 std::size_t SequenceLength(const unsigned char* p, const unsigned char* end);
+/// Length of the run of ASCII bytes at the start of [p, end) (ASCII is the same in CP932).
+std::size_t AsciiRun(const unsigned char* p, const unsigned char* end);
 /// The code point of a well-formed sequence of the given length.
 char32_t Decode(const unsigned char* p, std::size_t length);
 /// Appends the UTF-8 bytes of code point c.
