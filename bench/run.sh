@@ -10,8 +10,8 @@
 #   --runs     repetitions per tool and row, interleaved (xamo, peer, base, xamo, ...);
 #              the least CPU time counts (default 3)
 #   ROW        rows to run (default all): m2-1k m2-10k m2-38k m1-1k m1-10k m1-38k m1-100k
-#              m3-100 long-m1 long-m2 m1-1k-utf8 m2-1k-utf8 long-m1-utf8 tiny memory
-#              (the -utf8 rows: the corpus and dictionary converted to UTF-8 with iconv and
+#              m3-100 long-m1 long-m2 m1-1k-utf8 m2-1k-utf8 m3-100-utf8 long-m1-utf8 tiny
+#              memory (the -utf8 rows: the corpus and dictionary converted to UTF-8 with iconv and
 #              CHARSET=UTF-8; the peer is xamo on the Shift-JIS files, whose output, converted
 #              with iconv, must equal the UTF-8 output)
 # Builds the peers first: bench/peers/aho-mode2 (Rust, the aho-corasick crate Debian packages,
@@ -37,7 +37,7 @@ shift 2
 ROWS=("$@")
 [ ${#ROWS[@]} -gt 0 ] ||
   ROWS=(m2-1k m2-10k m2-38k m1-1k m1-10k m1-38k m1-100k m3-100 long-m1 long-m2 m1-1k-utf8
-    m2-1k-utf8 long-m1-utf8 tiny memory)
+    m2-1k-utf8 m3-100-utf8 long-m1-utf8 tiny memory)
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 T="$(mktemp -d)"
 trap 'rm -rf "$T"' EXIT
@@ -114,6 +114,7 @@ run_row() {
   case "$row" in
     m1-1k-utf8) run_utf8 m1-1k-utf8 1 "$W/corpus-20mb.txt" 8192; return ;;
     m2-1k-utf8) run_utf8 m2-1k-utf8 2 "$W/corpus-100mb.txt" 64; return ;;
+    m3-100-utf8) run_utf8 m3-100-utf8 3 "$W/corpus-20mb.txt" 64 "$(dict_of 100)"; return ;;
     long-m1-utf8) run_utf8 long-m1-utf8 1 "$W/corpus-longline-20mb.txt" 8192; return ;;
     m2-*) mode=2 size=${row#m2-} corpus=$W/corpus-100mb.txt ;;
     m1-100k) mode=1 size=100k corpus=$W/corpus-1mb.txt inbuf=8192 ;;
@@ -137,13 +138,14 @@ run_row() {
   esac
 }
 
-# run_utf8 NAME MODE CORPUS INBUF_KB: the corpus and the 1,000-entry dictionary in UTF-8;
+# run_utf8 NAME MODE CORPUS INBUF_KB [DICT]: the corpus and the dictionary (by default the
+# 1,000-entry one) in UTF-8;
 # the peer is xamo on the Shift-JIS files, and the UTF-8 output must be the Shift-JIS output
 # converted. Every MB/s of the row counts the UTF-8 file's bytes (about 1.4 times the
 # Shift-JIS file's), so x/peer and x/base are ratios of CPU time on the same text. The base
 # (an older build may not know CHARSET) runs on the Shift-JIS files.
 run_utf8() {
-  local name=$1 mode=$2 corpus=$3 inbuf=$4 dict=$W/dict-1k.txt u8corpus u8dict
+  local name=$1 mode=$2 corpus=$3 inbuf=$4 dict=${5:-$W/dict-1k.txt} u8corpus u8dict
   u8corpus=$(utf8_copy "$corpus")
   u8dict=$(utf8_copy "$dict")
   xamo_settings "$T/x.ini" "$mode" "$inbuf" "$u8corpus" "$u8dict" "$T/x.out" UTF-8

@@ -1,4 +1,5 @@
-// Tested by LiteralPrefilter_test.cpp and through the mode 3 engine (CMem3_test.cpp).
+// Tested through the mode 3 engine (CMem3_test.cpp: random patterns and lines in both
+// character sets against every pattern run on every line).
 #include "engines/LiteralPrefilter.h"
 
 #include "platform/Charset.h"
@@ -34,8 +35,11 @@ void LiteralPrefilter::Build(const std::vector<std::u16string>& literals, const 
     entry_of_.push_back(i);
     bytes.push_back(std::move(byte_form));
   }
+  // A UTF-8 byte form is whole characters, so it never begins with a continuation byte:
+  // the scan may pass over those.
   automaton_.Build(std::vector<std::string_view>(bytes.begin(), bytes.end()),
-                   OverlapAutomaton::Starts::kAnyByte);
+                   charset.id() == Charset::Id::kUtf8 ? OverlapAutomaton::Starts::kUtf8
+                                                      : OverlapAutomaton::Starts::kAnyByte);
   found_.assign((std::size_t{n} + 63) / 64, 0);
   found_list_.clear();
 }

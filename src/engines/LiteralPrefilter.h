@@ -2,15 +2,16 @@
 // regex/RequiredLiteral.h), before the line is converted to UTF-16 or any pattern runs.
 //
 // Each entry's literal is converted to the run's character set (CP932 or UTF-8) once; one
-// overlapping scan of the line's bytes (OverlapAutomaton, matches at any byte) then finds
-// every literal that occurs. When a literal occurs in the UTF-16 form of a line, its byte
-// form occurs in the line's bytes: the conversion maps the line piece by piece, and each
-// piece that gives a character other than a reserved code point comes back as the same
-// bytes. (Where the pieces begin is the converter's business: a CP932 lead byte before a
-// byte that cannot be a trail byte stands alone there, so the scan does not look at
-// character starts.) Literals that would not come back from the character set as they are
-// (characters CP932 lacks, reserved code points, half of a surrogate pair) are dropped:
-// their entries are always tried.
+// overlapping scan of the line's bytes (OverlapAutomaton) then finds every literal that
+// occurs. When a literal occurs in the UTF-16 form of a line, its byte form occurs in the
+// line's bytes: the conversion maps the line piece by piece, and each piece that gives a
+// character other than a reserved code point comes back as the same bytes. Where the
+// pieces begin is the converter's business: a CP932 lead byte before a byte that cannot be
+// a trail byte stands alone there, so in CP932 the scan does not look at character starts
+// and matches at any byte. A UTF-8 byte form begins with a whole character, never with a
+// continuation byte, so in UTF-8 the scan may pass over those. Literals that would not
+// come back from the character set as they are (characters CP932 lacks, reserved code
+// points, half of a surrogate pair) are dropped: their entries are always tried.
 //
 //   literals {u"東京", u"", u"大阪"}; ScanLine("東京都")
 //     -> MayMatch(0) true, MayMatch(1) true (no literal), MayMatch(2) false

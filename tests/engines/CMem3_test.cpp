@@ -168,6 +168,15 @@ TEST(CMem3LiteralTest, MatchesEveryPatternOnEveryLine) {
        {"\xE6\x9D\xB1", "\xE4\xBA\xAC", "\xE3\x81\x82", "\xE3\x81\x84", "A", "a", "b", "B", "1",
         " ", "\xEF\xBD\x81", "\x80", "\xC0\xAF", "\xE3\x81", "\xF0\x9F\x98\x80", "\xEF\x9E\x80"},
        {"\xE6\x9D\xB1", "a", "B", "$&", "\xE3\x81\x82", "1", "\xF0\x9F\x98\x80"}},
+      // Every literal two characters or more, so the literal scan runs by prefix with its
+      // UTF-8 start filter; lines with cut and lone bytes right before the words.
+      {"UTF-8, long literals",
+       Charset::Utf8(),
+       {"\xE6\x9D\xB1\xE4\xBA\xAC", "\xE5\xA4\xA7\xE9\x98\xAA", "\xE3\x81\x82\xE3\x81\x84",
+        "\xF0\x9F\x98\x80\xE3\x81\x82", "\\d", ".", "[ab]"},
+       {"\xE6\x9D\xB1\xE4\xBA\xAC", "\xE5\xA4\xA7\xE9\x98\xAA", "\xE3\x81\x82\xE3\x81\x84", "\xE6\x9D\xB1",
+        "\xE3\x81\x82", "\xF0\x9F\x98\x80", "a", "1", "\x80", "\xE3\x81", "\xC0\xAF", "\xE6"},
+       {"\xE6\x9D\xB1", "a", "$&", ""}},
   };
   for (const LiteralTokens& set : sets) {
     SCOPED_TRACE(set.name);
