@@ -19,12 +19,13 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#include "engines/ByteKey.h"
 
 class FirstMatchTrie {
  public:
@@ -108,25 +109,13 @@ class FirstMatchTrie {
     std::uint32_t Deeper = kNoMatch;  // the best text longer than key_bytes_ below
   };
 
-  // The first key_bytes_ bytes at p as one number, the same on any byte order.
+  // The first key_bytes_ bytes at p as one number, the same on any byte order for six.
   // REQUIRES: rest >= key_bytes_ bytes at p.
   std::uint64_t KeyAt(const unsigned char* p, std::size_t rest) const {
-    std::uint64_t key = 0;
-    if (key_bytes_ == 4) {
-      std::uint32_t quad;
-      std::memcpy(&quad, p, 4);
-      return quad;
-    }
-    if (rest >= 8) {
-      std::memcpy(&key, p, 8);
-      if constexpr (std::endian::native == std::endian::little) return key & 0xFFFFFFFFFFFFull;
-      return key >> 16;
-    }
-    unsigned char padded[8] = {};
-    std::memcpy(padded, p, 6);
-    std::memcpy(&key, padded, 8);
-    if constexpr (std::endian::native == std::endian::little) return key;
-    return key >> 16;
+    if (key_bytes_ == 6) return bytekey::SixAt(p, rest);
+    std::uint32_t quad;
+    std::memcpy(&quad, p, 4);
+    return quad;
   }
 
   // Goes on from node n at depth i (its bytes matched p), with best found on the way.
@@ -145,10 +134,8 @@ class FirstMatchTrie {
     return best;
   }
 
-  // 32 bits of the product by a fixed shift, masked down to the table (a shift by a
-  // variable count costs more than one step on x86).
   std::size_t PrefixSlotOf(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & prefix_mask_;
+    return static_cast<std::size_t>(bytekey::Slot(key, prefix_mask_));
   }
   void BuildPrefixes(const std::vector<Text>& texts);
 

@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engines/ByteKey.h"
 #include "engines/PrefixBuckets.h"
 #include "engines/StartFilter.h"
 
@@ -175,11 +176,8 @@ class OverlapAutomaton {
   static bool Bit(const std::vector<std::uint64_t>& bits, std::uint32_t k) {
     return ((bits[k >> 6] >> (k & 63)) & 1) != 0;
   }
-  // 32 bits of the product by a fixed shift, masked down to the table (a shift by a
-  // variable count costs more than one step on x86).
   std::uint32_t Slot4(std::uint32_t first_bytes) const {
-    return static_cast<std::uint32_t>((std::uint64_t{first_bytes} * 0x9E3779B97F4A7C15ull) >> 32) &
-           start_mask_;
+    return static_cast<std::uint32_t>(bytekey::Slot(first_bytes, start_mask_));
   }
   // Whether some text may occur at byte x, judged by its first bytes (up to four).
   bool MayStartAt(const unsigned char* p, std::size_t x, std::size_t length) const {

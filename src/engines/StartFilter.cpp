@@ -63,7 +63,7 @@ void StartFilter::Build(const std::vector<std::string_view>& texts, bool wide_ke
     if (t.empty()) continue;
     const auto* p = reinterpret_cast<const unsigned char*>(t.data());
     if (wide_ && t.size() >= 6) {
-      const std::uint64_t h = SixHash(SixAt(p));
+      const std::uint64_t h = SixHash(bytekey::SixAt(p, t.size()));
       sixes_[h >> 6] |= std::uint64_t{1} << (h & 63);
       continue;
     }

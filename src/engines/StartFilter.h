@@ -23,12 +23,13 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#include "engines/ByteKey.h"
 
 class StartFilter {
  public:
@@ -80,22 +81,16 @@ class StartFilter {
     if (length >= 8) {
       const std::size_t full = length - 7;  // positions with eight bytes to read
       for (;; ++p) {
-        while (p < full && !TestSix(SixOf(Load64(line + p)))) ++p;
+        while (p < full && !TestSix(bytekey::SixOf(bytekey::Load64(line + p)))) ++p;
         if (p >= full) break;
         if ((line[p] & 0xC0) != 0x80) return p;
       }
     }
     // Positions with six or seven bytes left (or a short line).
     for (; p + 6 <= length; ++p) {
-      if ((line[p] & 0xC0) != 0x80 && TestSix(SixAt(line + p))) return p;
+      if ((line[p] & 0xC0) != 0x80 && TestSix(bytekey::SixAt(line + p, length - p))) return p;
     }
     return length;
-  }
-
-  static std::uint64_t Load64(const unsigned char* p) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    return word;
   }
 
   // Positions in [p, full) with eight bytes each; the first that passes, or full. A
@@ -108,9 +103,7 @@ class StartFilter {
 
   // REQUIRES: eight bytes at p.
   bool PassesWide(const unsigned char* p) const {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    bool hit = TestSix(SixOf(word));
+    bool hit = TestSix(bytekey::SixOf(bytekey::Load64(p)));
     if (middle_texts_) hit |= TestQuad(p);
     if (short_texts_) hit |= TestPair(p[0], p[1]);
     return hit;
@@ -118,35 +111,13 @@ class StartFilter {
 
   // A position with one to seven bytes left, with wide keys.
   bool PassesWideNearEnd(const unsigned char* p, std::size_t rest) const {
-    if (rest >= 6 && TestSix(SixAt(p))) return true;
+    if (rest >= 6 && TestSix(bytekey::SixAt(p, rest))) return true;
     if (rest >= 4 && TestQuad(p)) return true;
     return PassesNearEnd(p, rest);
   }
 
-  // The first six bytes of the eight loaded into word, the same on any byte order.
-  static std::uint64_t SixOf(std::uint64_t word) {
-    if constexpr (std::endian::native == std::endian::little) return word & 0xFFFFFFFFFFFFull;
-    return word >> 16;
-  }
-
-  // REQUIRES: six bytes at p (no more are read).
-  static std::uint64_t SixAt(const unsigned char* p) {
-    unsigned char padded[8] = {};
-    std::memcpy(padded, p, 6);
-    std::uint64_t word;
-    std::memcpy(&word, padded, 8);
-    return SixOf(word);
-  }
-
-  // The hashes keep 32 bits of the product by a fixed shift and cut them down to the
-  // table by a mask: a shift by a variable count costs more than one step on x86.
-  std::uint64_t SixHash(std::uint64_t six) const {
-    return ((six * 0x9E3779B97F4A7C15ull) >> 32) & six_mask_;
-  }
-
-  std::uint64_t QuadHash(std::uint32_t quad) const {
-    return ((std::uint64_t{quad} * 0x9E3779B97F4A7C15ull) >> 32) & quad_mask_;
-  }
+  std::uint64_t SixHash(std::uint64_t six) const { return bytekey::Slot(six, six_mask_); }
+  std::uint64_t QuadHash(std::uint32_t quad) const { return bytekey::Slot(quad, quad_mask_); }
 
   bool TestSix(std::uint64_t six) const {
     const std::uint64_t h = SixHash(six);
