@@ -14,7 +14,7 @@ bool DictionaryFiles::LoadInto(Engine& engine) {
   }
   for (std::size_t i = 0; i < list_->size(); ++i) {
     DictFile& file = (*list_)[i];
-    if (const auto loaded = engine.LoadedEntries()) file.FirstEntry = *loaded;
+    file.FirstEntry = engine.LoadedEntries();
     const DictionaryRole role =
         i == 0 ? DictionaryRole::kFirstOfList : DictionaryRole::kLaterOfList;
     if (!LoadOne(engine, file.Name, role)) return false;

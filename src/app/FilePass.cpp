@@ -19,6 +19,7 @@
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
+#include "settings/Kilobytes.h"
 
 namespace {
 
@@ -26,10 +27,6 @@ constexpr const char* kNotRegularFile = " は通常のファイルではない�
 constexpr const char* kExchangeError =
     "ファイルの後処理に失敗しました\n"
     "一時ファイル（_tmpxxx.txt/_orgxxx.txt）が残っている可能性があります";
-
-std::uint64_t KbToBytes(std::int32_t kb) {
-  return std::uint64_t{static_cast<std::uint32_t>(kb)} * 1024;
-}
 
 // The folder that must exist for OutPath: its folder part without the final delimiter,
 // except for the root, which keeps it.
@@ -81,7 +78,8 @@ bool FilePass::MemoryShortage() {
   if (!temporary_.empty()) files_.DeleteFile(temporary_, nullptr);
   in_.Close();
   if (in_lines_) {
-    EngineErrors(&msg_).Report(EngineError::kLineOutOfMemory, ErrorDetail::At(in_));
+    EngineErrors(&msg_, settings_.charset())
+        .Report(EngineError::kLineOutOfMemory, ErrorDetail::At(in_));
   } else {
     msg_.Report(MsgKind::Error, kMemoryShortage);
   }
@@ -238,18 +236,19 @@ bool FilePass::RunLines() {
   const CIni& ini = settings_;
   CFileIn& in = in_;
   CFileOut& out = out_;
-  const auto marker_length = static_cast<std::uint32_t>(ini.InCommentLength);
+  const std::string_view marker(ini.InComment, static_cast<std::size_t>(ini.InCommentLength));
+  const bool empty_lines_to_engine = engine_.TakesEmptyLines();
   bool first_line = true;
   for (;;) {
     if (!in.ReadLine(ini.InLineEnd)) return false;
     if (in.AtEnd) return true;
-    std::uint32_t length = in.LineLength;
+    std::string_view line = in.Line();
 
     // The window gets its turn, the bar moves on by the line's length (line ends are not
     // counted), and an abort pressed meanwhile ends the pass.
-    progress_.ProcessMessagesForLine(length);
+    progress_.ProcessMessagesForLine(line.size());
     if (ini.ShowProgress) {
-      progress_.AdvanceBar(length);
+      progress_.AdvanceBar(line.size());
       if (progress_.AbortRequested()) return false;
     }
 
@@ -261,22 +260,20 @@ bool FilePass::RunLines() {
     // never matches and never hides a comment marker. A file of the mark alone ends there.
     if (first_line) {
       first_line = false;
-      const auto bom = static_cast<std::uint32_t>(ini.charset().BomLength(in.Line()));
+      const std::size_t bom = ini.charset().BomLength(line);
       if (bom > 0) {
-        if (!out.Write(in.LineStart, bom)) return false;
-        in.LineStart += bom;
-        in.LineLength -= bom;
-        length -= bom;
-        if (length == 0 && in.LastLineUnterminated) {
+        if (!out.Write(line.data(), bom)) return false;
+        line.remove_prefix(bom);
+        if (line.empty() && in.LastLineUnterminated) {
           out.EndLine();
           continue;
         }
       }
     }
 
-    // Empty lines are written by the pass itself (or dropped with CUT_EMPTYLINE), except in
-    // mode 3, whose expressions may match an empty line.
-    if (length == 0 && ini.Mode != 3) {
+    // Empty lines are written by the pass itself (or dropped with CUT_EMPTYLINE), unless
+    // the engine takes them.
+    if (line.empty() && !empty_lines_to_engine) {
       if (!ini.CutEmptyLine && !out.WriteLineEnd(ini.InLineEnd)) return false;
       continue;
     }
@@ -284,17 +281,18 @@ bool FilePass::RunLines() {
     // Comment lines by IN_CMNT are copied unchanged, always followed by a line end.
     bool copy = false;
     if (ini.InCommentKind == SkipMarked || ini.InCommentKind == OnlyMarked) {
-      const bool marked =
-          length >= marker_length && std::memcmp(in.LineStart, ini.InComment, marker_length) == 0;
-      copy = length >= 1 && (ini.InCommentKind == SkipMarked ? marked : !marked);
+      const bool marked = line.substr(0, marker.size()) == marker;
+      copy = !line.empty() && (ini.InCommentKind == SkipMarked ? marked : !marked);
     }
     if (copy) {
-      if (!out.Write(in.LineStart, length) || !out.WriteLineEnd(ini.InLineEnd)) return false;
+      if (!out.Write(line.data(), line.size()) || !out.WriteLineEnd(ini.InLineEnd)) return false;
       continue;
     }
 
     // Every other line goes to the engine.
-    if (!engine_.ReplaceLine(in, out)) return false;
+    const LineContext context{in.FileName, in.LineCount, in.LastLineUnterminated,
+                              in.BufferGrew() ? in.Capacity : 0};
+    if (!engine_.ReplaceLine(line, context, out)) return false;
   }
 }
 

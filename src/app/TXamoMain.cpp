@@ -7,6 +7,8 @@
 
 #include "app/BatchList.h"
 #include "app/CountListWriter.h"
+#include "app/GrowthQuestion.h"
+#include "app/SettingsOptions.h"
 #include "engines/Engine.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
@@ -50,6 +52,7 @@ void TXamoMain::FormDestroy() {
   DictReader.reset();
   OutWriter.reset();
   engine_.reset();
+  growth_.reset();
   progress_.reset();
 }
 
@@ -99,16 +102,6 @@ void TXamoMain::FindNamesAgain() {
 
 bool TXamoMain::StartUp(const std::string& settings_folder,
                         std::chrono::steady_clock::time_point* start) {
-  // The readers and the writer serve every file of the run.
-  try {
-    InReader = std::make_unique<CFileIn>(files_, Ini.get(), Msg.get());
-    DictReader = std::make_unique<CFileIn>(files_, Ini.get(), Msg.get());
-    OutWriter = std::make_unique<CFileOut>(files_, Ini.get(), Msg.get());
-  } catch (const std::bad_alloc&) {
-    Msg->Report(MsgKind::Error, CFile::FileErrorText(FileError::kNoBuffer, "", 0));
-    return false;
-  }
-
   // A folder Multi beside the program means many files; Multi/autoexec.lst in it means
   // they come from that list without the dialog.
   MultiMode = files_.DirectoryExists(settings_folder + "Multi");
@@ -142,8 +135,23 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
     *start = std::chrono::steady_clock::now();
   }
 
+  // The settings are final now (the dialog may have reloaded them). The readers and the
+  // writer serve every file of the run.
+  try {
+    growth_ = std::make_unique<GrowthQuestion>(Msg.get(), Ini->charset());
+    InReader =
+        std::make_unique<CFileIn>(files_, InputBufferOptions(*Ini, growth_.get()), Msg.get());
+    DictReader =
+        std::make_unique<CFileIn>(files_, InputBufferOptions(*Ini, growth_.get()), Msg.get());
+    OutWriter =
+        std::make_unique<CFileOut>(files_, OutputBufferOptions(*Ini, growth_.get()), Msg.get());
+  } catch (const std::bad_alloc&) {
+    Msg->Report(MsgKind::Error, CFile::FileErrorText(FileError::kNoBuffer, "", 0));
+    return false;
+  }
+
   // One engine for the run, chosen by MODE; the first pass loads its dictionaries.
-  engine_ = MakeEngine(*Ini, Msg.get(), progress_.get());
+  engine_ = MakeEngine(EngineOptionsOf(*Ini, growth_.get()), Msg.get(), progress_.get());
   if (!engine_) return false;
   try {
     dictionaries_ = std::make_unique<DictionaryFiles>(*Ini, *DictReader,

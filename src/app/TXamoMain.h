@@ -29,6 +29,7 @@ class CIni;
 class CMsg;
 class Engine;
 class FileSystem;
+class GrowthQuestion;
 class Ui;
 
 class TXamoMain {
@@ -81,6 +82,7 @@ class TXamoMain {
   std::unique_ptr<ProgressRule> progress_;
   std::unique_ptr<DictionaryFiles> dictionaries_;
   std::unique_ptr<FilePass> pass_;
+  std::unique_ptr<GrowthQuestion> growth_;  // asked before a buffer grows for a long line
 
   std::unique_ptr<CMsg> Msg;
   std::unique_ptr<CIni> Ini;

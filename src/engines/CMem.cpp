@@ -8,20 +8,15 @@
 
 #include "engines/CharStartCursor.h"
 #include "engines/LineProgress.h"
+#include "fileio/BufferGrowth.h"
 #include "fileio/LineSink.h"
-#include "fileio/LineSource.h"
 #include "memory/CharKey.h"
 #include "platform/Cp932.h"
 #include "platform/RunCharset.h"
 #include "platform/Utf8.h"
-#include "settings/CIni.h"
-#include "settings/CMsg.h"
+#include "settings/Kilobytes.h"
 
 namespace {
-
-std::uint64_t KbToBytes(std::int32_t kb) {
-  return std::uint64_t{static_cast<std::uint32_t>(kb)} * 1024;
-}
 
 inline bool IsLead(char c) { return cp932::IsLeadByte(static_cast<unsigned char>(c)); }
 
@@ -122,8 +117,8 @@ struct CMem::Occurrences {
   }
 };
 
-CMem::CMem(const CIni& settings, CMsg* msg, LineProgress* progress)
-    : EngineBase(settings, msg, progress), pair_bits_(65536 / 64, 0) {}
+CMem::CMem(const EngineOptions& options, CMsg* msg, LineProgress* progress)
+    : EngineBase(options, msg, progress), pair_bits_(65536 / 64, 0) {}
 
 template <class F>
 void CMem::EachKey(const char* text, std::uint32_t length, F f) const {
@@ -140,17 +135,15 @@ bool CMem::Prepare(std::uint64_t bag_size, std::uint32_t entry_count) {
   if (!WIndex) {
     // UTF-8 keys reach 0x110100, but the tables only need the keys of the characters the
     // find texts hold: they grow with the entries (see StoreEntry).
-    utf8_ = ini_.charset().id() == Charset::Id::kUtf8;
+    utf8_ = charset_.id() == Charset::Id::kUtf8;
     key_count_ = utf8_ ? 0x80 : charkey::kCp932Keys;
     key_counts_.assign(key_count_, 0);
   }
   return CreateStore(WIndex, "WIndex", entry_count) && CreateBags(bag_size) &&
-         CreateStore(Work, "Work", KbToBytes(ini_.OutBufKB));
+         CreateStore(Work, "Work", KbToBytes(options_.work_kb));
 }
 
-std::optional<std::uint32_t> CMem::LoadedEntries() const {
-  return WIndex ? WIndex->RecordCount : 0;
-}
+std::uint32_t CMem::LoadedEntries() const { return WIndex ? WIndex->RecordCount : 0; }
 
 std::uint32_t CMem::CountedEntries() const { return WIndex ? WIndex->RecordCount : 0; }
 
@@ -177,7 +170,7 @@ bool CMem::StoreEntry(const char* find, std::uint32_t find_length, const char* r
     record.ReplaceOffset = Bag2->OffsetOf(stored);
     record.ReplaceLength = replace_length;
   }
-  record.SetKey(find, find_length, ini_.charset());
+  record.SetKey(find, find_length, charset_);
   if (utf8_) {
     std::uint32_t limit = key_count_;
     ForEachUtf8Key(find, find_length, charkey::kUtf8Keys,
@@ -319,11 +312,10 @@ void CMem::ClearPairs() {
   pair_marks_.clear();
 }
 
-bool CMem::ReplaceLine(const LineSource& input, LineSink& out) {
-  const std::string_view line = input.Line();
+bool CMem::ReplaceLine(std::string_view line, const LineContext& context, LineSink& out) {
   // Work keeps pace with the input buffer and always exceeds the line.
-  const std::uint64_t step = KbToBytes(ini_.OutBufKB);
-  if ((input.BufferGrew() && !GrowWork(input.BufferCapacity() + step)) ||
+  const std::uint64_t step = KbToBytes(options_.work_kb);
+  if ((context.grown_to != 0 && !GrowWork(std::uint64_t{context.grown_to} + step)) ||
       (line.size() >= WorkBlockSize() && !GrowWork(line.size() + step))) {
     Report(EngineError::kStoreNotCreated, ErrorDetail::Text("Work"));
     return false;
@@ -338,8 +330,8 @@ bool CMem::ReplaceLine(const LineSource& input, LineSink& out) {
   }
   const std::uint32_t entries = WIndex->RecordCount;
   const bool counter =
-      progress_ != nullptr && progress_->BeginLine(static_cast<std::uint32_t>(line.size()),
-                                                   input.LineNumber(), entries, false);
+      progress_ != nullptr &&
+      progress_->BeginLine(static_cast<std::uint32_t>(line.size()), context.number, entries, false);
 
   std::string_view result;
   // In UTF-8 the cascade takes only valid lines (in them no character can straddle the
@@ -357,7 +349,7 @@ bool CMem::ReplaceLine(const LineSource& input, LineSink& out) {
   }
 
   if (!out.Write(result.data(), result.size())) return false;
-  if (!FinishLine(input, out, !result.empty())) return false;
+  if (!FinishLine(context, out, !result.empty())) return false;
   if (counter) progress_->EndLine(entries);
   return true;
 }
@@ -443,7 +435,7 @@ bool CMem::CascadeReady() {
       // the pass keeps those that start and end at character boundaries.
       automaton_.Build(
           texts, utf8_ ? OverlapAutomaton::Starts::kUtf8 : OverlapAutomaton::Starts::kCharacters);
-      cascade_ = std::make_unique<CascadePass>(automaton_, n, ini_.charset());
+      cascade_ = std::make_unique<CascadePass>(automaton_, n, charset_);
     } catch (const std::bad_alloc&) {
       automaton_ = OverlapAutomaton();
       return false;  // the character walk needs less memory
@@ -826,16 +818,15 @@ void CMem::TakeNewLine(const char* find, std::uint32_t find_length, const char* 
 }
 
 bool CMem::AskGrowWork(std::uint64_t used_now, LineSink& out) {
-  const std::uint64_t step = KbToBytes(ini_.OutBufKB);
-  const std::string question =
-      "【変換中】" + runcharset::ToUtf8(out.Name()) + " の\n" +
-      std::to_string(std::int64_t{out.CompletedLines()} + 1) +
-      "行目の長さが現在のバッファの大きさ(" + std::to_string(Work->BlockSize / 1024) +
-      "K)を超えました\nもう" + std::to_string(ini_.OutBufKB) +
-      "Kバッファを増やして処理を続けますか？\n「いいえ」を選択するとここで処理を中止します";
-  if (msg_ == nullptr || msg_->Ask(MsgKind::Warning, question) != kAnswerYes) return false;
+  if (options_.growth == nullptr ||
+      !options_.growth->MayGrow(BufferGrowth::Buffer::kWork, out.Name(),
+                                std::int64_t{out.CompletedLines()} + 1, Work->BlockSize,
+                                options_.work_kb)) {
+    return false;
+  }
   // Work follows the output buffer. When that is smaller than the line itself, Work would
   // lose part of the line; it then grows by one step from its present size instead.
+  const std::uint64_t step = KbToBytes(options_.work_kb);
   std::uint64_t size = std::uint64_t{out.BufferCapacity()} + step;
   if (size <= used_now) size = std::uint64_t{Work->BlockSize} + step;
   // A growth the user asked for that memory refuses is said, never silent.

@@ -51,7 +51,6 @@
 #include "memory/CWIndex1.h"
 #include "memory/CWork.h"
 
-class CIni;
 class CMsg;
 class LineProgress;
 
@@ -59,14 +58,14 @@ class CMem : public EngineBase {
  public:
   /// None of the objects is owned; all must outlive the engine. msg and progress may be
   /// null (no messages; no progress display). Creates no store yet.
-  CMem(const CIni& settings, CMsg* msg, LineProgress* progress);
+  CMem(const EngineOptions& options, CMsg* msg, LineProgress* progress);
   ~CMem() override;
 
   /// Replaces the line in Work, which keeps pace with the input's buffer and always
   /// exceeds the line; a line that outgrows Work asks whether Work and the output's buffer
   /// may grow by OUTBUF.
-  bool ReplaceLine(const LineSource& input, LineSink& out) override;
-  std::optional<std::uint32_t> LoadedEntries() const override;
+  bool ReplaceLine(std::string_view line, const LineContext& context, LineSink& out) override;
+  std::uint32_t LoadedEntries() const override;
   std::uint32_t CountedEntries() const override;
   CountListEntry CountedEntry(std::uint32_t index) override;
 

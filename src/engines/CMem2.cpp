@@ -23,7 +23,6 @@
 #include "fileio/LineSink.h"
 #include "fileio/LineSource.h"
 #include "platform/Cp932.h"
-#include "settings/CIni.h"
 
 namespace {
 
@@ -33,8 +32,8 @@ constexpr unsigned char kStarts = 2;
 
 }  // namespace
 
-CMem2::CMem2(const CIni& settings, CMsg* msg, LineProgress* progress)
-    : EngineBase(settings, msg, progress) {
+CMem2::CMem2(const EngineOptions& options, CMsg* msg, LineProgress* progress)
+    : EngineBase(options, msg, progress) {
   for (int b = 0; b < 256; ++b) {
     byte_kind_[b] = cp932::IsLeadByte(static_cast<unsigned char>(b)) ? kLead : kSingle;
   }
@@ -44,12 +43,7 @@ CMem2::~CMem2() = default;
 
 bool CMem2::Prepare(std::uint64_t bag_size, std::uint32_t entry_count) {
   return CreateBags(bag_size) &&
-         (!ini_.CountList || CreateStore(CountIndex, "WIndex", entry_count));
-}
-
-std::optional<std::uint32_t> CMem2::LoadedEntries() const {
-  if (!ini_.CountList) return std::nullopt;
-  return CountIndex ? CountIndex->RecordCount : 0;
+         (!options_.count_list || CreateStore(CountIndex, "WIndex", entry_count));
 }
 
 std::uint32_t CMem2::CountedEntries() const { return CountIndex ? CountIndex->RecordCount : 0; }
@@ -80,7 +74,7 @@ bool CMem2::StoreEntry(const char* find, std::uint32_t find_length, const char* 
 
   Slot& slot = FirstByteTable[static_cast<unsigned char>(find[0])];
   // A slot's index is made with its first entry.
-  if (!CreateStore(slot.Index, "WIndex", static_cast<std::uint32_t>(ini_.DictEntries))) {
+  if (!CreateStore(slot.Index, "WIndex", options_.dictionary.entries)) {
     return false;
   }
   Entry2* entry = slot.Index->AddEntry(&record);
@@ -91,7 +85,7 @@ bool CMem2::StoreEntry(const char* find, std::uint32_t find_length, const char* 
   ++slot.Count;
   ++entry_count_;
 
-  if (ini_.CountList && CountIndex) {
+  if (options_.count_list && CountIndex) {
     CountEntry counted;
     counted.FindOffset = record.FindOffset;
     counted.ReplaceOffset = record.ReplaceOffset;
@@ -108,7 +102,7 @@ bool CMem2::StoreEntry(const char* find, std::uint32_t find_length, const char* 
 }
 
 bool CMem2::ShrinkIndexes() {
-  const auto entries = static_cast<std::uint32_t>(ini_.DictEntries);
+  const std::uint32_t entries = options_.dictionary.entries;
   for (Slot& slot : FirstByteTable) {
     if (!slot.Index || slot.Index->RecordCount >= entries) continue;
     if (!slot.Index->Reallocate(std::uint64_t{slot.Index->RecordCount} * sizeof(Entry2))) {
@@ -120,7 +114,7 @@ bool CMem2::ShrinkIndexes() {
 }
 
 bool CMem2::BuildLookup() {
-  utf8_ = ini_.charset().id() == Charset::Id::kUtf8;
+  utf8_ = charset_.id() == Charset::Id::kUtf8;
   try {
     std::vector<FirstMatchTrie::Text> texts;
     std::vector<std::string_view> finds;
@@ -152,7 +146,7 @@ bool CMem2::BuildLookup() {
                     : !utf8_ && cp932::IsLeadByte(byte) ? kLead
                                                         : kSingle;
   }
-  counting_ = ini_.CountList && CountIndex;
+  counting_ = options_.count_list && CountIndex;
   return true;
 }
 
@@ -163,15 +157,15 @@ bool CMem2::Copy(LineSink& out, const unsigned char* from, std::uint32_t n, bool
   return true;
 }
 
-bool CMem2::ReplaceLine(const LineSource& input, LineSink& out) {
-  const auto length = static_cast<std::uint32_t>(input.Line().size());
+bool CMem2::ReplaceLine(std::string_view line, const LineContext& context, LineSink& out) {
+  const auto length = static_cast<std::uint32_t>(line.size());
   const bool long_line =
-      progress_ != nullptr && progress_->BeginLine(length, input.LineNumber(), entry_count_, true);
+      progress_ != nullptr && progress_->BeginLine(length, context.number, entry_count_, true);
   bool written = false;
-  const bool ok =
-      long_line ? (utf8_ ? WalkUtf8Line(input, out, &written) : WalkLine(input, out, &written))
-                : ScanLine(input, out, &written);
-  return ok && FinishLine(input, out, written);
+  const bool ok = long_line ? (utf8_ ? WalkUtf8Line(line, context, out, &written)
+                                     : WalkLine(line, context, out, &written))
+                            : ScanLine(line, context, out, &written);
+  return ok && FinishLine(context, out, written);
 }
 
 bool CMem2::WriteMatch(LineSink& out, const unsigned char* at, std::uint32_t rank, bool* written) {
@@ -201,10 +195,11 @@ std::uint32_t CMem2::Utf8Match(const unsigned char* line, std::uint32_t length,
   return trie_.FindAccepted(line + pos, length - pos, ends_whole);
 }
 
-bool CMem2::ScanLine(const LineSource& input, LineSink& out, bool* written) {
-  const auto length = static_cast<std::uint32_t>(input.Line().size());
-  const auto* line = reinterpret_cast<const unsigned char*>(input.Line().data());
-  CharStartCursor cursor(ini_.charset());
+bool CMem2::ScanLine(std::string_view text, const LineContext& context, LineSink& out,
+                     bool* written) {
+  const auto length = static_cast<std::uint32_t>(text.size());
+  const auto* line = reinterpret_cast<const unsigned char*>(text.data());
+  CharStartCursor cursor(charset_);
   std::uint32_t run = 0;  // start of the bytes not yet written, where the walk restarted
   std::uint32_t pos = 0;
   for (;;) {
@@ -228,15 +223,16 @@ bool CMem2::ScanLine(const LineSource& input, LineSink& out, bool* written) {
   if (!cursor.IsStart(line, length, length)) {
     // The line ends inside a double-byte character.
     if (!Copy(out, line + run, length - 1 - run, written)) return false;
-    Report(EngineError::kInputLine, ErrorDetail::At(input));
+    Report(EngineError::kInputLine, ErrorDetail::At(context));
     return false;
   }
   return Copy(out, line + run, length - run, written);
 }
 
-bool CMem2::WalkLine(const LineSource& input, LineSink& out, bool* written) {
-  const auto length = static_cast<std::uint32_t>(input.Line().size());
-  const auto* line = reinterpret_cast<const unsigned char*>(input.Line().data());
+bool CMem2::WalkLine(std::string_view text, const LineContext& context, LineSink& out,
+                     bool* written) {
+  const auto length = static_cast<std::uint32_t>(text.size());
+  const auto* line = reinterpret_cast<const unsigned char*>(text.data());
   std::uint32_t pos = 0;
   std::uint32_t run = 0;  // start of the bytes not yet written
   while (pos < length) {
@@ -245,7 +241,7 @@ bool CMem2::WalkLine(const LineSource& input, LineSink& out, bool* written) {
     if (pos > length) {
       // The line ends inside a double-byte character.
       if (!Copy(out, line + run, length - 1 - run, written)) return false;
-      Report(EngineError::kInputLine, ErrorDetail::At(input));
+      Report(EngineError::kInputLine, ErrorDetail::At(context));
       return false;
     }
     if (pos == length) break;
@@ -257,7 +253,7 @@ bool CMem2::WalkLine(const LineSource& input, LineSink& out, bool* written) {
     if (rank == FirstMatchTrie::kNoMatch) {
       const std::uint32_t n = cp932::IsLeadByte(line[pos]) ? 2 : 1;
       if (pos + n > length) {
-        Report(EngineError::kInputLine, ErrorDetail::At(input));
+        Report(EngineError::kInputLine, ErrorDetail::At(context));
         return false;
       }
       pos += n;
@@ -271,15 +267,16 @@ bool CMem2::WalkLine(const LineSource& input, LineSink& out, bool* written) {
 }
 
 // UTF-8 has no character that a line can end inside: an incomplete sequence is single bytes.
-bool CMem2::WalkUtf8Line(const LineSource& input, LineSink& out, bool* written) {
-  const auto length = static_cast<std::uint32_t>(input.Line().size());
-  const auto* line = reinterpret_cast<const unsigned char*>(input.Line().data());
-  const char* text = input.Line().data();
+bool CMem2::WalkUtf8Line(std::string_view text, const LineContext& context, LineSink& out,
+                         bool* written) {
+  const auto length = static_cast<std::uint32_t>(text.size());
+  const auto* line = reinterpret_cast<const unsigned char*>(text.data());
   std::uint32_t pos = 0;
   std::uint32_t run = 0;  // start of the bytes not yet written
   while (pos < length) {
     while (pos < length && byte_kind_[line[pos]] != kStarts) {
-      pos += static_cast<std::uint32_t>(Charset::Utf8Length(text + pos, text + length));
+      pos +=
+          static_cast<std::uint32_t>(Charset::Utf8Length(text.data() + pos, text.data() + length));
     }
     if (pos == length) break;
 
@@ -288,7 +285,8 @@ bool CMem2::WalkUtf8Line(const LineSource& input, LineSink& out, bool* written) 
     if (!progress_->ShowPosition(pos)) return false;
     const std::uint32_t rank = Utf8Match(line, length, pos);
     if (rank == FirstMatchTrie::kNoMatch) {
-      pos += static_cast<std::uint32_t>(Charset::Utf8Length(text + pos, text + length));
+      pos +=
+          static_cast<std::uint32_t>(Charset::Utf8Length(text.data() + pos, text.data() + length));
       continue;
     }
     if (!WriteMatch(out, line + pos, rank, written)) return false;

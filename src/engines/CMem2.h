@@ -27,8 +27,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engines/EngineBase.h"
 #include "engines/FirstMatchTrie.h"
@@ -36,7 +36,6 @@
 #include "memory/CWIndex2.h"
 #include "memory/CWIndex21.h"
 
-class CIni;
 class CMsg;
 class LineProgress;
 
@@ -44,12 +43,11 @@ class CMem2 : public EngineBase {
  public:
   /// None of the objects is owned; all must outlive the engine. msg and progress may be
   /// null. Creates no store yet.
-  CMem2(const CIni& settings, CMsg* msg, LineProgress* progress);
+  CMem2(const EngineOptions& options, CMsg* msg, LineProgress* progress);
   ~CMem2() override;
 
-  bool ReplaceLine(const LineSource& input, LineSink& out) override;
-  /// With COUNTLIST only: the entries in CountIndex.
-  std::optional<std::uint32_t> LoadedEntries() const override;
+  bool ReplaceLine(std::string_view line, const LineContext& context, LineSink& out) override;
+  std::uint32_t LoadedEntries() const override { return entry_count_; }
   std::uint32_t CountedEntries() const override;
   CountListEntry CountedEntry(std::uint32_t index) override;
 
@@ -68,18 +66,19 @@ class CMem2 : public EngineBase {
   bool Prepare(std::uint64_t bag_size, std::uint32_t entry_count) override;
   bool StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
                   std::uint32_t replace_length) override;
-  // Fits every slot index below DictEntries records to its records (kSlotsNotFitted on
+  // Fits every slot index below DICT_ENTRY records to its records (kSlotsNotFitted on
   // failure), then builds the lookup over all entries.
   bool ShrinkIndexes() override;
 
   bool BuildLookup();
   bool Copy(LineSink& out, const unsigned char* from, std::uint32_t n, bool* written);
   // The line with the filter: only the positions it lets through are looked at.
-  bool ScanLine(const LineSource& input, LineSink& out, bool* written);
+  bool ScanLine(std::string_view text, const LineContext& context, LineSink& out, bool* written);
   // A long line, character by character: every character start whose byte starts an entry
   // is shown as the position, before the entries are tried there.
-  bool WalkLine(const LineSource& input, LineSink& out, bool* written);
-  bool WalkUtf8Line(const LineSource& input, LineSink& out, bool* written);
+  bool WalkLine(std::string_view text, const LineContext& context, LineSink& out, bool* written);
+  bool WalkUtf8Line(std::string_view text, const LineContext& context, LineSink& out,
+                    bool* written);
   // UTF-8: the entry that wins at the character start pos among those that end at a
   // character boundary; FirstMatchTrie::kNoMatch when none.
   std::uint32_t Utf8Match(const unsigned char* line, std::uint32_t length, std::uint32_t pos) const;

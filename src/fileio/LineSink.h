@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/CIni.h"
+#include "settings/LineEnd.h"
 
 class LineSink {
  public:

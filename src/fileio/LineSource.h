@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/CIni.h"
+#include "settings/LineEnd.h"
 
 class LineSource {
  public:
@@ -27,10 +27,6 @@ class LineSource {
   virtual bool LineUnterminated() const = 0;
   /// The number of the line just delivered, counted from 1.
   virtual std::int32_t LineNumber() const = 0;
-  /// The source's name in messages (CP932).
+  /// The source's name in messages (run's character set).
   virtual const std::string& Name() const = 0;
-  /// The size of the reader's buffer, and whether it grew while the line just delivered
-  /// was read: work blocks that must hold a line keep pace with it.
-  virtual std::uint32_t BufferCapacity() const = 0;
-  virtual bool BufferGrew() const = 0;
 };

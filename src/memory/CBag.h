@@ -13,7 +13,7 @@
 
 #include "memory/CMBase.h"
 #include "platform/Charset.h"
-#include "settings/CIni.h"
+#include "settings/LineEnd.h"
 
 class CBag : public CMBase {
  public:

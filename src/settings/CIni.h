@@ -11,12 +11,10 @@
 
 #include "platform/Charset.h"
 #include "platform/FileSystem.h"
+#include "settings/LineEnd.h"
 
 class CMsg;
 class ProfileFile;
-
-/// Line ends, numbered as the settings store them.
-enum LineEnd : int { CRLF = 0, LF = 1, CR = 2, CRCRLF = 3 };
 
 /// How IN_CMNT applies to input lines.
 enum InCommentKindValue : int { SkipMarked = 0, NoMarker = 1, OnlyMarked = 2 };

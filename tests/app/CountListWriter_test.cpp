@@ -31,8 +31,9 @@ class CountedEngine : public Engine {
 
   bool LoadDictionary(LineSource&, std::uint64_t, DictionaryRole) override { return false; }
   bool FinishDictionaries() override { return false; }
-  std::optional<std::uint32_t> LoadedEntries() const override { return std::nullopt; }
-  bool ReplaceLine(const LineSource&, LineSink&) override { return false; }
+  std::uint32_t LoadedEntries() const override { return 0; }
+  bool TakesEmptyLines() const override { return false; }
+  bool ReplaceLine(std::string_view, const LineContext&, LineSink&) override { return false; }
   std::uint32_t CountedEntries() const override {
     return static_cast<std::uint32_t>(entries_.size());
   }

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/DictionaryFiles.h"
+#include "app/GrowthQuestion.h"
 #include "app/ProgressRule.h"
+#include "app/SettingsOptions.h"
 #include "engines/Engine.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
@@ -42,16 +45,17 @@ class FakeEngine : public Engine {
     return false;
   }
   bool FinishDictionaries() override { return true; }
-  std::optional<std::uint32_t> LoadedEntries() const override { return std::nullopt; }
-  bool ReplaceLine(const LineSource& in, LineSink& out) override {
-    grew.push_back(in.BufferGrew());
-    std::string line(in.Line());
+  std::uint32_t LoadedEntries() const override { return 0; }
+  bool TakesEmptyLines() const override { return false; }
+  bool ReplaceLine(std::string_view text, const LineContext& context, LineSink& out) override {
+    grew.push_back(context.grown_to != 0);
+    std::string line(text);
     for (char& c : line) {
       if (c == 'a') c = 'b';
     }
     if (onLine) onLine();
     if (!out.Write(line.data(), line.size())) return false;
-    if (in.LineUnterminated()) {
+    if (context.unterminated) {
       out.EndLine();
       return true;
     }
@@ -72,16 +76,7 @@ class FakeEngine : public Engine {
 
 class FilePassUnitTest : public testing::Test {
  protected:
-  FilePassUnitTest()
-      : msg_(&ui_),
-        ini_(&msg_, fs_),
-        in_(fs_, &ini_, &msg_),
-        dict_(fs_, &ini_, &msg_),
-        out_(fs_, &ini_, &msg_),
-        progress_(ui_, ini_),
-        engine_(ini_, msg_),
-        dictionaries_(ini_, dict_, nullptr),
-        pass_(fs_, ini_, in_, out_, msg_, progress_, engine_, dictionaries_) {
+  FilePassUnitTest() : msg_(&ui_), ini_(&msg_, fs_), progress_(ui_, ini_), engine_(ini_, msg_) {
     ini_.ShowCount = false;
     ini_.DictPath = kDir + "dict.txt";
     WriteBytes(ini_.DictPath, "a b\r\n");
@@ -101,18 +96,32 @@ class FilePassUnitTest : public testing::Test {
   std::string ReadBytes(const std::string& name) const { return fs_.Contents(name); }
   bool PathExists(const std::string& name) const { return fs_.Has(name); }
 
+  // The pass of the run, with the reader and the writer the settings ask for, made at its
+  // first use.
+  FilePass& Pass() {
+    if (!pass_) {
+      in_.emplace(fs_, InputBufferOptions(ini_, &growth_), &msg_);
+      dict_.emplace(fs_, InputBufferOptions(ini_, &growth_), &msg_);
+      out_.emplace(fs_, OutputBufferOptions(ini_, &growth_), &msg_);
+      dictionaries_.emplace(ini_, *dict_, nullptr);
+      pass_.emplace(fs_, ini_, *in_, *out_, msg_, progress_, engine_, *dictionaries_);
+    }
+    return *pass_;
+  }
+
   const std::string kDir = "/data/";
   FakeFileSystem fs_;
   FakeUi ui_;
   CMsg msg_;
   CIni ini_;
-  CFileIn in_;
-  CFileIn dict_;
-  CFileOut out_;
+  GrowthQuestion growth_{&msg_, Charset::Cp932()};
   ProgressRule progress_;
   FakeEngine engine_;
-  DictionaryFiles dictionaries_;
-  FilePass pass_;
+  std::optional<CFileIn> in_;
+  std::optional<CFileIn> dict_;
+  std::optional<CFileOut> out_;
+  std::optional<DictionaryFiles> dictionaries_;
+  std::optional<FilePass> pass_;
   PassFiles files_;
 };
 
@@ -128,7 +137,7 @@ TEST_F(FilePassUnitTest, ProgressCaptionAndBarFollowTheLines) {
   std::string input;
   for (int i = 0; i < 10; ++i) input += "0123456789\r\n";
   WriteBytes(files_.InPath, input);
-  ASSERT_TRUE(pass_.Run(files_));
+  ASSERT_TRUE(Pass().Run(files_));
   EXPECT_EQ("[Xamo M1] in.txtを置換中...", ui_.progress.caption);
   EXPECT_EQ(120u, ui_.progress.barMaximum);
   EXPECT_EQ(100u, ui_.progress.barPosition);  // line ends are not counted
@@ -136,7 +145,7 @@ TEST_F(FilePassUnitTest, ProgressCaptionAndBarFollowTheLines) {
 
   ui_.progress = FakeProgressView();
   ini_.ShowProgress = false;
-  ASSERT_TRUE(pass_.Run(files_));
+  ASSERT_TRUE(Pass().Run(files_));
   EXPECT_EQ("", ui_.progress.caption);
   EXPECT_EQ(0, ui_.progress.showCount);
 }
@@ -147,7 +156,7 @@ TEST_F(FilePassUnitTest, OutputFollowsAGrowingInputBuffer) {
   const std::string line = std::string(1500, 'a') + "x";
   WriteBytes(files_.InPath, "a\r\n" + line + "\r\n" + line + "\r\n");
   ui_.answers = {kAnswerYes};
-  ASSERT_TRUE(pass_.Run(files_));
+  ASSERT_TRUE(Pass().Run(files_));
   // Only the reader's question: the writer kept pace.
   ASSERT_EQ(1u, ui_.boxes.size());
   EXPECT_EQ("【入力】" + files_.InPath +
@@ -164,14 +173,14 @@ TEST_F(FilePassUnitTest, AbortEndsThePassAtTheNextLine) {
   WriteBytes(files_.InPath, "a\r\na\r\na\r\na\r\n");
   // Pressed while the first line is replaced: the pass stops once the second is read.
   engine_.onLine = [&] { progress_.Button1Click(); };
-  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_FALSE(Pass().Run(files_));
   EXPECT_TRUE(ui_.boxes.empty());
   EXPECT_FALSE(ui_.progress.visible);                 // hidden at once
   EXPECT_EQ("b\r\n", ReadBytes(files_.OutPath));      // separate output keeps the lines before
   EXPECT_EQ(std::vector<bool>{false}, engine_.grew);  // the second line was never replaced
 
   SCOPED_TRACE("in place");
-  FilePass again(fs_, ini_, in_, out_, msg_, progress_, engine_, dictionaries_);
+  FilePass again(fs_, ini_, *in_, *out_, msg_, progress_, engine_, *dictionaries_);
   InPlace(true);
   EXPECT_FALSE(again.Run(files_));  // the request is never withdrawn
   EXPECT_EQ("a\r\na\r\na\r\na\r\n", ReadBytes(files_.InPath));
@@ -182,7 +191,7 @@ TEST_F(FilePassUnitTest, AbortEndsThePassAtTheNextLine) {
 TEST_F(FilePassUnitTest, AbortBeforeTheOutputIsOpenedCreatesNothing) {
   WriteBytes(files_.InPath, "a\r\n");
   ui_.onPump = [&] { progress_.Button1Click(); };  // pressed while the dictionary loaded
-  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_FALSE(Pass().Run(files_));
   EXPECT_FALSE(PathExists(files_.OutPath));
 }
 
@@ -190,7 +199,7 @@ TEST_F(FilePassUnitTest, ExistingTemporaryNameIsNeverTouched) {
   WriteBytes(files_.InPath, "a\r\n");
   InPlace(true);
   WriteBytes(Temporary(), "someone else's");
-  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_FALSE(Pass().Run(files_));
   ASSERT_EQ(1u, ui_.boxes.size());
   EXPECT_EQ(cp932::ToUtf8(Temporary()) + " が開けません", ui_.boxes[0].text);
   EXPECT_EQ("someone else's", ReadBytes(Temporary()));
@@ -235,7 +244,7 @@ TEST_F(FilePassUnitTest, FailedExchangeStepIsUndone) {
     fs_.SetExchangeSupported(row.swap);
     fs_.Faults().Clear();
     fs_.Faults().FailAt(row.kind, row.nth);
-    EXPECT_FALSE(pass_.Run(files_));
+    EXPECT_FALSE(Pass().Run(files_));
     EXPECT_EQ(std::vector<std::string>{kExchangeError}, ui_.Texts());
     EXPECT_EQ("a\r\n", fs_.Contents(files_.InPath));
     EXPECT_FALSE(fs_.Has(Temporary()));
@@ -273,7 +282,7 @@ TEST_F(FilePassUnitTest, InputsNameNeverGoesMissingDuringTheExchange) {
       fs_.Faults().RunAt(FsCall::kRename, nth, look);
       fs_.Faults().RunAt(FsCall::kUnlink, nth, look);
     }
-    ASSERT_TRUE(pass_.Run(files_));
+    ASSERT_TRUE(Pass().Run(files_));
     const int calls =
         fs_.Faults().Uses(FsCall::kRename) - renames + fs_.Faults().Uses(FsCall::kUnlink) - unlinks;
     EXPECT_EQ(static_cast<std::size_t>(calls), seen.size());
@@ -288,7 +297,7 @@ TEST_F(FilePassUnitTest, InputNamedLikeItsBackupIsLeftAsItWas) {
   files_.InPath = kDir + "notes.bak";
   WriteBytes(files_.InPath, "a\r\n");
   InPlace(true);
-  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_FALSE(Pass().Run(files_));
   EXPECT_EQ(std::vector<std::string>{kExchangeError}, ui_.Texts());
   EXPECT_EQ("a\r\n", ReadBytes(files_.InPath));
   EXPECT_FALSE(PathExists(MovedAway()));
@@ -307,7 +316,7 @@ TEST_F(FilePassUnitTest, InPlaceWithAndWithoutBackup) {
     // never uses it.
     if (way >= 2) WriteBytes(MovedAway(), "left over");
     InPlace(keep_backup);
-    ASSERT_TRUE(pass_.Run(files_));
+    ASSERT_TRUE(Pass().Run(files_));
     EXPECT_TRUE(ui_.boxes.empty());
     EXPECT_EQ("b\r\n", ReadBytes(files_.InPath));
     EXPECT_EQ(keep_backup ? "a\r\n" : "older backup", ReadBytes(kDir + "in.bak"));
@@ -340,7 +349,7 @@ TEST_F(FilePassUnitTest, RefusedLastWriteOrCloseFailsThePass) {
     fs_.Faults().Clear();
     // The output is closed before the input: its close is the pass's first.
     fs_.Faults().FailAt(row.kind, row.nth);
-    EXPECT_FALSE(pass_.Run(files_));
+    EXPECT_FALSE(Pass().Run(files_));
     const std::string out = row.in_place ? Temporary() : files_.OutPath;
     EXPECT_EQ(std::vector<std::string>{out + " に書き出せません"}, ui_.Texts());
     EXPECT_EQ("a\r\n", ReadBytes(files_.InPath));
@@ -353,7 +362,7 @@ TEST_F(FilePassUnitTest, RefusedLastWriteOrCloseFailsThePass) {
 TEST_F(FilePassUnitTest, FullDiskFailsThePass) {
   WriteBytes(files_.InPath, "a\r\na\r\n");
   fs_.SetDiskSize(8);  // the input and half of the output
-  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_FALSE(Pass().Run(files_));
   EXPECT_EQ(std::vector<std::string>{files_.OutPath + " に書き出せません"}, ui_.Texts());
 }
 
@@ -390,7 +399,7 @@ TEST_F(FilePassUnitTest, InputChangedDuringThePassFailsIt) {
       if (!changed) row.change(fs_, files_.InPath);
       changed = true;
     };
-    EXPECT_FALSE(pass_.Run(files_));
+    EXPECT_FALSE(Pass().Run(files_));
     engine_.onLine = nullptr;
     EXPECT_EQ(std::vector<std::string>{files_.InPath + " が処理中に変更されました"}, ui_.Texts());
     EXPECT_EQ(row.left, ReadBytes(files_.InPath));
@@ -403,8 +412,8 @@ TEST_F(FilePassUnitTest, InputChangedDuringThePassFailsIt) {
 
 TEST_F(FilePassUnitTest, DictionariesAreLoadedByTheFirstPassOnly) {
   WriteBytes(files_.InPath, "a\r\n");
-  ASSERT_TRUE(pass_.Run(files_));
-  ASSERT_TRUE(pass_.Run(files_));
+  ASSERT_TRUE(Pass().Run(files_));
+  ASSERT_TRUE(Pass().Run(files_));
   EXPECT_EQ(1, engine_.loads);
 }
 
@@ -412,7 +421,7 @@ TEST_F(FilePassUnitTest, FailedDictionaryLoadInPlaceLeavesNothing) {
   WriteBytes(files_.InPath, "a\r\n");
   engine_.loadFails = true;
   InPlace(true);
-  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_FALSE(Pass().Run(files_));
   EXPECT_EQ(std::vector<std::string>{"dictionary refused"}, ui_.Texts());
   EXPECT_EQ("a\r\n", ReadBytes(files_.InPath));
   EXPECT_FALSE(PathExists(Temporary()));

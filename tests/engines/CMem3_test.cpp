@@ -17,11 +17,13 @@ namespace {
 // Entries with a blank as delimiter, as the settings' default has it.
 class CMem3Test : public testing::Test {
  protected:
-  CMem3Test() {
-    h_.ini.DictDelimiter = ' ';
-    h_.ini.DictAllowDelete = false;
-    h_.ini.NoDictComment = false;
-    h_.progress.longer_than = 3;
+  // The harness's options with the settings' delimiter, comments and no deleting entries.
+  static EngineOptions Mode3Options(EngineHarness& h) {
+    h.options.dictionary.delimiter = ' ';
+    h.options.dictionary.allow_delete = false;
+    h.options.dictionary.comment = "//";
+    h.progress.longer_than = 3;
+    return h.Options();
   }
 
   bool Load(const std::string& dictionary) { return h_.Load(engine_, dictionary); }
@@ -41,7 +43,7 @@ class CMem3Test : public testing::Test {
   }
 
   EngineHarness h_{3};
-  CMem3 engine_{h_.ini, &h_.msg, &h_.progress, GlobalRegExp()};
+  CMem3 engine_{Mode3Options(h_), &h_.msg, &h_.progress, GlobalRegExp()};
   std::string out_;
 };
 
@@ -206,11 +208,11 @@ TEST(CMem3LiteralTest, MatchesEveryPatternOnEveryLine) {
       SCOPED_TRACE(dump + "\ninput: " + Visible(input));
 
       EngineHarness h(3);
-      h.ini.SetCharset(set.charset);
+      h.options.charset = &set.charset;
       auto re = std::make_unique<TRegExp>(set.charset.id() == Charset::Id::kUtf8);
       re->SetGlobal(true);
       re->SetIgnoreCase(ignore_case);
-      CMem3 engine(h.ini, &h.msg, &h.progress, std::move(re));
+      CMem3 engine(h.Options(), &h.msg, &h.progress, std::move(re));
       ASSERT_TRUE(h.Load(engine, entries));
       bool ok = false;
       const std::string output = h.Output(engine, input, &ok);

@@ -37,11 +37,11 @@ struct Outcome {
 class Mode1Run {
  public:
   explicit Mode1Run(const RunSetup& setup) : answers_(setup.answers) {
-    h_.ini.SetCharset(*setup.charset);
+    h_.options.charset = setup.charset;
     h_.msg.Enabled = setup.errorsOn;
-    h_.ini.CutEmptyLine = setup.cutEmptyLine;
-    h_.ini.InBufKB = setup.inBufKB;
-    h_.ini.OutBufKB = setup.outBufKB;
+    h_.options.cut_empty_line = setup.cutEmptyLine;
+    h_.in_buf_kb = setup.inBufKB;
+    h_.out_buf_kb = setup.outBufKB;
     h_.progress.long_lines = setup.longLines;
     h_.progress.abort_at = setup.abortAt;
   }
@@ -49,7 +49,7 @@ class Mode1Run {
   Outcome Engine(const std::vector<Entry>& entries, const std::string& input) {
     std::vector<TestEntry> dictionary;
     for (const Entry& e : entries) dictionary.push_back({e.find, e.replace});
-    CMem engine(h_.ini, &h_.msg, &h_.progress);
+    CMem engine(h_.Options(), &h_.msg, &h_.progress);
     EXPECT_TRUE(h_.Load(engine, dictionary));
     EXPECT_EQ(entries.size(), engine.WIndex->RecordCount);
     Outcome o = Pass(engine, input);
@@ -58,7 +58,7 @@ class Mode1Run {
   }
 
   Outcome Plain(const std::vector<Entry>& entries, const std::string& input) {
-    PlainMode1 engine(h_.ini, &h_.msg, &h_.progress, entries);
+    PlainMode1 engine(h_.Options(), &h_.msg, &h_.progress, entries);
     Outcome o = Pass(engine, input);
     o.counts = engine.counts;
     return o;
@@ -228,9 +228,9 @@ TEST(CMemTest, WorkGrowsWithTheLineAndWithTheInputBuffer) {
   // that grows the input buffer (to 2K here) gets a Work of that buffer + OUTBUF. The
   // replacement a->aa then needs no question as long as the line stays below Work.
   EngineHarness h;
-  h.ini.OutBufKB = 1;
-  h.ini.InBufKB = 1;
-  CMem engine(h.ini, &h.msg, nullptr);
+  h.out_buf_kb = 1;
+  h.in_buf_kb = 1;
+  CMem engine(h.Options(), &h.msg, nullptr);
   ASSERT_TRUE(h.Load(engine, {{"a", "b"}}));
   EXPECT_EQ(1024u, engine.WorkBlockSize());
   StringSink out("out.txt", 1024);
@@ -242,8 +242,8 @@ TEST(CMemTest, WorkGrowsWithTheLineAndWithTheInputBuffer) {
 
 TEST(CMemTest, IndexIsShrunkToItsEntriesAfterLoading) {
   EngineHarness h;
-  h.ini.DictEntries = 1;
-  CMem engine(h.ini, &h.msg, nullptr);
+  h.options.dictionary.entries = 1;
+  CMem engine(h.Options(), &h.msg, nullptr);
   ASSERT_TRUE(h.Load(engine, "a@b\n\x88\x9f@c\nd@e\n"));
   EXPECT_EQ(3u, engine.WIndex->RecordCount);
   EXPECT_EQ(3 * sizeof(Entry1), engine.WIndex->BlockSize);

@@ -40,7 +40,7 @@ TEST(EngineTest, ModeThreeReplacesEveryMatchAndFollowsIgnoreCase) {
   for (const bool ignore_case : {false, true}) {
     SCOPED_TRACE(ignore_case ? "IGNORECASE on" : "IGNORECASE off");
     EngineHarness h(3);
-    h.ini.IgnoreCase = ignore_case;
+    h.options.ignore_case = ignore_case;
     std::unique_ptr<Engine> engine = h.Make();
     ASSERT_TRUE(h.Load(*engine, {{"ab", "X"}}));
     EXPECT_EQ(ignore_case ? "X X X\n" : "X AB X\n", h.Output(*engine, "ab AB ab\n"));
@@ -105,7 +105,7 @@ TEST(EngineTest, ThreeEnginesAgreeWhereTheirRulesCoincide) {
     for (const int mode : {1, 2, 3}) {
       SCOPED_TRACE(std::string(row.name) + ", MODE " + std::to_string(mode));
       EngineHarness h(mode);
-      h.ini.CutEmptyLine = row.cutEmptyLine;
+      h.options.cut_empty_line = row.cutEmptyLine;
       std::unique_ptr<Engine> engine = h.Make();
       ASSERT_TRUE(h.Load(*engine, row.entries));
       bool ok = false;
@@ -205,7 +205,7 @@ TEST(EngineTest, ThreeEnginesAgreeOnRandomDisjointDictionaries) {
       std::vector<std::vector<std::uint32_t>> counts;
       for (const int mode : {1, 2, 3}) {
         EngineHarness h(mode);
-        h.ini.SetCharset(set.charset);
+        h.options.charset = &set.charset;
         std::unique_ptr<Engine> engine = h.Make();
         ASSERT_TRUE(h.Load(*engine, entries));
         bool ok = false;
