@@ -48,7 +48,7 @@
 #include "engines/CascadePass.h"
 #include "engines/EngineBase.h"
 #include "engines/OverlapAutomaton.h"
-#include "memory/CWIndex1.h"
+#include "memory/RecordIndex.h"
 #include "memory/CWork.h"
 
 class CMsg;

@@ -33,8 +33,7 @@
 #include "engines/EngineBase.h"
 #include "engines/FirstMatchTrie.h"
 #include "engines/StartFilter.h"
-#include "memory/CWIndex2.h"
-#include "memory/CWIndex21.h"
+#include "memory/RecordIndex.h"
 
 class CMsg;
 class LineProgress;

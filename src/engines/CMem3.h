@@ -33,7 +33,7 @@
 
 #include "engines/EngineBase.h"
 #include "engines/LiteralPrefilter.h"
-#include "memory/CWIndex3.h"
+#include "memory/RecordIndex.h"
 #include "regex/TRegExp.h"
 
 class CMsg;

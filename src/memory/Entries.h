@@ -9,7 +9,7 @@
 #include "memory/CharKey.h"
 #include "platform/Charset.h"
 
-/// Mode 1 (CWIndex1).
+/// Mode 1 (CWIndex1, memory/RecordIndex.h).
 struct Entry1 {
   /// 1 when the find text starts with a character of more than one byte.
   std::uint8_t IsDoubleByte = 0;
