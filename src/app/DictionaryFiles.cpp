@@ -1,6 +1,8 @@
 // Tested by DictionaryFiles_test.cpp and the end-to-end suites.
 #include "app/DictionaryFiles.h"
 
+#include <new>
+
 #include "engines/Engine.h"
 #include "fileio/CFileIn.h"
 #include "settings/CIni.h"
@@ -24,7 +26,13 @@ bool DictionaryFiles::LoadInto(Engine& engine) {
 
 bool DictionaryFiles::LoadOne(Engine& engine, const std::string& name, DictionaryRole role) {
   if (!reader_.Open(name)) return false;
-  const bool ok = engine.LoadDictionary(reader_, reader_.FileSize, role);
+  bool ok = false;
+  try {
+    ok = engine.LoadDictionary(reader_, reader_.FileSize, role);
+  } catch (const std::bad_alloc&) {
+    reader_.Close();  // memory that ran short leaves no dictionary open either
+    throw;
+  }
   reader_.Close();
   return ok;
 }

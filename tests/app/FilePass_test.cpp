@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ class FakeEngine : public Engine {
 
   bool LoadDictionary(LineSource&, std::uint64_t, DictionaryRole) override {
     ++loads;
+    if (loadThrows) throw std::bad_alloc();
     if (!loadFails) return true;
     msg_.Report(MsgKind::Error, "dictionary refused");
     return false;
@@ -66,6 +68,7 @@ class FakeEngine : public Engine {
 
   int loads = 0;
   bool loadFails = false;
+  bool loadThrows = false;       // memory runs short while the dictionary loads
   std::vector<bool> grew;        // per replaced line
   std::function<void()> onLine;  // runs as each line is replaced
 
@@ -429,3 +432,48 @@ TEST_F(FilePassUnitTest, FailedDictionaryLoadInPlaceLeavesNothing) {
 }
 
 }  // namespace
+
+// Memory that runs short ends the pass like any failure, except that nothing more is
+// written: no temporary output stays, the input keeps its bytes, every file is closed, and
+// the message names the line being replaced, or says only that memory ran short before the
+// lines.
+TEST_F(FilePassUnitTest, MemoryShortageNamesTheLineAndLeavesTheInput) {
+  struct Row {
+    const char* name;
+    bool in_place;
+    bool at_load;  // while the dictionaries load, else at the second line
+    std::string message;
+  };
+  const Row rows[] = {
+      {"second line, in place", true, false,
+       "/data/in.txtの2行目を処理中にメモリ不足が発生しました"},
+      {"second line, separate output", false, false,
+       "/data/in.txtの2行目を処理中にメモリ不足が発生しました"},
+      {"dictionary load, in place", true, true, "メモリが確保できません"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    files_ = PassFiles{kDir + "in.txt", kDir + "out.txt"};
+    WriteBytes(files_.InPath, "a\r\na\r\na\r\n");
+    if (row.in_place) InPlace(true);
+    ui_.boxes.clear();
+    pass_.reset();  // a first pass, which loads the dictionaries
+    engine_.loads = 0;
+    engine_.loadThrows = row.at_load;
+    engine_.onLine = [&] {
+      if (engine_.grew.size() == 2) throw std::bad_alloc();
+    };
+    engine_.grew.clear();
+    EXPECT_FALSE(Pass().Run(files_));
+    engine_.onLine = nullptr;
+    engine_.loadThrows = false;
+    EXPECT_EQ(std::vector<std::string>{row.message}, ui_.Texts());
+    EXPECT_EQ("a\r\na\r\na\r\n", ReadBytes(files_.InPath));
+    EXPECT_FALSE(PathExists(Temporary()));
+    EXPECT_EQ(0, fs_.OpenHandles());
+    // Nothing more reaches a separate output: the line before stays in the buffer.
+    if (!row.in_place) {
+      EXPECT_EQ("", ReadBytes(files_.OutPath));
+    }
+  }
+}
