@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/RunPlan.h"
-#include "platform/RunCharset.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
@@ -89,7 +88,7 @@ bool BatchList::LoadBatchList(const std::string& path, RunPlan* plan) {
 void BatchList::Report(const char* message) { msg_.Report(MsgKind::Error, message); }
 
 bool BatchList::ReadBatchList(const std::string& path, RunPlan* plan) {
-  ListFile list(files_);
+  ListFile list(files_, settings_.charset());
   if (!list.Open(path)) {
     Report(kCannotOpen);
     return false;
@@ -147,7 +146,7 @@ bool BatchList::CheckFileClashes(const RunPlan& plan) {
   if (refusal == RunPlan::Refusal::kNone) return true;
   std::string message = MessageOf(refusal);
   const std::size_t slot = message.find("%s");
-  if (slot != std::string::npos) message.replace(slot, 2, runcharset::ToUtf8(name));
+  if (slot != std::string::npos) message.replace(slot, 2, settings_.charset().ToUtf8(name));
   msg_.Report(MsgKind::Error, message);
   return false;
 }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/RunCharset.h"
+#include "platform/Charset.h"
 #include "platform/SettingsFolder.h"
 
 // The build passes the version and the installed manual page's path (UTF-8).
@@ -129,7 +129,8 @@ int Answer(Request request) {
   } else {
     bool japanese = PrefersJapanese(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
                                     std::getenv("LC_MESSAGES"), std::getenv("LANG"));
-    text = Usage(japanese, runcharset::ToUtf8(settingsfolder::Get() + "Xamo.ini"));
+    // Shown on the screen: the folder's name as UTF-8.
+    text = Usage(japanese, settingsfolder::Get(Charset::Utf8()) + "Xamo.ini");
   }
   bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (std::fflush(stdout) != 0 || !written) {

@@ -12,10 +12,10 @@
 #include "engines/EngineErrors.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "platform/MemoryShortage.h"
 #include "platform/Path.h"
-#include "platform/RunCharset.h"
 #include "platform/SystemInfo.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
@@ -181,7 +181,7 @@ bool FilePass::MakeOutputFolder(const std::string& out_path) {
     return true;
   }
   msg_.Report(MsgKind::Error,
-              "出力先のフォルダ " + runcharset::ToUtf8(folder) + " が作成できません");
+              "出力先のフォルダ " + settings_.charset().ToUtf8(folder) + " が作成できません");
   return false;
 }
 
@@ -233,7 +233,7 @@ bool FilePass::IsReplaceable(const std::string& in_path) {
       files_.DirectoryExists(in_path)) {
     return true;
   }
-  msg_.Report(MsgKind::Error, runcharset::ToUtf8(in_path) + kNotRegularFile);
+  msg_.Report(MsgKind::Error, settings_.charset().ToUtf8(in_path) + kNotRegularFile);
   return false;
 }
 

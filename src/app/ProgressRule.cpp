@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/RunCharset.h"
+#include "platform/Charset.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 
@@ -17,7 +17,7 @@ ProgressRule::~ProgressRule() { ui_.Progress().SetAbortHandler(nullptr); }
 void ProgressRule::BeginFile(const std::string& file_name, std::uint64_t file_size) {
   ProgressView& view = ui_.Progress();
   view.SetCaption("[Xamo M" + std::to_string(settings_.Mode) + "] " +
-                  runcharset::ToUtf8(file_name) + "を置換中...");
+                  settings_.charset().ToUtf8(file_name) + "を置換中...");
   view.SetBarMaximum(file_size);
   view.SetBarPosition(0);
   if (!view.IsVisible()) view.Show();

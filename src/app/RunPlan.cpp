@@ -10,7 +10,7 @@
 #include "settings/RunFileRules.h"
 
 RunPlan RunPlan::FromSettings(const CIni& settings) {
-  RunPlan plan;
+  RunPlan plan(settings.charset());
   plan.inputs_ = {settings.InPath};
   plan.outputs_ = {settings.OutPath};
   plan.SetDictionaries({settings.DictPath});
@@ -36,10 +36,13 @@ RunPlan::Refusal RunPlan::SetOutput(const std::string& folder, std::string prefi
   std::string out_folder;
   if (!in_place_) {
     if (folder.empty()) return Refusal::kNoOutputFolder;
-    if (OutputNaming::FolderHasForbiddenCharacter(folder)) return Refusal::kForbiddenInFolder;
+    if (OutputNaming::FolderHasForbiddenCharacter(folder, *names_)) {
+      return Refusal::kForbiddenInFolder;
+    }
     out_folder = path::WithTrailingDelimiter(folder);
   }
-  naming_ = OutputNaming(std::move(out_folder), std::move(prefix), std::move(suffix), reorg);
+  naming_ =
+      OutputNaming(std::move(out_folder), std::move(prefix), std::move(suffix), reorg, *names_);
   return Refusal::kNone;
 }
 
@@ -66,7 +69,7 @@ RunPlan::Refusal RunPlan::CheckDictionaries(const CIni& settings) const {
 RunPlan::Refusal RunPlan::CheckBackupInputs() const {
   if (!in_place_ || !keep_backup_) return Refusal::kNone;
   for (const std::string& input : inputs_) {
-    if (RunFileRules::IsBackupName(path::FullPath(input))) return Refusal::kBackupInput;
+    if (RunFileRules::IsBackupName(path::FullPath(input, *names_))) return Refusal::kBackupInput;
   }
   return Refusal::kNone;
 }
@@ -97,7 +100,8 @@ RunPlan::Refusal RunPlan::CheckFileClashes(FileSystem& files, const CIni& settin
     std::vector<std::string> written = {outputs_[i]};
     const bool in_place = in_place_ || files.SameName(outputs_[i], inputs_[i]);
     // The backup of an input named .bak would be the input itself, holding the result.
-    if (in_place && keep_backup_ && RunFileRules::IsBackupName(path::FullPath(inputs_[i]))) {
+    if (in_place && keep_backup_ &&
+        RunFileRules::IsBackupName(path::FullPath(inputs_[i], *names_))) {
       *clash_name = inputs_[i];
       return Refusal::kBackupInput;
     }

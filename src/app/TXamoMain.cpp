@@ -15,7 +15,6 @@
 #include "platform/Charset.h"
 #include "platform/MemoryShortage.h"
 #include "platform/Path.h"
-#include "platform/RunCharset.h"
 #include "platform/SettingsFolder.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
@@ -39,7 +38,7 @@ std::string FormatElapsed(std::chrono::steady_clock::duration d) {
 }  // namespace
 
 TXamoMain::TXamoMain(Ui& ui, FileSystem& files, std::vector<std::string> args)
-    : ui_(ui), files_(files), args_(std::move(args)) {}
+    : ui_(ui), files_(&files), args_(std::move(args)) {}
 
 TXamoMain::~TXamoMain() { FormDestroy(); }
 
@@ -67,11 +66,12 @@ int TXamoMain::FormCreate() {
   // The reporter shows every box until the settings say otherwise; the abort request
   // starts cleared.
   Msg = std::make_unique<CMsg>(&ui_);
-  Ini = std::make_unique<CIni>(Msg.get(), files_);
+  Ini = std::make_unique<CIni>(Msg.get(), *files_);
   progress_ = std::make_unique<ProgressRule>(ui_, *Ini);
 
-  // A wrong argument ends the run before anything is read: no ending follows.
-  const std::string settings_folder = settingsfolder::Get();
+  // A wrong argument ends the run before anything is read: no ending follows. Until the
+  // settings name the run's character set, names are the file system's.
+  const std::string settings_folder = settingsfolder::Get(files_->Names());
   if (!FindSettingsPath(settings_folder)) {
     tag_ = 1;
     return tag_;
@@ -86,16 +86,17 @@ bool TXamoMain::FindSettingsPath(const std::string& settings_folder) {
     ini_path_ = settings_folder + "Xamo.ini";
     return true;
   }
-  ini_path_ = path::FullPath(runcharset::FromUtf8(args_[0]));
-  if (path::UpperAscii(path::Extension(ini_path_)) == ".INI") return true;
+  const Charset& names = files_->Names();
+  ini_path_ = path::FullPath(names.FromUtf8(args_[0]), names);
+  if (path::IsAsciiWord(path::Extension(ini_path_), ".INI")) return true;
   Msg->Report(MsgKind::Error, kExtensionError);
   return false;
 }
 
 void TXamoMain::FindNamesAgain() {
-  // The names above were made before CHARSET was read, as CP932 texts. Found again from
-  // the command line and the environment, they are texts of the run's character set.
-  const std::string settings_folder = settingsfolder::Get();
+  // The names above were made before CHARSET was read, as names of another set. Found
+  // again from the command line and the environment, they are names of the run's set.
+  const std::string settings_folder = settingsfolder::Get(files_->Names());
   FindSettingsPath(settings_folder);  // the same name: its extension passed already
   if (!batch_list_path_.empty()) batch_list_path_ = settings_folder + "Multi/autoexec.lst";
 }
@@ -104,25 +105,29 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
                         std::chrono::steady_clock::time_point* start) {
   // A folder Multi beside the program means many files; Multi/autoexec.lst in it means
   // they come from that list without the dialog.
-  MultiMode = files_.DirectoryExists(settings_folder + "Multi");
+  MultiMode = files_->DirectoryExists(settings_folder + "Multi");
   batch_list_path_.clear();
   if (MultiMode) {
     std::string list = settings_folder + "Multi/autoexec.lst";
-    if (files_.FileExists(list)) batch_list_path_ = list;
+    if (files_->FileExists(list)) batch_list_path_ = list;
   }
 
   // The missing-settings question bypasses the reporter: it is always asked.
-  if (!files_.FileExists(ini_path_)) {
+  if (!files_->FileExists(ini_path_)) {
     std::string question =
-        runcharset::ToUtf8(ini_path_) + " が見つかりません。\n\n説明を表示しますか？";
-    if (ui_.Ask(MsgKind::Confirmation, question) == kAnswerYes) ui_.ShowHelp(ini_path_, files_);
+        files_->Names().ToUtf8(ini_path_) + " が見つかりません。\n\n説明を表示しますか？";
+    if (ui_.Ask(MsgKind::Confirmation, question) == kAnswerYes) ui_.ShowHelp(ini_path_, *files_);
     return false;
   }
 
   // Errors of the settings file itself are always shown; from here on ERROR decides.
+  const Charset& named_in = files_->Names();
   if (!Ini->Load(ini_path_)) return false;
   Msg->Enabled = Ini->ShowErrors;
-  if (&Ini->charset() != &Charset::Cp932()) FindNamesAgain();
+  // From here every name is of the run's character set.
+  files_ = &files_->WithNames(Ini->charset());
+  if (&Ini->charset() != &named_in) FindNamesAgain();
+  plan_ = RunPlan(Ini->charset());
 
   // The dialog fills the plan of a multi-file run unless the batch list does (just before
   // the passes); the time spent in the dialog is not counted. A single run's plan is the
@@ -135,18 +140,19 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
     *start = std::chrono::steady_clock::now();
   }
 
-  // The settings are final now (the dialog may have reloaded them). The readers and the
-  // writer serve every file of the run.
+  // The settings are final now (the dialog may have reloaded them, CHARSET too). The
+  // readers and the writer serve every file of the run.
+  files_ = &files_->WithNames(Ini->charset());
   try {
     growth_ = std::make_unique<GrowthQuestion>(Msg.get(), Ini->charset());
     InReader =
-        std::make_unique<CFileIn>(files_, InputBufferOptions(*Ini, growth_.get()), Msg.get());
+        std::make_unique<CFileIn>(*files_, InputBufferOptions(*Ini, growth_.get()), Msg.get());
     DictReader =
-        std::make_unique<CFileIn>(files_, InputBufferOptions(*Ini, growth_.get()), Msg.get());
+        std::make_unique<CFileIn>(*files_, InputBufferOptions(*Ini, growth_.get()), Msg.get());
     OutWriter =
-        std::make_unique<CFileOut>(files_, OutputBufferOptions(*Ini, growth_.get()), Msg.get());
+        std::make_unique<CFileOut>(*files_, OutputBufferOptions(*Ini, growth_.get()), Msg.get());
   } catch (const std::bad_alloc&) {
-    Msg->Report(MsgKind::Error, CFile::FileErrorText(FileError::kNoBuffer, "", 0));
+    Msg->Report(MsgKind::Error, CFile::FileErrorText(FileError::kNoBuffer, "", 0, Ini->charset()));
     return false;
   }
 
@@ -156,7 +162,7 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
   try {
     dictionaries_ = std::make_unique<DictionaryFiles>(*Ini, *DictReader,
                                                       MultiMode ? &plan_.Dictionaries() : nullptr);
-    pass_ = std::make_unique<FilePass>(files_, *Ini, *InReader, *OutWriter, *Msg, *progress_,
+    pass_ = std::make_unique<FilePass>(*files_, *Ini, *InReader, *OutWriter, *Msg, *progress_,
                                        *engine_, *dictionaries_);
   } catch (const std::bad_alloc&) {
     Msg->Report(MsgKind::Error, kMemoryShortage);
@@ -167,7 +173,7 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
 
 bool TXamoMain::CheckSingleRunFiles() {
   std::string name;
-  switch (plan_.CheckFileClashes(files_, *Ini, &name)) {
+  switch (plan_.CheckFileClashes(*files_, *Ini, &name)) {
     case RunPlan::Refusal::kNone:
       return true;
     case RunPlan::Refusal::kCountListIsRunFile:
@@ -182,13 +188,13 @@ bool TXamoMain::CheckSingleRunFiles() {
 
 bool TXamoMain::RunPasses() {
   if (!batch_list_path_.empty() &&
-      !BatchList(files_, *Ini, *Msg).LoadBatchList(batch_list_path_, &plan_)) {
+      !BatchList(*files_, *Ini, *Msg).LoadBatchList(batch_list_path_, &plan_)) {
     return false;
   }
   for (std::size_t i = 0; i < plan_.Inputs().size(); ++i) {
     PassFiles files{plan_.Inputs()[i], plan_.Outputs()[i], plan_.InPlace(), plan_.KeepBackup()};
     // An output that is its input's name (directly or through symlinks) is worked in place.
-    files.InPlace = files.InPlace || files_.SameName(files.OutPath, files.InPath);
+    files.InPlace = files.InPlace || files_->SameName(files.OutPath, files.InPath);
     if (!pass_->Run(files)) return false;
   }
   return true;
@@ -196,7 +202,7 @@ bool TXamoMain::RunPasses() {
 
 bool TXamoMain::WriteCountList() {
   if (!engine_ || !dictionaries_) return true;
-  return CountListWriter(files_, *Ini, Msg.get())
+  return CountListWriter(*files_, *Ini, Msg.get())
       .Write(dictionaries_->List(), dictionaries_->LastOpened(), *engine_);
 }
 

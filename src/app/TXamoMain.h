@@ -57,7 +57,7 @@ class TXamoMain {
   /// of an argument that names no .ini file.
   bool FindSettingsPath(const std::string& settings_folder);
   /// Finds the settings path and the batch list again once the settings chose a character
-  /// set other than CP932.
+  /// set other than the one the file system took names in.
   void FindNamesAgain();
   /// Start-up from the readers to the file pass; false stops the run (with exit code 1).
   /// *start moves on when the dialog was shown, so that its time is not counted.
@@ -73,7 +73,7 @@ class TXamoMain {
   bool WriteCountList();
 
   Ui& ui_;
-  FileSystem& files_;
+  FileSystem* files_;  // names of the run's character set once the settings are read
   std::vector<std::string> args_;
   int tag_ = 0;
   std::string ini_path_;

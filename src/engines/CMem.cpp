@@ -10,9 +10,7 @@
 #include "engines/LineProgress.h"
 #include "fileio/BufferGrowth.h"
 #include "fileio/LineSink.h"
-#include "memory/CharKey.h"
 #include "platform/Cp932.h"
-#include "platform/RunCharset.h"
 #include "platform/Utf8.h"
 #include "settings/Kilobytes.h"
 
@@ -52,8 +50,8 @@ void ForEachUtf8Key(const char* text, std::uint32_t length, std::uint32_t limit,
     if (key < 0x80) {
       ++p;
     } else {
-      const std::size_t n = Charset::Utf8Length(p, end);
-      key = charkey::Utf8(p, n);
+      const std::size_t n = Utf8Traits::CharLength(p, end);
+      key = Utf8Traits::Key(p, n);
       p += n;
     }
     if (key < limit) f(key);
@@ -135,8 +133,8 @@ bool CMem::Prepare(std::uint64_t bag_size, std::uint32_t entry_count) {
   if (!WIndex) {
     // UTF-8 keys reach 0x110100, but the tables only need the keys of the characters the
     // find texts hold: they grow with the entries (see StoreEntry).
-    utf8_ = charset_.id() == Charset::Id::kUtf8;
-    key_count_ = utf8_ ? 0x80 : charkey::kCp932Keys;
+    utf8_ = charset_.IsSelfSynchronizing();
+    key_count_ = utf8_ ? 0x80 : Cp932Traits::kKeyCount;
     key_counts_.assign(key_count_, 0);
   }
   return CreateStore(WIndex, "WIndex", entry_count) && CreateBags(bag_size) &&
@@ -173,7 +171,7 @@ bool CMem::StoreEntry(const char* find, std::uint32_t find_length, const char* r
   record.SetKey(find, find_length, charset_);
   if (utf8_) {
     std::uint32_t limit = key_count_;
-    ForEachUtf8Key(find, find_length, charkey::kUtf8Keys,
+    ForEachUtf8Key(find, find_length, Utf8Traits::kKeyCount,
                    [&](std::uint32_t k) { limit = std::max(limit, (k | 63) + 1); });
     if (limit > key_count_) {
       try {
@@ -589,8 +587,8 @@ std::uint32_t CMem::PieceEnd(const char* line, std::uint32_t length, std::uint32
   while (i < length) {
     std::uint32_t key;
     if (utf8_) {
-      const std::size_t n = Charset::Utf8Length(line + i, line + length);
-      key = charkey::Utf8(line + i, n);
+      const std::size_t n = Utf8Traits::CharLength(line + i, line + length);
+      key = Utf8Traits::Key(line + i, n);
       i += static_cast<std::uint32_t>(n);
       if (key >= key_count_) return i;  // a character beyond the keys is in no find text
     } else if (IsLead(line[i])) {
@@ -759,8 +757,8 @@ std::uint64_t CMem::KeysAfterHitUtf8(const char* old, std::uint32_t old_length,
     suffix_keys_.assign(std::size_t{old_length} + 2, 0);
     const char* end = old + old_length;
     for (std::uint32_t y = old_length; y-- > 0;) {
-      const std::size_t n = Charset::Utf8Length(old + y, end);
-      suffix_keys_[y] = (charkey::Utf8(old + y, n) == key) + suffix_keys_[y + n];
+      const std::size_t n = Utf8Traits::CharLength(old + y, end);
+      suffix_keys_[y] = (Utf8Traits::Key(old + y, n) == key) + suffix_keys_[y + n];
     }
     walked_ = 0;
     walked_keys_ = 0;
@@ -768,8 +766,8 @@ std::uint64_t CMem::KeysAfterHitUtf8(const char* old, std::uint32_t old_length,
   const char* built = next_.data();
   const std::size_t size = next_.size();
   while (walked_ + 4 <= size) {
-    const std::size_t n = Charset::Utf8Length(built + walked_, built + size);
-    walked_keys_ += charkey::Utf8(built + walked_, n) == key;
+    const std::size_t n = Utf8Traits::CharLength(built + walked_, built + size);
+    walked_keys_ += Utf8Traits::Key(built + walked_, n) == key;
     walked_ += n;
   }
   char joined[8];
@@ -780,8 +778,8 @@ std::uint64_t CMem::KeysAfterHitUtf8(const char* old, std::uint32_t old_length,
   std::uint64_t keys = walked_keys_;
   std::size_t t = 0;
   while (t < tail) {
-    const std::size_t n = Charset::Utf8Length(joined + t, joined + tail + ahead);
-    keys += charkey::Utf8(joined + t, n) == key;
+    const std::size_t n = Utf8Traits::CharLength(joined + t, joined + tail + ahead);
+    keys += Utf8Traits::Key(joined + t, n) == key;
     t += n;
   }
   return keys + suffix_keys_[copied + (t - tail)];

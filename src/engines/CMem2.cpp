@@ -114,7 +114,7 @@ bool CMem2::ShrinkIndexes() {
 }
 
 bool CMem2::BuildLookup() {
-  utf8_ = charset_.id() == Charset::Id::kUtf8;
+  utf8_ = charset_.IsSelfSynchronizing();
   try {
     std::vector<FirstMatchTrie::Text> texts;
     std::vector<std::string_view> finds;
@@ -275,8 +275,8 @@ bool CMem2::WalkUtf8Line(std::string_view text, const LineContext& context, Line
   std::uint32_t run = 0;  // start of the bytes not yet written
   while (pos < length) {
     while (pos < length && byte_kind_[line[pos]] != kStarts) {
-      pos +=
-          static_cast<std::uint32_t>(Charset::Utf8Length(text.data() + pos, text.data() + length));
+      pos += static_cast<std::uint32_t>(
+          Utf8Traits::CharLength(text.data() + pos, text.data() + length));
     }
     if (pos == length) break;
 
@@ -285,8 +285,8 @@ bool CMem2::WalkUtf8Line(std::string_view text, const LineContext& context, Line
     if (!progress_->ShowPosition(pos)) return false;
     const std::uint32_t rank = Utf8Match(line, length, pos);
     if (rank == FirstMatchTrie::kNoMatch) {
-      pos +=
-          static_cast<std::uint32_t>(Charset::Utf8Length(text.data() + pos, text.data() + length));
+      pos += static_cast<std::uint32_t>(
+          Utf8Traits::CharLength(text.data() + pos, text.data() + length));
       continue;
     }
     if (!WriteMatch(out, line + pos, rank, written)) return false;

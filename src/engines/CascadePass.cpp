@@ -65,7 +65,7 @@ std::size_t FindFrom(const char* text, std::size_t length, std::size_t from, con
 CascadePass::CascadePass(const OverlapAutomaton& automaton, std::uint32_t entry_count,
                          const Charset& charset)
     : automaton_(automaton),
-      utf8_(charset.id() == Charset::Id::kUtf8),
+      utf8_(charset.IsSelfSynchronizing()),
       queued_((std::size_t{entry_count} + 63) / 64, 0) {}
 
 void CascadePass::Queue(std::uint32_t entry) {

@@ -28,7 +28,7 @@
 class CharStartCursor {
  public:
   explicit CharStartCursor(const Charset& charset = Charset::Cp932())
-      : utf8_(charset.id() == Charset::Id::kUtf8) {}
+      : utf8_(charset.IsSelfSynchronizing()) {}
 
   /// start begins a character.
   void Reset(std::size_t start) { known_ = start; }
@@ -54,7 +54,7 @@ class CharStartCursor {
     // Only a continuation byte can be inside a sequence.
     if (pos >= length || (static_cast<unsigned char>(line[pos]) & 0xC0) != 0x80) return true;
     for (std::size_t q = pos > from + 3 ? pos - 3 : from; q < pos; ++q) {
-      if (Charset::Utf8Length(line + q, line + length) > pos - q) return false;
+      if (Utf8Traits::CharLength(line + q, line + length) > pos - q) return false;
     }
     return true;
   }

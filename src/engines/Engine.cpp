@@ -17,8 +17,8 @@ namespace {
 // one subject without line ends. Null after the message when it cannot be made.
 std::unique_ptr<TRegExp> MakeRegExp(const EngineOptions& options, CMsg* msg) {
   try {
-    // In UTF-8 a surrogate pair is one character of the line's bytes.
-    auto reg_exp = std::make_unique<TRegExp>(options.charset->id() == Charset::Id::kUtf8);
+    // Where a surrogate pair is one character of the line's bytes, no match splits it.
+    auto reg_exp = std::make_unique<TRegExp>(options.charset->HasSurrogatePairs());
     reg_exp->SetGlobal(true);
     reg_exp->SetIgnoreCase(options.ignore_case);
     reg_exp->SetMultiline(false);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/RunCharset.h"
+#include "platform/Charset.h"
 #include "settings/CMsg.h"
 
 const char* const CFile::kSharingPrefix = "［排他制御］ 他のプログラムが使用中のため\n";
@@ -93,8 +93,8 @@ void CFile::ReportOpenError(FileSystem::Error why) {
 }
 
 std::string CFile::FileErrorText(FileError error, const std::string& file_name,
-                                 std::uint64_t buffer_kb) {
-  const std::string name = runcharset::ToUtf8(file_name);
+                                 std::uint64_t buffer_kb, const Charset& names) {
+  const std::string name = names.ToUtf8(file_name);
   switch (error) {
     case FileError::kCannotOpen:
       return name + " が開けません";
@@ -116,7 +116,8 @@ std::string CFile::FileErrorText(FileError error, const std::string& file_name,
 
 void CFile::ReportFileError(FileError error, const std::string& prefix) {
   if (msg_ == nullptr) return;
-  msg_->Report(MsgKind::Error, prefix + FileErrorText(error, FileName, requested_kb_));
+  msg_->Report(MsgKind::Error,
+               prefix + FileErrorText(error, FileName, requested_kb_, files_.Names()));
 }
 
 bool CFile::MayGrow(BufferGrowth::Buffer buffer) {

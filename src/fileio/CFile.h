@@ -39,7 +39,8 @@ class CFile {
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
 
-  /// Opens name (CP932) and prepares the buffer. The base does nothing and returns true.
+  /// Opens name (a name of the file system's) and prepares the buffer. The base does nothing and
+  /// returns true.
   virtual bool Open(const std::string& name);
   /// Closes the file if one is open. Pending output is not written. False when the file
   /// system reports a failed close (for a writer: data that may not have reached the file).
@@ -56,9 +57,9 @@ class CFile {
 
   /// Shows the message with prefix in front, as an error box.
   void ReportFileError(FileError error, const std::string& prefix = std::string());
-  /// The text of a message (UTF-8), for the file name and buffer size given.
+  /// The text of a message (UTF-8), for the file name (of names) and buffer size given.
   static std::string FileErrorText(FileError error, const std::string& file_name,
-                                   std::uint64_t buffer_kb);
+                                   std::uint64_t buffer_kb, const Charset& names);
 
   /// Start of the buffer (null until created) and the bytes it really holds, which may
   /// exceed Capacity after growth in an earlier file.
@@ -77,7 +78,7 @@ class CFile {
   std::uint32_t Capacity = 1024;
   /// Reader: one past the last byte read. Writer: one past the end of the buffer.
   char* DataEnd = nullptr;
-  /// The name given to the last Open, CP932.
+  /// The name given to the last Open, a name of the file system's.
   std::string FileName;
   bool AtEnd = false;
   char* LineStart = nullptr;

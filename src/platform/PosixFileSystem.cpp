@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/Charset.h"
 #include "platform/Path.h"
-#include "platform/RunCharset.h"
 
 namespace {
 
@@ -42,8 +42,6 @@ int FailFd(Error* error) {
   SetError(error, ErrorFromErrno());
   return FileSystem::kNoFile;
 }
-
-std::string OsName(const std::string& name) { return runcharset::ToUtf8(name); }
 
 void FillStat(const struct stat& st, FileStat* stat) {
   stat->kind = S_ISREG(st.st_mode)   ? FileStat::Kind::kFile
@@ -91,6 +89,10 @@ bool ClearNonBlocking(int fd) {
 }
 
 }  // namespace
+
+FileSystem& PosixFileSystem::WithNames(const Charset& names) { return Default(names); }
+
+std::string PosixFileSystem::OsName(const std::string& name) const { return names_.ToUtf8(name); }
 
 int PosixFileSystem::OpenShared(const std::string& name, Error* error) {
   int fd = ::open(OsName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -257,7 +259,7 @@ int PosixFileSystem::OpenHeld(const std::string& name, Error* error) {
 std::string PosixFileSystem::FinalTarget(const std::string& name) {
   // As many links as the kernel follows in one lookup.
   constexpr int kMaxLinks = 40;
-  const std::string full = path::FullPath(name);
+  const std::string full = path::FullPath(name, names_);
   std::string current = full;
   for (int i = 0; i < kMaxLinks; ++i) {
     struct stat st;
@@ -266,10 +268,10 @@ std::string PosixFileSystem::FinalTarget(const std::string& name) {
     const ssize_t n = ::readlink(OsName(current).c_str(), target.data(), target.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return full;
     target.resize(static_cast<std::size_t>(n));
-    target = runcharset::FromUtf8(target);
+    target = names_.FromUtf8(target);
     const std::string next = target.front() == path::kDelimiter
-                                 ? path::FullPath(target)
-                                 : path::FullPath(path::FolderPart(current) + target);
+                                 ? path::FullPath(target, names_)
+                                 : path::FullPath(path::FolderPart(current) + target, names_);
     if (::stat(OsName(next).c_str(), &st) != 0) return full;  // a link that leads nowhere
     current = next;
   }

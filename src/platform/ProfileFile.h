@@ -18,14 +18,15 @@ class ProfileFile {
   /// Longest value handed out; longer values are cut (the API's 2048-byte buffer).
   static constexpr std::size_t kMaxValue = 2047;
 
-  /// Takes a fresh snapshot of the file (CP932 name), as the profile API's cache flush
+  /// Takes a fresh snapshot of the file (a name of files), as the profile API's cache flush
   /// does. A missing or unreadable file reads as an empty one; the result tells which.
   bool Reload(FileSystem& files, const std::string& path);
   /// Replaces the snapshot by the given file content.
   void SetContent(const std::string& bytes);
-  /// Whether a UTF-8 byte order mark at the start of the content is skipped (default: no,
-  /// it is part of the first line). Applies to the snapshot at hand and the later ones.
-  void SkipUtf8Bom(bool skip);
+  /// The byte order marks that are skipped at the start of the content, whichever it
+  /// begins with (default: none; a mark is then part of the first line). Applies to the
+  /// snapshot at hand and the later ones.
+  void SkipByteOrderMarks(std::vector<std::string> marks);
   /// The value of key in the first section named section, or def (its trailing blanks
   /// removed) when the key is missing.
   std::string Get(const std::string& section, const std::string& key, const std::string& def) const;
@@ -40,6 +41,6 @@ class ProfileFile {
     std::vector<Entry> entries;
   };
   std::vector<Section> sections_;
-  std::string content_;  // the snapshot's bytes, for SkipUtf8Bom
-  bool skip_utf8_bom_ = false;
+  std::string content_;  // the snapshot's bytes, for SkipByteOrderMarks
+  std::vector<std::string> skipped_marks_;
 };

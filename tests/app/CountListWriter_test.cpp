@@ -12,6 +12,7 @@
 #include "engines/Engine.h"
 #include "fileio/LineSink.h"
 #include "fileio/LineSource.h"
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
@@ -50,7 +51,8 @@ class CountListWriterTest : public testing::Test {
   bool Write(const std::vector<Stored>& entries, const DictList* dict_files,
              const std::string& dict_name) {
     CountedEngine engine(entries);
-    return CountListWriter(FileSystem::Default(), ini_, &msg_).Write(dict_files, dict_name, engine);
+    return CountListWriter(FileSystem::Default(Charset::Cp932()), ini_, &msg_)
+        .Write(dict_files, dict_name, engine);
   }
 
   TempDir dir_;

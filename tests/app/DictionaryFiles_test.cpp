@@ -15,6 +15,7 @@
 #include "fileio/CFileIn.h"
 #include "fileio/LineSink.h"
 #include "fileio/LineSource.h"
+#include "platform/Charset.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 #include "support/FakeUi.h"
@@ -72,7 +73,7 @@ class DictionaryFilesTest : public testing::Test {
   CMsg msg_{&ui_};
   CIni ini_{&msg_};
   GrowthQuestion growth_{&msg_, Charset::Cp932()};
-  CFileIn reader_{FileSystem::Default(), BufferOptions{4, &growth_}, &msg_};
+  CFileIn reader_{FileSystem::Default(Charset::Cp932()), BufferOptions{4, &growth_}, &msg_};
   ReadingEngine engine_{msg_};
 };
 
@@ -143,7 +144,8 @@ TEST_F(DictionaryFilesTest, FirstFailureStopsTheLoadAndClosesTheReader) {
 }
 
 TEST_F(DictionaryFilesTest, OverLongLineAsksTheReadersQuestionAndNoEndsTheLoad) {
-  CFileIn reader(FileSystem::Default(), BufferOptions{1, &growth_}, &msg_);  // INBUF=1
+  CFileIn reader(FileSystem::Default(Charset::Cp932()), BufferOptions{1, &growth_},
+                 &msg_);  // INBUF=1
   ini_.DictPath = dir_ / "dict.txt";
   WriteBytes(ini_.DictPath, "x " + std::string(1500, 'y'));
   ui_.answers = {kAnswerNo};

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "settings/CIni.h"
@@ -533,7 +534,8 @@ TEST(RunPlanTest, FileClashesOfAMultiFileRun) {
     ASSERT_EQ(Refusal::kNone, plan.SetOutput(full(row.folder), row.prefix, "", false));
     ASSERT_EQ(Refusal::kNone, plan.MakeOutNames());
     std::string clash;
-    EXPECT_EQ(row.expected, plan.CheckFileClashes(FileSystem::Default(), settings, &clash));
+    EXPECT_EQ(row.expected,
+              plan.CheckFileClashes(FileSystem::Default(Charset::Cp932()), settings, &clash));
     EXPECT_EQ(row.clash.empty() ? "" : full(row.clash), clash);
   }
 }
@@ -574,8 +576,8 @@ TEST(RunPlanTest, FileClashesOfASingleRun) {
     settings.CountList = row.countList;
     settings.NoZeroDictOut = row.noZeroDictOut;
     std::string clash;
-    EXPECT_EQ(row.expected, RunPlan::FromSettings(settings).CheckFileClashes(FileSystem::Default(),
-                                                                             settings, &clash));
+    EXPECT_EQ(row.expected, RunPlan::FromSettings(settings).CheckFileClashes(
+                                FileSystem::Default(Charset::Cp932()), settings, &clash));
     EXPECT_EQ(row.clash.empty() ? "" : dir / row.clash, clash);
   }
 }

@@ -221,11 +221,11 @@ TEST(CMem2Test, AbortAtAPositionLabel) {
 // bytes, truncated sequences, an overlong form and a surrogate, so that a find text may
 // match the first bytes of a longer character (which must not count), and lines that end
 // in a truncated sequence.
-class CMem2RandomTest : public ::testing::TestWithParam<Charset::Id> {};
+class CMem2RandomTest : public ::testing::TestWithParam<const Charset*> {};
 
 TEST_P(CMem2RandomTest, AgreesWithThePlainWalk) {
-  const bool utf8 = GetParam() == Charset::Id::kUtf8;
-  const Charset& charset = utf8 ? Charset::Utf8() : Charset::Cp932();
+  const Charset& charset = *GetParam();
+  const bool utf8 = &charset == &Charset::Utf8();
   const std::vector<std::string> chars =
       utf8
           ? std::vector<
@@ -290,10 +290,7 @@ TEST_P(CMem2RandomTest, AgreesWithThePlainWalk) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Charsets, CMem2RandomTest,
-                         ::testing::Values(Charset::Id::kCp932, Charset::Id::kUtf8),
-                         [](const auto& param) {
-                           return param.param == Charset::Id::kUtf8 ? "Utf8" : "Cp932";
-                         });
+INSTANTIATE_TEST_SUITE_P(Charsets, CMem2RandomTest, ::testing::ValuesIn(Charset::All()),
+                         CharsetName);
 
 }  // namespace

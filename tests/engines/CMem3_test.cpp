@@ -110,7 +110,7 @@ TEST_F(CMem3Test, SeveralDictionariesKeepTheirEntriesApart) {
 std::string PlainMode3(const std::vector<TestEntry>& entries, const std::string& input,
                        bool ignore_case, const Charset& charset,
                        std::vector<std::uint32_t>* counts) {
-  TRegExp re(charset.id() == Charset::Id::kUtf8);
+  TRegExp re(charset.HasSurrogatePairs());
   re.SetGlobal(true);
   re.SetIgnoreCase(ignore_case);
   counts->assign(entries.size(), 0);
@@ -209,7 +209,7 @@ TEST(CMem3LiteralTest, MatchesEveryPatternOnEveryLine) {
 
       EngineHarness h(3);
       h.options.charset = &set.charset;
-      auto re = std::make_unique<TRegExp>(set.charset.id() == Charset::Id::kUtf8);
+      auto re = std::make_unique<TRegExp>(set.charset.HasSurrogatePairs());
       re->SetGlobal(true);
       re->SetIgnoreCase(ignore_case);
       CMem3 engine(h.Options(), &h.msg, &h.progress, std::move(re));

@@ -305,7 +305,7 @@ const Alphabet& AlphabetOf(const Charset& charset) {
       "\xE3\x81",
       {"a", "b", "x", " ", "\xE3\x81\x82", "\xE3\x81\x81", "\xC3\xA9", "\xF0\x9F\x98\x80",
        "\xE3\x80\x80", "aa"}};
-  return charset.id() == Charset::Id::kUtf8 ? utf8 : cp932;
+  return &charset == &Charset::Utf8() ? utf8 : cp932;
 }
 
 // Random dictionaries and lines against the plain rule. The alphabets are small so that
@@ -388,11 +388,9 @@ void CompareWithThePlainRule(const Charset& charset, const RandomShape& shape, s
   }
 }
 
-class CMemRandomTest : public ::testing::TestWithParam<Charset::Id> {
+class CMemRandomTest : public ::testing::TestWithParam<const Charset*> {
  protected:
-  static const Charset& CharsetOf(Charset::Id id) {
-    return id == Charset::Id::kUtf8 ? Charset::Utf8() : Charset::Cp932();
-  }
+  static const Charset& CharsetOf(const Charset* charset) { return *charset; }
 };
 
 // Both ways of the engine: the character walk (entry counter shown, or a replacement that
@@ -424,10 +422,7 @@ TEST_P(CMemRandomTest, CounterOverTheCascadeMatchesThePlainRule) {
   CompareWithThePlainRule(CharsetOf(GetParam()), {0, 70, 10, 400, 4}, 20261217);
 }
 
-INSTANTIATE_TEST_SUITE_P(Charsets, CMemRandomTest,
-                         ::testing::Values(Charset::Id::kCp932, Charset::Id::kUtf8),
-                         [](const auto& param) {
-                           return param.param == Charset::Id::kUtf8 ? "Utf8" : "Cp932";
-                         });
+INSTANTIATE_TEST_SUITE_P(Charsets, CMemRandomTest, ::testing::ValuesIn(Charset::All()),
+                         CharsetName);
 
 }  // namespace

@@ -66,6 +66,16 @@ struct TestEntry {
   std::string replace;
 };
 
+/// The name of a suite's row for each character set of the table: its name, letters and
+/// digits only ("CP932", "UTF8").
+inline std::string CharsetName(const testing::TestParamInfo<const Charset*>& info) {
+  std::string name;
+  for (const char* p = info.param->Name(); *p != '\0'; ++p) {
+    if ((*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9')) name += *p;
+  }
+  return name;
+}
+
 /// Bytes as text for failure messages: printable ASCII as is, other bytes as <XX>.
 inline std::string Visible(const std::string& s) {
   std::string v;

@@ -130,7 +130,7 @@ class PlainMode1 {
   bool GrowWork(std::uint64_t size) { return size <= work_->BlockSize || work_->Reallocate(size); }
 
   const Charset& charset() const { return *options_.charset; }
-  bool Utf8() const { return charset().id() == Charset::Id::kUtf8; }
+  bool Utf8() const { return &charset() == &Charset::Utf8(); }
 
   // The length of the character at p of the line in Work. In CP932 a lead byte takes the
   // next byte along, also when it is the last byte.

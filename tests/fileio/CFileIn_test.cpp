@@ -71,7 +71,7 @@ class CFileInTest : public testing::Test {
   BufferOptions options_{1, &growth_};
   // The reader of options_, made at its first use.
   CFileIn& Reader() {
-    if (!reader_) reader_.emplace(FileSystem::Default(), options_, &msg_);
+    if (!reader_) reader_.emplace(FileSystem::Default(Charset::Cp932()), options_, &msg_);
     return *reader_;
   }
   std::optional<CFileIn> reader_;
@@ -226,7 +226,7 @@ TEST_F(CFileInTest, NoQuestionWithoutMessages) {
     SCOPED_TRACE(row.name);
     msg_.Enabled = row.enabled;
     GrowthQuestion growth(row.reporter ? &msg_ : nullptr, Charset::Cp932());
-    CFileIn reader(FileSystem::Default(), BufferOptions{1, &growth},
+    CFileIn reader(FileSystem::Default(Charset::Cp932()), BufferOptions{1, &growth},
                    row.reporter ? &msg_ : nullptr);
     WriteBytes(dir_ / "q.txt", content);
     ui_.answers = {kAnswerYes};

@@ -31,7 +31,7 @@ class CFileOutTest : public testing::Test {
   FakeUi ui_;
   CMsg msg_;
   GrowthQuestion growth_{&msg_, Charset::Cp932()};
-  CFileOut writer_{FileSystem::Default(), BufferOptions{1, &growth_}, &msg_};
+  CFileOut writer_{FileSystem::Default(Charset::Cp932()), BufferOptions{1, &growth_}, &msg_};
 };
 
 TEST_F(CFileOutTest, NothingReachesTheFileBeforeAChunkIsFull) {

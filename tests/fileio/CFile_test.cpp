@@ -34,7 +34,7 @@ class CFileTest : public testing::Test {
 };
 
 TEST_F(CFileTest, Messages) {
-  CFileIn file(FileSystem::Default(), options_, &msg_);
+  CFileIn file(FileSystem::Default(Charset::Cp932()), options_, &msg_);
   file.FileName = "/d/\x83\x65\x83\x58\x83\x67.txt";  // テスト.txt in CP932
   file.Capacity = 8192;
   struct Row {
@@ -62,7 +62,7 @@ TEST_F(CFileTest, Messages) {
 
   // Without a reporter, or with messages off, nothing is shown.
   ui_.boxes.clear();
-  CFileIn silent(FileSystem::Default(), options_, nullptr);
+  CFileIn silent(FileSystem::Default(Charset::Cp932()), options_, nullptr);
   silent.ReportFileError(FileError::kCannotRead);
   msg_.Enabled = false;
   file.ReportFileError(FileError::kCannotRead);
@@ -85,8 +85,8 @@ TEST_F(CFileTest, OpenErrors) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ui_.boxes.clear();
-    CFileIn in(FileSystem::Default(), options_, &msg_);
-    CFileOut out(FileSystem::Default(), options_, &msg_);
+    CFileIn in(FileSystem::Default(Charset::Cp932()), options_, &msg_);
+    CFileOut out(FileSystem::Default(Charset::Cp932()), options_, &msg_);
     CFile& file = row.reader ? static_cast<CFile&>(in) : out;
     EXPECT_FALSE(file.Open(row.file));
     EXPECT_FALSE(file.IsOpen());
@@ -103,8 +103,8 @@ TEST_F(CFileTest, OpenWithoutPermission) {
   const std::string file = dir_ / "locked.txt";
   WriteBytes(file, "secret");
   ASSERT_EQ(0, chmod(file.c_str(), 0));
-  CFileIn in(FileSystem::Default(), options_, &msg_);
-  CFileOut out(FileSystem::Default(), options_, &msg_);
+  CFileIn in(FileSystem::Default(Charset::Cp932()), options_, &msg_);
+  CFileOut out(FileSystem::Default(Charset::Cp932()), options_, &msg_);
   EXPECT_FALSE(in.Open(file));
   EXPECT_FALSE(out.Open(file));
   EXPECT_EQ((std::vector<std::string>{file + " が開けません", file + " が開けません"}),
@@ -127,8 +127,8 @@ TEST_F(CFileTest, SharingViolation) {
     ui_.boxes.clear();
     const std::string file = dir_ / "shared.txt";
     WriteBytes(file, "data");
-    CFileIn in(FileSystem::Default(), options_, &msg_);
-    CFileOut out(FileSystem::Default(), options_, &msg_);
+    CFileIn in(FileSystem::Default(Charset::Cp932()), options_, &msg_);
+    CFileOut out(FileSystem::Default(Charset::Cp932()), options_, &msg_);
     CFile& first = row.readerFirst ? static_cast<CFile&>(in) : out;
     CFile& second = row.readerFirst ? static_cast<CFile&>(out) : in;
     ASSERT_TRUE(first.Open(file));
@@ -143,14 +143,14 @@ TEST_F(CFileTest, SharingViolation) {
 TEST_F(CFileTest, SharingViolationAcrossProcesses) {
   const std::string file = dir_ / "shared.txt";
   WriteBytes(file, "data");
-  CFileIn in(FileSystem::Default(), options_, &msg_);
+  CFileIn in(FileSystem::Default(Charset::Cp932()), options_, &msg_);
   ASSERT_TRUE(in.Open(file));
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     FakeUi ui;
     CMsg msg(&ui);
-    CFileOut out(FileSystem::Default(), options_, &msg);
+    CFileOut out(FileSystem::Default(Charset::Cp932()), options_, &msg);
     bool refused =
         !out.Open(file) && ui.Texts() == std::vector<std::string>{kPrefix + file + " が開けません"};
     _exit(refused ? 0 : 1);
@@ -169,7 +169,7 @@ TEST_F(CFileTest, BufferLivesAcrossOpens) {
   const std::string short_file = dir_ / "short.txt";
   WriteBytes(long_file, std::string(5000, 'L') + "\r\n");
   WriteBytes(short_file, "s\r\n");
-  CFileIn in(FileSystem::Default(), options_, &msg_);
+  CFileIn in(FileSystem::Default(Charset::Cp932()), options_, &msg_);
 
   ASSERT_TRUE(in.Open(long_file));
   EXPECT_EQ(4096u, in.Capacity);
@@ -195,14 +195,14 @@ TEST_F(CFileTest, BufferSizeBeyond32Bits) {
   // 4 GB does not fit the 32-bit Capacity: the buffer cannot be obtained.
   options_.buffer_kb = 4 * 1024 * 1024;
   WriteBytes(dir_ / "in.txt", "x");
-  CFileIn in(FileSystem::Default(), options_, &msg_);
+  CFileIn in(FileSystem::Default(Charset::Cp932()), options_, &msg_);
   EXPECT_FALSE(in.Open(dir_ / "in.txt"));
   EXPECT_TRUE(in.AtEnd);
   EXPECT_EQ(std::vector<std::string>{"4194304 のバッファが確保できません"}, ui_.Texts());
 }
 
 TEST_F(CFileTest, BaseOpenDoesNothing) {
-  CFile file(FileSystem::Default(), options_, &msg_);
+  CFile file(FileSystem::Default(Charset::Cp932()), options_, &msg_);
   EXPECT_TRUE(file.Open(dir_ / "missing"));
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(1024u, file.Capacity);

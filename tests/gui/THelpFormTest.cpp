@@ -13,6 +13,7 @@
 #include <QtTest>
 #include <cstdlib>
 
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
@@ -102,7 +103,7 @@ class THelpFormTest : public QObject {
 
 void THelpFormTest::controlsAndTexts() {
   FakeUi ui;
-  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default());
+  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default(Charset::Cp932()));
   QCOMPARE(form.objectName(), QString("HelpForm"));
   QCOMPARE(form.windowTitle(), QString("[Xamo] iniファイルの説明"));
   QCOMPARE(form.size(), QSize(404, 372));
@@ -178,7 +179,7 @@ void THelpFormTest::button1() {
   FakeUi ui;
   ui.answers = {answer};
   // The missing settings file had another name: the sample is still Xamo.ini.
-  THelpForm form(dir / "missing.ini", ui, FileSystem::Default());
+  THelpForm form(dir / "missing.ini", ui, FileSystem::Default(Charset::Cp932()));
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -226,7 +227,7 @@ void THelpFormTest::closingWritesNothing() {
   TempDir dir;
   FakeUi ui;
   ui.answers = {kAnswerYes};  // were anything asked, it would be allowed to write
-  THelpForm form(dir / "Xamo.ini", ui, FileSystem::Default());
+  THelpForm form(dir / "Xamo.ini", ui, FileSystem::Default(Charset::Cp932()));
   form.show();
   QApplication::setActiveWindow(&form);
   QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -248,7 +249,7 @@ void THelpFormTest::closingWritesNothing() {
 
 void THelpFormTest::escapeDoesNotClose() {
   FakeUi ui;
-  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default());
+  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default(Charset::Cp932()));
   form.show();
   QApplication::setActiveWindow(&form);
   QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -261,7 +262,7 @@ void THelpFormTest::escapeDoesNotClose() {
 // and no scroll bar appears.
 void THelpFormTest::memosShowEveryLineWhole() {
   FakeUi ui;
-  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default());
+  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default(Charset::Cp932()));
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   for (const char* name : {"Memo1", "Memo2"}) {
