@@ -4,9 +4,9 @@
 // A line that is not long is scanned, not walked: the start filter tests every byte
 // position (in blocks, without waiting for the character walk), and only where it lets a
 // position through does the engine ask whether the position begins a character of the walk
-// (CharStartCursor) and, if so, which entry the bucket tried in dictionary order would give
-// first (the trie). Those questions come in ascending order of position, so the first
-// answer is the walk's next match; the bytes before it go out as one run.
+// (the character set's cursor) and, if so, which entry the bucket tried in dictionary order would
+// give first (the trie). Those questions come in ascending order of position, so the first answer
+// is the walk's next match; the bytes before it go out as one run.
 //
 // A long line shows every character start whose byte starts an entry, so it is walked
 // character by character. Before anything that the user can see at a position (the
@@ -18,25 +18,18 @@
 #include <string_view>
 #include <vector>
 
-#include "engines/CharStartCursor.h"
 #include "engines/LineProgress.h"
 #include "fileio/LineSink.h"
-#include "fileio/LineSource.h"
-#include "platform/Cp932.h"
-
-namespace {
-
-constexpr unsigned char kSingle = 0;
-constexpr unsigned char kLead = 1;
-constexpr unsigned char kStarts = 2;
-
-}  // namespace
+#include "platform/Charset.h"
 
 CMem2::CMem2(const EngineOptions& options, CMsg* msg, LineProgress* progress)
     : EngineBase(options, msg, progress) {
-  for (int b = 0; b < 256; ++b) {
-    byte_kind_[b] = cp932::IsLeadByte(static_cast<unsigned char>(b)) ? kLead : kSingle;
-  }
+  charset_.Visit([this](auto traits) {
+    using Traits = decltype(traits);
+    scan_ = &CMem2::ScanLine<Traits>;
+    walk_ = &CMem2::WalkLine<Traits>;
+    return 0;
+  });
 }
 
 CMem2::~CMem2() = default;
@@ -114,7 +107,6 @@ bool CMem2::ShrinkIndexes() {
 }
 
 bool CMem2::BuildLookup() {
-  utf8_ = charset_.IsSelfSynchronizing();
   try {
     std::vector<FirstMatchTrie::Text> texts;
     std::vector<std::string_view> finds;
@@ -130,22 +122,18 @@ bool CMem2::BuildLookup() {
         texts.push_back({finds.back(), i});
       }
     }
-    // Four UTF-8 bytes are little more than one character: key the filter and the trie's
-    // table on six.
-    filter_.Build(finds, utf8_);
-    trie_.Build(std::move(texts), utf8_ ? 6 : 4);
+    // Where four bytes are little more than one character (UTF-8), the filter and the
+    // trie's table are keyed on six.
+    const bool wide = charset_.IsSelfSynchronizing();
+    filter_.Build(finds, wide);
+    trie_.Build(std::move(texts), wide ? 6 : 4);
   } catch (const std::bad_alloc&) {
     filter_.Clear();
     trie_.Clear();
     Report(EngineError::kStoreNotCreated, ErrorDetail::Text("WIndex"));
     return false;
   }
-  for (int b = 0; b < 256; ++b) {
-    const auto byte = static_cast<unsigned char>(b);
-    byte_kind_[b] = trie_.Starts(byte)                  ? kStarts
-                    : !utf8_ && cp932::IsLeadByte(byte) ? kLead
-                                                        : kSingle;
-  }
+  for (int b = 0; b < 256; ++b) starts_[b] = trie_.Starts(static_cast<unsigned char>(b));
   counting_ = options_.count_list && CountIndex;
   return true;
 }
@@ -162,9 +150,7 @@ bool CMem2::ReplaceLine(std::string_view line, const LineContext& context, LineS
   const bool long_line =
       progress_ != nullptr && progress_->BeginLine(length, context.number, entry_count_, true);
   bool written = false;
-  const bool ok = long_line ? (utf8_ ? WalkUtf8Line(line, context, out, &written)
-                                     : WalkLine(line, context, out, &written))
-                            : ScanLine(line, context, out, &written);
+  const bool ok = (this->*(long_line ? walk_ : scan_))(line, context, out, &written);
   return ok && FinishLine(context, out, written);
 }
 
@@ -184,22 +170,33 @@ std::uint32_t CMem2::MatchLength(const unsigned char* at, std::uint32_t rank) co
   return FirstByteTable[at[0]].Index->Entries()[rank].FindLength;
 }
 
-std::uint32_t CMem2::Utf8Match(const unsigned char* line, std::uint32_t length,
-                               std::uint32_t pos) const {
+template <class Traits>
+std::uint32_t CMem2::Match(const unsigned char* line, std::uint32_t length,
+                           std::uint32_t pos) const {
   const auto* text = reinterpret_cast<const char*>(line);
   auto ends_whole = [&](std::size_t n) {
-    return CharStartCursor::IsUtf8Start(text, length, pos, pos + n);
+    return Traits::Cursor::EndsAt(text, length, pos, pos + n);
   };
   const std::uint32_t rank = trie_.Find(line + pos, length - pos);
   if (rank == FirstMatchTrie::kNoMatch || ends_whole(MatchLength(line + pos, rank))) return rank;
   return trie_.FindAccepted(line + pos, length - pos, ends_whole);
 }
 
+template <class Traits>
+std::uint32_t CMem2::NextCharacter(const unsigned char* line, std::uint32_t length,
+                                   std::uint32_t pos) {
+  // A lead byte takes the next byte along, also past the end of the line.
+  if constexpr (Traits::kLeadTrail) return pos + (Traits::IsLead(line[pos]) ? 2 : 1);
+  const auto* text = reinterpret_cast<const char*>(line);
+  return pos + static_cast<std::uint32_t>(Traits::CharLength(text + pos, text + length));
+}
+
+template <class Traits>
 bool CMem2::ScanLine(std::string_view text, const LineContext& context, LineSink& out,
                      bool* written) {
   const auto length = static_cast<std::uint32_t>(text.size());
   const auto* line = reinterpret_cast<const unsigned char*>(text.data());
-  CharStartCursor cursor(charset_);
+  typename Traits::Cursor cursor;
   std::uint32_t run = 0;  // start of the bytes not yet written, where the walk restarted
   std::uint32_t pos = 0;
   for (;;) {
@@ -207,9 +204,7 @@ bool CMem2::ScanLine(std::string_view text, const LineContext& context, LineSink
     if (pos == length) break;
     // The filter tests every byte; the walk only tries character starts.
     std::uint32_t rank = FirstMatchTrie::kNoMatch;
-    if (cursor.IsStart(line, pos, length)) {
-      rank = utf8_ ? Utf8Match(line, length, pos) : trie_.Find(line + pos, length - pos);
-    }
+    if (cursor.IsStart(text.data(), length, pos)) rank = Match<Traits>(line, length, pos);
     if (rank == FirstMatchTrie::kNoMatch) {
       ++pos;
       continue;
@@ -220,8 +215,8 @@ bool CMem2::ScanLine(std::string_view text, const LineContext& context, LineSink
     run = pos;
     cursor.Reset(pos);
   }
-  if (!cursor.IsStart(line, length, length)) {
-    // The line ends inside a double-byte character.
+  if (!cursor.IsStart(text.data(), length, length)) {
+    // The line ends inside a character.
     if (!Copy(out, line + run, length - 1 - run, written)) return false;
     Report(EngineError::kInputLine, ErrorDetail::At(context));
     return false;
@@ -229,6 +224,7 @@ bool CMem2::ScanLine(std::string_view text, const LineContext& context, LineSink
   return Copy(out, line + run, length - run, written);
 }
 
+template <class Traits>
 bool CMem2::WalkLine(std::string_view text, const LineContext& context, LineSink& out,
                      bool* written) {
   const auto length = static_cast<std::uint32_t>(text.size());
@@ -236,10 +232,10 @@ bool CMem2::WalkLine(std::string_view text, const LineContext& context, LineSink
   std::uint32_t pos = 0;
   std::uint32_t run = 0;  // start of the bytes not yet written
   while (pos < length) {
-    // Characters that start no entry; a lead byte takes its trail byte along.
-    while (pos < length && byte_kind_[line[pos]] != kStarts) pos += 1u + byte_kind_[line[pos]];
+    // Characters that start no entry.
+    while (pos < length && !starts_[line[pos]]) pos = NextCharacter<Traits>(line, length, pos);
     if (pos > length) {
-      // The line ends inside a double-byte character.
+      // The line ends inside a character.
       if (!Copy(out, line + run, length - 1 - run, written)) return false;
       Report(EngineError::kInputLine, ErrorDetail::At(context));
       return false;
@@ -249,44 +245,13 @@ bool CMem2::WalkLine(std::string_view text, const LineContext& context, LineSink
     if (!Copy(out, line + run, pos - run, written)) return false;
     run = pos;
     if (!progress_->ShowPosition(pos)) return false;
-    const std::uint32_t rank = trie_.Find(line + pos, length - pos);
+    const std::uint32_t rank = Match<Traits>(line, length, pos);
     if (rank == FirstMatchTrie::kNoMatch) {
-      const std::uint32_t n = cp932::IsLeadByte(line[pos]) ? 2 : 1;
-      if (pos + n > length) {
+      pos = NextCharacter<Traits>(line, length, pos);
+      if (pos > length) {
         Report(EngineError::kInputLine, ErrorDetail::At(context));
         return false;
       }
-      pos += n;
-      continue;
-    }
-    if (!WriteMatch(out, line + pos, rank, written)) return false;
-    pos += MatchLength(line + pos, rank);
-    run = pos;
-  }
-  return Copy(out, line + run, length - run, written);
-}
-
-// UTF-8 has no character that a line can end inside: an incomplete sequence is single bytes.
-bool CMem2::WalkUtf8Line(std::string_view text, const LineContext& context, LineSink& out,
-                         bool* written) {
-  const auto length = static_cast<std::uint32_t>(text.size());
-  const auto* line = reinterpret_cast<const unsigned char*>(text.data());
-  std::uint32_t pos = 0;
-  std::uint32_t run = 0;  // start of the bytes not yet written
-  while (pos < length) {
-    while (pos < length && byte_kind_[line[pos]] != kStarts) {
-      pos += static_cast<std::uint32_t>(
-          Utf8Traits::CharLength(text.data() + pos, text.data() + length));
-    }
-    if (pos == length) break;
-
-    if (!Copy(out, line + run, pos - run, written)) return false;
-    run = pos;
-    if (!progress_->ShowPosition(pos)) return false;
-    const std::uint32_t rank = Utf8Match(line, length, pos);
-    if (rank == FirstMatchTrie::kNoMatch) {
-      pos += static_cast<std::uint32_t>(
-          Utf8Traits::CharLength(text.data() + pos, text.data() + length));
       continue;
     }
     if (!WriteMatch(out, line + pos, rank, written)) return false;

@@ -69,27 +69,37 @@ class CMem2 : public EngineBase {
   // failure), then builds the lookup over all entries.
   bool ShrinkIndexes() override;
 
+  // The line's two ways, compiled per row of the charset table (Traits); BuildLookup picks
+  // those of the run's set.
+  using LineWay = bool (CMem2::*)(std::string_view, const LineContext&, LineSink&, bool*);
+
   bool BuildLookup();
   bool Copy(LineSink& out, const unsigned char* from, std::uint32_t n, bool* written);
   // The line with the filter: only the positions it lets through are looked at.
+  template <class Traits>
   bool ScanLine(std::string_view text, const LineContext& context, LineSink& out, bool* written);
   // A long line, character by character: every character start whose byte starts an entry
   // is shown as the position, before the entries are tried there.
+  template <class Traits>
   bool WalkLine(std::string_view text, const LineContext& context, LineSink& out, bool* written);
-  bool WalkUtf8Line(std::string_view text, const LineContext& context, LineSink& out,
-                    bool* written);
-  // UTF-8: the entry that wins at the character start pos among those that end at a
-  // character boundary; FirstMatchTrie::kNoMatch when none.
-  std::uint32_t Utf8Match(const unsigned char* line, std::uint32_t length, std::uint32_t pos) const;
+  // The entry that wins at the character start pos among those that end where a
+  // character ends; FirstMatchTrie::kNoMatch when none.
+  template <class Traits>
+  std::uint32_t Match(const unsigned char* line, std::uint32_t length, std::uint32_t pos) const;
+  // The position after the character at pos; length + 1 when the line ends inside it.
+  template <class Traits>
+  static std::uint32_t NextCharacter(const unsigned char* line, std::uint32_t length,
+                                     std::uint32_t pos);
   // Writes the replacement of the entry of that rank that matched at `at`, and counts it.
   bool WriteMatch(LineSink& out, const unsigned char* at, std::uint32_t rank, bool* written);
   std::uint32_t MatchLength(const unsigned char* at, std::uint32_t rank) const;
 
   StartFilter filter_;
   FirstMatchTrie trie_;
-  // Per byte: 0 starts no entry (single byte), 1 starts no entry (lead byte), 2 starts one.
-  std::array<unsigned char, 256> byte_kind_{};
+  // Per byte: some entry's find text starts with it.
+  std::array<bool, 256> starts_{};
   std::uint32_t entry_count_ = 0;
-  bool utf8_ = false;      // the run's character set is UTF-8
   bool counting_ = false;  // COUNTLIST, with its index
+  LineWay scan_ = nullptr;
+  LineWay walk_ = nullptr;
 };

@@ -65,6 +65,12 @@ struct Cp932Traits {
     return n == 1 ? b0 : b0 * 256u + static_cast<unsigned char>(p[1]);
   }
 
+  /// Whether the character of n bytes at p has a key: a lead byte alone (one that ends its
+  /// text) has none, so nothing matches it.
+  static bool HasKey(const char* p, std::size_t n) {
+    return n != 1 || !IsLead(static_cast<unsigned char>(*p));
+  }
+
   /// Calls f(key) for every character of text, walked from its start, that something can
   /// match: a lead byte that ends the text gives none.
   template <class F>

@@ -71,6 +71,9 @@ struct Utf8Traits {
     return code;
   }
 
+  /// Every character has a key.
+  static bool HasKey(const char*, std::size_t) { return true; }
+
   /// Calls f(key) for every character of text, walked from its start (every one has a key).
   template <class F>
   static void ForEachKey(const char* text, std::size_t length, F&& f) {
