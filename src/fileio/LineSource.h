@@ -1,9 +1,9 @@
-// Lines to read one after another: what the dictionary loader and the engines read. The
-// line reader (CFileIn) is the source of every run; tests use plain strings.
+// Lines to read one after another: what the dictionary loader reads. The line reader
+// (CFileIn) is the source of every run; tests use plain strings.
 //
 // A source delivers one line at a time: ReadLine moves to the next one, whose bytes (line
-// end left out) stay valid until the next ReadLine. The messages an engine shows about a
-// line name the source and the line's number.
+// end left out) stay valid until the next ReadLine. The messages about a dictionary line
+// name the source and the line's number.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Tested by TerminationSignals_test.cpp and end to end by tests/e2e/Abort_test.cpp.
+// Tested end to end by tests/e2e/Abort_test.cpp.
 #include "platform/TerminationSignals.h"
 
 #include <csignal>
