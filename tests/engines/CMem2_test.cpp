@@ -9,6 +9,7 @@
 
 #include "EngineHarness.h"
 #include "PlainMode2.h"
+#include "support/RandomRounds.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ TEST_P(CMem2RandomTest, AgreesWithThePlainWalk) {
     return t;
   };
 
-  for (int round = 0; round < 500; ++round) {
+  for (int round = 0; round < RandomRounds(); ++round) {
     // Few distinct characters in some rounds make long shared prefixes likely.
     const std::size_t alphabet = round % 2 == 0 ? 3 : chars.size();
     const bool big = round % 5 == 4;

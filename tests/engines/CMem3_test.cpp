@@ -11,6 +11,7 @@
 #include "platform/Charset.h"
 #include "platform/Cp932.h"
 #include "regex/TRegExp.h"
+#include "support/RandomRounds.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ TEST(CMem3LiteralTest, MatchesEveryPatternOnEveryLine) {
     auto pick = [&](const std::vector<std::string>& tokens) {
       return tokens[static_cast<std::size_t>(upto(static_cast<int>(tokens.size()) - 1))];
     };
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < RandomRounds(); ++round) {
       std::vector<TestEntry> entries;
       for (int i = upto(5); i >= 0; --i) {
         TestEntry e;

@@ -9,6 +9,7 @@
 
 #include "EngineHarness.h"
 #include "PlainMode1.h"
+#include "support/RandomRounds.h"
 
 namespace {
 
@@ -323,7 +324,7 @@ void CompareWithThePlainRule(const Charset& charset, const RandomShape& shape, s
   };
   auto upto = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
 
-  for (int round = 0; round < 1000; ++round) {
+  for (int round = 0; round < RandomRounds(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const bool whole = !alphabet.whole_tokens.empty() && chance(50);
     const std::vector<std::string>& line_tokens =

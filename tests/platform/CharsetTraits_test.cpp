@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Charset.h"
+#include "support/RandomRounds.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TYPED_TEST(CharsetTraitsRandomTest, CursorAgreesWithThePlainWalk) {
   auto pick = [&](std::size_t lo, std::size_t hi) {
     return std::uniform_int_distribution<std::size_t>(lo, hi)(rng);
   };
-  for (int round = 0; round < 500; ++round) {
+  for (int round = 0; round < RandomRounds(); ++round) {
     std::string line;
     for (std::size_t n = pick(0, 30); n > 0; --n) line += alphabet[pick(0, alphabet.size() - 1)];
     typename Traits::Cursor cursor;
