@@ -18,40 +18,12 @@
 #include "platform/FileSystem.h"
 #include "support/FakeFileSystem.h"
 #include "support/FakeUi.h"
+#include "support/SampleSettings.h"
 #include "support/TempDir.h"
 
 namespace {
 
-// The sample settings file as it must appear on disk, byte for byte.
-const std::string kSampleBytes =
-    "[File]\r\n"
-    "IN=sample.txt\r\n"
-    "DICT=sample_dict.txt\r\n"
-    "OUT=sample_out.txt\r\n"
-    "IFSAME=BACKUP\r\n"
-    "INBUF=4\r\n"
-    "OUTBUF=4\r\n"
-    "DICT_ENTRY=1000\r\n"
-    "MODE=1\r\n"
-    "COUNTLIST=NO\r\n"
-    "NOZERO_DICTOUT=NO\r\n"
-    "\r\n"
-    "[Format]\r\n"
-    "DICT_LF=CRLF\r\n"
-    "DICT_CMNT=//\r\n"
-    "DICT_DLMT=,\r\n"
-    "DICT_ALLOW_DEL=NO\r\n"
-    "IN_LF=CRLF\r\n"
-    "IN_CMNT=NONE\r\n"
-    "CUT_EMPTYLINE=NO\r\n"
-    "IGNORE_CASE=FALSE\r\n"
-    "CHARSET=CP932\r\n"
-    "\r\n"
-    "[Message]\r\n"
-    "ERROR=ON\r\n"
-    "END=ON\r\n"
-    "PROGRESS=ON\r\n"
-    "SHOWCOUNT=2\r\n";
+const std::string kSampleBytes = SampleSettingsBytes();
 
 const std::string kOpenFailed = "ファイルのOpenができませんでした";
 const std::string kWriteFailed = "ファイルの出力ができませんでした";

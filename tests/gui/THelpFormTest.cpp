@@ -16,40 +16,17 @@
 #include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "support/FakeUi.h"
+#include "support/SampleSettings.h"
 #include "support/TempDir.h"
 
 namespace {
 
-const QStringList kSampleLines = {
-    "[File]",
-    "IN=sample.txt",
-    "DICT=sample_dict.txt",
-    "OUT=sample_out.txt",
-    "IFSAME=BACKUP",
-    "INBUF=4",
-    "OUTBUF=4",
-    "DICT_ENTRY=1000",
-    "MODE=1",
-    "COUNTLIST=NO",
-    "NOZERO_DICTOUT=NO",
-    "",
-    "[Format]",
-    "DICT_LF=CRLF",
-    "DICT_CMNT=//",
-    "DICT_DLMT=,",
-    "DICT_ALLOW_DEL=NO",
-    "IN_LF=CRLF",
-    "IN_CMNT=NONE",
-    "CUT_EMPTYLINE=NO",
-    "IGNORE_CASE=FALSE",
-    "CHARSET=CP932",
-    "",
-    "[Message]",
-    "ERROR=ON",
-    "END=ON",
-    "PROGRESS=ON",
-    "SHOWCOUNT=2",
-};
+QStringList SampleLines() {
+  QStringList lines;
+  for (const std::string& line : SampleSettingsLines()) lines << QString::fromStdString(line);
+  return lines;
+}
+const QStringList kSampleLines = SampleLines();
 
 const QStringList kExplanationLines = {
     "",
@@ -71,13 +48,6 @@ const QStringList kExplanationLines = {
     " Xamo.exeのあるフォルダにMultiと",
     " いうフォルダを作成してください。",
 };
-
-// The sample file: every line of the sample followed by CR LF (all ASCII, so also CP932).
-std::string SampleBytes() {
-  std::string bytes;
-  for (const QString& line : kSampleLines) bytes += line.toStdString() + "\r\n";
-  return bytes;
-}
 
 template <typename T>
 T* Child(QWidget& form, const char* name) {
@@ -205,7 +175,7 @@ void THelpFormTest::button1() {
     // The file holds exactly what Memo1 shows, each line ended by CR LF.
     QString shown = Child<QPlainTextEdit>(form, "Memo1")->toPlainText();
     std::string bytes = ReadBytes(target);
-    QCOMPARE(bytes, SampleBytes());
+    QCOMPARE(bytes, SampleSettingsBytes());
     QCOMPARE(QString::fromStdString(bytes), shown.replace("\n", "\r\n") + "\r\n");
   } else if (prepare.isEmpty()) {
     QVERIFY(!PathExists(target));
