@@ -139,7 +139,7 @@ const Charset& Charset::Of() {
   // The row's index: the position of Traits in the table.
   constexpr std::size_t kIndex = []<std::size_t... I>(std::index_sequence<I...>) {
     std::size_t index = 0;
-    ((std::is_same_v<Traits, std::tuple_element_t<I, CharsetTable>> ? (index = I, true) : false) ||
+    ((std::is_same_v<Traits, std::tuple_element_t<I, CharsetTable>> ? void(index = I) : void()),
      ...);
     return index;
   }
