@@ -14,7 +14,7 @@ PACKAGES=(
   libgtest-dev googletest                   # the test suites
   xvfb xauth openbox xdotool                # screenshots of the windows (tools/)
   desktop-file-utils man-db groff-base      # checks of the installed menu entry and manual
-  dpkg-dev file                             # the Debian package (cpack -G DEB, shlibdeps)
+  dpkg-dev file lintian                     # the Debian packages (cpack, shlibdeps, checks)
 )
 # The fuzz build (scripts/fuzz.sh) asks for clang and its libFuzzer and sanitizer runtimes.
 if [ "${XAMO_FUZZ_PACKAGES:-0}" = 1 ]; then
