@@ -104,3 +104,19 @@ if(XAMO_GUI)
   install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${XAMO_DESKTOP_DOCDIR}
           COMPONENT desktop EXCLUDE_FROM_ALL)
 endif()
+
+# `cmake --build <build> --target uninstall` removes what `cmake --install` put in place, as
+# listed in the build's install_manifest.txt (DESTDIR as at the install), and then the folders
+# of the program's own that are left empty; folders it shares with others stay.
+set(XAMO_OWN_DIRS)
+foreach(dir ${CMAKE_INSTALL_FULL_DOCDIR}/examples ${CMAKE_INSTALL_FULL_DOCDIR}
+            ${CMAKE_INSTALL_FULL_LIBDIR}/xamo ${CMAKE_INSTALL_PREFIX}/${XAMO_DESKTOP_DOCDIR})
+  file(RELATIVE_PATH dir ${CMAKE_INSTALL_PREFIX} ${dir})
+  list(APPEND XAMO_OWN_DIRS ${dir})
+endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/cmake/Uninstall.cmake.in ${CMAKE_BINARY_DIR}/Uninstall.cmake
+               @ONLY)
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DXAMO_MANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+          -P ${CMAKE_BINARY_DIR}/Uninstall.cmake
+  COMMENT "Removing what cmake --install put in place" VERBATIM)

@@ -4,7 +4,7 @@
 # compressed manual page that renders without a groff warning, the examples as they are in
 # the source, the licence, a program that answers --help and --version, and the desktop
 # module that the installed program finds and runs while the program itself links no Qt
-# library.
+# library. Then the uninstall target removes all of it, and only it.
 # usage: staged_install.sh BUILD_DIR SOURCE_DIR PREFIX VERSION GUI(ON/OFF) LIBDIR
 set -euo pipefail
 build=$1 source=$2 prefix=$3 version=$4 gui=$5 libdir=$6
@@ -103,5 +103,29 @@ if [ "$gui" = ON ]; then
     fail "the installed desktop front-end failed: $(cat "$stage/err")"
   [ "$(cat "$job/out.txt" 2>/dev/null)" = $'aXc\r' ] || fail "the desktop run wrote no aXc"
 fi
+
+# Uninstall: every installed file goes, and the program's own folders with it, but not a file
+# of the user's in one of them, nor the folders it shares with others.
+uninstall() {
+  DESTDIR=$stage cmake --build "$build" --target uninstall >"$stage/log" 2>&1 ||
+    fail "uninstall failed: $(cat "$stage/log")"
+}
+own=(share/doc/xamo/examples share/doc/xamo)
+[ "$gui" = ON ] && own+=("$libdir/xamo")
+echo mine >"$root/share/doc/xamo/examples/mine.txt"
+uninstall
+left=$(cd "$root" && find . -type f -o -type l)
+[ "$left" = ./share/doc/xamo/examples/mine.txt ] || fail "uninstall left or removed:"$'\n'"$left"
+rm "$root/share/doc/xamo/examples/mine.txt"
+DESTDIR=$stage cmake --install "$build" >/dev/null
+uninstall
+left=$(cd "$root" && find . -type f -o -type l)
+[ -z "$left" ] || fail "a second uninstall left:"$'\n'"$left"
+for dir in "${own[@]}"; do
+  [ ! -e "$root/$dir" ] || fail "uninstall left the folder $dir"
+done
+for dir in bin share/man/man1 share/doc; do
+  [ -d "$root/$dir" ] || fail "uninstall removed the shared folder $dir"
+done
 
 [ "$failures" -eq 0 ]
