@@ -246,12 +246,11 @@ bool FilePass::RunLines() {
     std::uint32_t length = in.LineLength;
 
     // The window gets its turn, the bar moves on by the line's length (line ends are not
-    // counted), and an abort pressed meanwhile ends the pass.
+    // counted), and an abort pressed meanwhile ends the pass. Without the window only a
+    // termination signal can ask for the abort.
     progress_.ProcessMessagesForLine(length);
-    if (ini.ShowProgress) {
-      progress_.AdvanceBar(length);
-      if (progress_.AbortRequested()) return false;
-    }
+    if (ini.ShowProgress) progress_.AdvanceBar(length);
+    if (progress_.AbortRequested()) return false;
 
     // The output buffer keeps pace with the input buffer.
     if (in.BufferGrew() && !out.Resize(std::uint64_t{out.Capacity} + KbToBytes(ini.InBufKB)))

@@ -48,7 +48,9 @@ class ProgressRule : public LineProgress {
   /// The abort button: requests the abort and hides the window at once. The pass and the
   /// engines notice the request at their next test; it is never withdrawn.
   void Button1Click();
-  bool AbortRequested() const { return abort_requested_; }
+  /// The abort button was pressed, or a termination signal arrived (platform/
+  /// TerminationSignals.h): either ends the run at the next test.
+  bool AbortRequested() const;
 
   /// Lets the front-end process pending events (the abort button among them).
   void ProcessMessages();

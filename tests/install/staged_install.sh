@@ -19,6 +19,7 @@ root=$stage$prefix
 # Exactly these files, nothing else.
 expected=(
   bin/xamo
+  share/bash-completion/completions/xamo
   share/doc/xamo/README.md
   share/doc/xamo/examples/Xamo.ini
   share/doc/xamo/examples/sample.txt
