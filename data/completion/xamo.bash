@@ -19,7 +19,7 @@ _xamo_files() {
   if [[ $1 == -d ]]; then
     COMPREPLY+=($(compgen -d -- "$cur"))
   elif [[ $1 == ini ]]; then
-    COMPREPLY+=($(compgen -d -- "$cur") $(compgen -f -X '!*.@(ini|INI|Ini)' -- "$cur"))
+    COMPREPLY+=($(compgen -d -- "$cur") $(compgen -f -X '!*.[iI][nN][iI]' -- "$cur"))
   else
     COMPREPLY+=($(compgen -f -- "$cur"))
   fi
@@ -28,7 +28,6 @@ _xamo_files() {
 _xamo() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   COMPREPLY=()
-  shopt -s extglob
   # --option=value: the value of that option.
   if [[ $cur == --*=* ]]; then
     prev=${cur%%=*}
