@@ -39,8 +39,8 @@ bool SetAnyKey(Options& o, const std::string& value) {
 
 constexpr OptionRow kOptions[] = {
     {"dict", 'd', "FILE", Group::kSettings,
-     "the dictionary (DICT=); repeat it for several, used in order",
-     "辞書ファイル（DICT=）。複数指定すると順に使います", Request::Run,
+     "the dictionary (DICT=); repeat for several, used in order",
+     "辞書ファイル（DICT=）。複数なら順に使用", Request::Run,
      [](Options& o, const std::string& v) {
        o.dictionaries.push_back(v);
        return true;
@@ -52,14 +52,14 @@ constexpr OptionRow kOptions[] = {
        return v == "1" || v == "2" || v == "3";
      }},
     {"in-place", 'i', nullptr, Group::kSettings,
-     "replace the input itself (OUT= the input), keeping a .bak backup",
-     "入力ファイル自体を置換します（OUT=入力）。.bak にバックアップを残します", Request::Run,
+     "replace the input itself (OUT=IN), keeping a .bak backup",
+     "入力ファイル自体を置換（OUT=IN）。.bak を残します", Request::Run,
      [](Options& o, const std::string&) {
        o.in_place = true;
        return true;
      }},
     {"no-backup", 0, nullptr, Group::kSettings, "keep no .bak backup in place (IFSAME=NOBACKUP)",
-     "上書き時に .bak を残しません（IFSAME=NOBACKUP）", Request::Run,
+     "上書き時に .bak を残さない（IFSAME=NOBACKUP）", Request::Run,
      [](Options& o, const std::string&) {
        o.no_backup = true;
        SetKey(o, "File", "IFSAME", "NOBACKUP");
@@ -84,81 +84,72 @@ constexpr OptionRow kOptions[] = {
        SetKey(o, "Format", "IN_LF", v);
        return IsOneOf(v, {"CRLF", "LF", "CR", "CRCRLF"});
      }},
-    {"delimiter", 0, "C", Group::kSettings,
-     "the byte between find and replacement text (DICT_DLMT=); \\t is a tab",
-     "検索文字列と置換文字列の区切り（DICT_DLMT=）。\\t はタブ", Request::Run,
+    {"delimiter", 0, "C", Group::kSettings, "the find/replace delimiter (DICT_DLMT=); \\t is a tab",
+     "辞書の区切り文字（DICT_DLMT=）。\\t はタブ", Request::Run,
      [](Options& o, const std::string& v) {
        SetKey(o, "Format", "DICT_DLMT", v);
        return true;
      }},
     {"ignore-case", 0, nullptr, Group::kSettings, "mode 3 ignores letter case (IGNORE_CASE=TRUE)",
-     "モード3で大文字と小文字を区別しません（IGNORE_CASE=TRUE）", Request::Run,
+     "モード3で大文字小文字を区別しない（IGNORE_CASE=TRUE）", Request::Run,
      [](Options& o, const std::string&) {
        SetKey(o, "Format", "IGNORE_CASE", "TRUE");
        return true;
      }},
     {"count-list", 0, nullptr, Group::kSettings,
-     "write the count list beside each dictionary (COUNTLIST=YES)",
-     "辞書ごとにカウントリストを書き出します（COUNTLIST=YES）", Request::Run,
+     "a count list beside each dictionary (COUNTLIST=YES)",
+     "辞書ごとにカウントリストを出力（COUNTLIST=YES）", Request::Run,
      [](Options& o, const std::string&) {
        SetKey(o, "File", "COUNTLIST", "YES");
        return true;
      }},
-    {"quiet", 'q', nullptr, Group::kSettings,
-     "no end message and no progress (END=OFF, PROGRESS=OFF)",
-     "終了メッセージと進行状況を出しません（END=OFF, PROGRESS=OFF）", Request::Run,
+    {"quiet", 'q', nullptr, Group::kSettings, "no end message, no progress (END=OFF, PROGRESS=OFF)",
+     "終了メッセージと進行状況なし（END=OFF, PROGRESS=OFF）", Request::Run,
      [](Options& o, const std::string&) {
        SetKey(o, "Message", "END", "OFF");
        SetKey(o, "Message", "PROGRESS", "OFF");
        return true;
      }},
     {"set", 0, "SECTION.KEY=VALUE", Group::kSettings,
-     "any key of the settings file, e.g. --set Format.DICT_CMNT=#; repeatable",
-     "設定ファイルの任意のキー（例: --set Format.DICT_CMNT=#）。複数指定できます", Request::Run,
-     SetAnyKey},
+     "any key, e.g. Format.DICT_CMNT=#; repeatable", "任意のキー（例: Format.DICT_CMNT=#）。複数可",
+     Request::Run, SetAnyKey},
     {"relative-to-settings", 0, nullptr, Group::kSettings,
-     "take relative names in the settings file from its own folder",
-     "設定ファイル内の相対パスを設定ファイルのフォルダから探します", Request::Run,
+     "relative names in the settings file from its folder",
+     "設定ファイル内の相対パスをそのフォルダから探す", Request::Run,
      [](Options& o, const std::string&) {
        o.relative_to_settings = true;
        return true;
      }},
     {"output-dir", 0, "DIR", Group::kFiles,
-     "write the outputs into DIR under the inputs' names (and folders below their common one)",
-     "出力を DIR に入力と同じ名前で書き出します（共通フォルダより下のフォルダも再現）",
-     Request::Run,
+     "outputs into DIR with the inputs' names and subfolders",
+     "DIR に入力と同じ名前・サブフォルダで出力", Request::Run,
      [](Options& o, const std::string& v) {
        o.output_dir = v;
        return !v.empty();
      }},
     {"recursive", 'r', nullptr, Group::kMany,
-     "FILE may be a folder: every file below it (hidden ones and symlinks skipped)",
-     "FILE にフォルダを指定できます: その下のすべてのファイル（隠しファイルとシンボリック"
-     "リンクは除く）",
-     Request::Run,
+     "FILE may be a folder: its files, not hidden ones or links",
+     "FILE にフォルダ: その下の全ファイル（隠し・リンクは除く）", Request::Run,
      [](Options& o, const std::string&) {
        o.recursive = true;
        return true;
      }},
-    {"include", 0, "GLOB", Group::kMany, "with -r, only the files whose name matches; repeatable",
-     "-r で名前が一致するファイルだけを置換します。複数指定できます", Request::Run,
+    {"include", 0, "GLOB", Group::kMany, "with -r, only files whose name matches; repeatable",
+     "-r で名前が一致するファイルだけ。複数可", Request::Run,
      [](Options& o, const std::string& v) {
        o.include.push_back(v);
        return true;
      }},
-    {"exclude", 0, "GLOB", Group::kMany,
-     "with -r, skip the files and folders whose name matches; repeatable",
-     "-r で名前が一致するファイルとフォルダを除きます。複数指定できます", Request::Run,
+    {"exclude", 0, "GLOB", Group::kMany, "with -r, skip files and folders whose name matches",
+     "-r で名前が一致するファイル・フォルダを除く。複数可", Request::Run,
      [](Options& o, const std::string& v) {
        o.exclude.push_back(v);
        return true;
      }},
-    {"help", 'h', nullptr, Group::kOther, "print this help and exit",
-     "このヘルプを表示して終了します", Request::Help,
-     [](Options&, const std::string&) { return true; }},
-    {"version", 0, nullptr, Group::kOther, "print the version and exit",
-     "バージョンを表示して終了します", Request::Version,
-     [](Options&, const std::string&) { return true; }},
+    {"help", 'h', nullptr, Group::kOther, "print this help and exit", "このヘルプを表示して終了",
+     Request::Help, [](Options&, const std::string&) { return true; }},
+    {"version", 0, nullptr, Group::kOther, "print the version and exit", "バージョンを表示して終了",
+     Request::Version, [](Options&, const std::string&) { return true; }},
 };
 
 }  // namespace

@@ -69,7 +69,7 @@ struct GroupText {
   Group group;
   const char* heading_en;
   const char* heading_ja;
-  const char* note_en;  // printed after the group's options; may be empty
+  const char* note_en;  // printed before the group's options; may be empty
   const char* note_ja;
 };
 
@@ -78,13 +78,13 @@ constexpr GroupText kGroups[] = {
      "設定ファイルの値を変えるオプション（この実行だけ。ファイルは変更しません）:", "", ""},
     {Group::kFiles, "Jobs without a settings file (xamo -d DICT [OPTION...] [FILE...]):",
      "設定ファイルを使わない実行（xamo -d 辞書 [オプション...] [ファイル...]）:",
-     "  FILE...  the files to replace; none or -: standard input to standard output.\n"
-     "  Without -i, -o or --output-dir the results go to standard output. The options\n"
-     "  above apply too. Each file keeps its own line end (the first one in it, LF when\n"
-     "  it has none) unless --line-end; texts are UTF-8 unless -e cp932 (Shift-JIS).\n"
-     "  Xamo.ini and the Multi folder are not used; the terminal is.\n",
-     "  ファイル...  置換するファイル。なし、または - なら標準入力から標準出力へ。\n"
-     "  -i、-o、--output-dir がなければ結果は標準出力に出ます。上のオプションも使えます。\n"
+     "  FILE...                   the files to replace; none or -: standard input\n"
+     "  Results go to standard output unless -i, -o or --output-dir. The options above\n"
+     "  apply too. Each file keeps its own line end (its first one, LF when it has none)\n"
+     "  unless --line-end; texts are UTF-8 unless -e cp932 (Shift-JIS). Xamo.ini and\n"
+     "  the Multi folder are not used; the run is always in the terminal.\n",
+     "  ファイル...               置換するファイル。なし、または - なら標準入力\n"
+     "  -i、-o、--output-dir がなければ結果は標準出力へ。上のオプションも使えます。\n"
      "  改行コードは --line-end がなければファイルごとに最初の改行（なければ LF）、\n"
      "  文字コードは -e cp932（Shift-JIS）がなければ UTF-8 です。\n"
      "  Xamo.ini と Multi フォルダは使わず、常に端末で実行します。\n"},
@@ -144,10 +144,10 @@ std::string OptionGroups(bool japanese) {
     text += "\n";
     text += japanese ? group.heading_ja : group.heading_en;
     text += "\n";
+    text += japanese ? group.note_ja : group.note_en;
     for (const OptionRow& row : OptionTable()) {
       if (row.group == group.group) text += OptionLine(row, japanese);
     }
-    text += japanese ? group.note_ja : group.note_en;
   }
   return text;
 }
