@@ -151,6 +151,9 @@ int Main(int argc, char** argv) {
   }
   Options& options = parsed.options;
   if (options.relative_to_settings && !EnterSettingsFolder(&options)) return 1;
+  // Where the run may end at once on a signal, the plain command line ends with 1 as after
+  // the abort button.
+  if (options.kind == JobKind::kPlain) termsignals::SetExitCodeAtOnce(1);
 
   const int exit_code = Run(argc, argv, options);
   if (options.kind != JobKind::kPlain) {

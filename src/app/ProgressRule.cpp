@@ -71,9 +71,11 @@ bool ProgressRule::BeginLine(std::uint32_t line_length, std::int32_t line_number
       view.SetLabelVisible(3, false);
       long_line_ = false;
     }
-    return false;
+    watch_only_ = !settings_.ShowCount && settings_.Mode == 3 && line_length > kWatchBytes;
+    return watch_only_;
   }
   long_line_ = true;
+  watch_only_ = false;
   view.SetLabelText(1, "Line: " + std::to_string(line_number));
   if (positions) {
     view.SetLabelText(2, "");
@@ -93,6 +95,10 @@ bool ProgressRule::BeginLine(std::uint32_t line_length, std::int32_t line_number
 }
 
 bool ProgressRule::ShowEntry(std::uint32_t index) {
+  if (watch_only_) {
+    ProcessMessages();
+    return !AbortRequested();
+  }
   ui_.Progress().SetLabelText(2, std::to_string(index));
   ProcessMessages();
   return !AbortRequested();
@@ -105,6 +111,7 @@ bool ProgressRule::ShowPosition(std::uint64_t position) {
 }
 
 void ProgressRule::EndLine(std::uint32_t entry_count) {
+  if (watch_only_) return;
   ui_.Progress().SetLabelText(2, std::to_string(entry_count));
   ProcessMessages();
 }

@@ -26,4 +26,20 @@ int Caught();
 /// been caught. Returns only when the default action does not end the process.
 void EndBySignal(int sig);
 
+/// How a signal ends the process at once (EndAtOnce): by the signal itself (exit_code
+/// negative, the default) or with exit_code.
+void SetExitCodeAtOnce(int exit_code);
+
+/// While an object of this class lives, the run has nothing to clean up (nothing it writes
+/// exists yet), so a termination signal ends the process at once instead of waiting for the
+/// run's next abort test: as SetExitCodeAtOnce says. A signal already recorded ends it at
+/// the object's construction. Objects do not nest.
+class EndAtOnce {
+ public:
+  EndAtOnce();
+  ~EndAtOnce();
+  EndAtOnce(const EndAtOnce&) = delete;
+  EndAtOnce& operator=(const EndAtOnce&) = delete;
+};
+
 }  // namespace termsignals

@@ -62,4 +62,48 @@ TEST(TerminationSignalsTest, EndBySignalEndsTheProcessByIt) {
   }
 }
 
+// While nothing needs cleaning up, a signal ends the process at once: by the signal, or
+// with the exit code set for it; a signal recorded before ends it on entering.
+TEST(TerminationSignalsTest, EndAtOnceEndsAtTheSignal) {
+  struct Row {
+    const char* name;
+    int exit_code;  // SetExitCodeAtOnce
+    bool before;    // the signal arrives before the object is made
+  };
+  const Row rows[] = {
+      {"by the signal", -1, false},
+      {"with the exit code", 1, false},
+      {"recorded before", -1, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int status = InChild([&row] {
+      termsignals::Catch();
+      termsignals::SetExitCodeAtOnce(row.exit_code);
+      if (row.before) raise(SIGHUP);
+      {
+        termsignals::EndAtOnce at_once;
+        raise(SIGHUP);
+      }
+      return 9;
+    });
+    if (row.exit_code < 0) {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(SIGHUP, WTERMSIG(status));
+    } else {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(row.exit_code, WEXITSTATUS(status));
+    }
+  }
+  // Afterwards a signal only records the request again.
+  const int status = InChild([] {
+    termsignals::Catch();
+    { termsignals::EndAtOnce at_once; }
+    raise(SIGINT);
+    return termsignals::Caught() == SIGINT ? 0 : 1;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
 }  // namespace
