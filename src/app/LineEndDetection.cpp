@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "platform/StandardStreams.h"
 
@@ -18,12 +19,18 @@ std::optional<LineEnd> FirstLineEnd(std::string_view head, bool whole) {
   return head[after] == '\n' ? CRLF : CR;
 }
 
-LineEnd OfFile(FileSystem& files, const std::string& name) {
+LineEnd OfFile(FileSystem& files, const Charset& charset, const std::string& name) {
   std::string head;
-  if (name == stdstreams::kInputName) {
+  FileStat stat;
+  const bool stream = name == stdstreams::kInputName ||
+                      (files.StatName(name, &stat, nullptr) && stat.kind == FileStat::Kind::kOther);
+  if (stream) {
+    // Reading would take the bytes from the run: the look leaves them.
     auto enough = [](std::string_view bytes) { return FirstLineEnd(bytes, false).has_value(); };
-    if (!stdstreams::PeekInput(kLookLimit, enough, &head)) return LF;
-    return FirstLineEnd(head, true).value_or(LF);
+    const bool seen = name == stdstreams::kInputName
+                          ? stdstreams::PeekInput(kLookLimit, enough, &head)
+                          : stdstreams::PeekPipe(charset.ToUtf8(name), kLookLimit, enough, &head);
+    return seen ? FirstLineEnd(head, true).value_or(LF) : LF;
   }
   const int file = files.OpenShared(name, nullptr);
   if (file == FileSystem::kNoFile) return LF;

@@ -210,7 +210,7 @@ bool TXamoMain::CreateRun() {
                                                       list ? &plan_.Dictionaries() : nullptr);
     if (each_dictionary_line_end_) {
       dictionaries_->SetBeforeOpen([this](const std::string& name) {
-        Ini->DictLineEnd = lineenddetection::OfFile(files_, name);
+        Ini->DictLineEnd = lineenddetection::OfFile(files_, Ini->charset(), name);
       });
     }
     pass_ = std::make_unique<FilePass>(files_, *Ini, *InReader, *OutWriter, *Msg, *progress_,
@@ -249,7 +249,9 @@ bool TXamoMain::RunPasses() {
     if (files.OutPath != stdstreams::kOutputName) {
       files.InPlace = files.InPlace || files_.SameName(files.OutPath, files.InPath);
     }
-    if (each_input_line_end_) Ini->InLineEnd = lineenddetection::OfFile(files_, files.InPath);
+    if (each_input_line_end_) {
+      Ini->InLineEnd = lineenddetection::OfFile(files_, Ini->charset(), files.InPath);
+    }
     if (!pass_->Run(files)) return false;
   }
   // A termination signal after the last line ends the run like an abort: no count list.

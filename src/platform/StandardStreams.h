@@ -23,5 +23,9 @@ constexpr const char* kOutputName = "/dev/stdout";
 /// (or the end of the input) as a read would.
 bool PeekInput(std::size_t max, const std::function<bool(std::string_view)>& enough,
                std::string* head);
+/// PeekInput for a pipe or socket named os_name (the operating system's name, e.g.
+/// /dev/fd/63 of a shell's process substitution), opened for the look and closed again.
+bool PeekPipe(const std::string& os_name, std::size_t max,
+              const std::function<bool(std::string_view)>& enough, std::string* head);
 
 }  // namespace stdstreams

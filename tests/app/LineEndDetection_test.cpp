@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
 
@@ -44,9 +45,11 @@ TEST(LineEndDetectionTest, OfFileReadsUpToTheFirstLineEnd) {
   // The first line end lies beyond the first chunk read.
   WriteBytes(dir / "long.txt", std::string(100 * 1024, 'x') + "\r\nnext\n");
   WriteBytes(dir / "none.txt", std::string(10, 'x'));
-  EXPECT_EQ(CRLF, lineenddetection::OfFile(FileSystem::Default(), dir / "long.txt"));
-  EXPECT_EQ(LF, lineenddetection::OfFile(FileSystem::Default(), dir / "none.txt"));
-  EXPECT_EQ(LF, lineenddetection::OfFile(FileSystem::Default(), dir / "missing.txt"));
+  EXPECT_EQ(CRLF,
+            lineenddetection::OfFile(FileSystem::Default(), Charset::Utf8(), dir / "long.txt"));
+  EXPECT_EQ(LF, lineenddetection::OfFile(FileSystem::Default(), Charset::Utf8(), dir / "none.txt"));
+  EXPECT_EQ(LF,
+            lineenddetection::OfFile(FileSystem::Default(), Charset::Utf8(), dir / "missing.txt"));
 }
 
 }  // namespace

@@ -91,6 +91,22 @@ TEST(FileJobTest, StandardInputToStandardOutput) {
   EXPECT_EQ("cat one\n", ReadBytes(dir / "a.txt"));
 }
 
+// A dictionary from a pipe (a shell's <(...)) is looked at for its line end without taking
+// its bytes: its CRLF entries replace without a stray CR.
+TEST(FileJobTest, ADictionaryFromAPipe) {
+  TempDir dir;
+  int pipe_fds[2];
+  ASSERT_EQ(0, pipe(pipe_fds));
+  const std::string dict = "cat dog\r\nbird fish\r\n";
+  ASSERT_EQ(static_cast<ssize_t>(dict.size()), write(pipe_fds[1], dict.data(), dict.size()));
+  close(pipe_fds[1]);
+  const RunResult r =
+      RunIn(dir, {"-d", "/dev/fd/" + std::to_string(pipe_fds[0]), "-q"}, "cat bird\n");
+  close(pipe_fds[0]);
+  EXPECT_EQ(0, r.exitCode) << r.err;
+  EXPECT_EQ("dog fish\n", r.out);
+}
+
 // Folders with -r: the files below them in name order, hidden names and symlinks left out
 // (a link back to a parent is no loop), --include and --exclude by name; a named file is
 // taken whatever its name. In place every file keeps a .bak backup.
