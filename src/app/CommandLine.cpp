@@ -285,7 +285,7 @@ bool Parser::ClassifyFileJob() {
 }  // namespace
 
 Options Options::Plain(std::vector<std::string> args) {
-  Options options;
+  Options options(JobKind::kPlain);
   options.args = std::move(args);
   return options;
 }

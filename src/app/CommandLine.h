@@ -42,7 +42,11 @@ enum class JobKind {
 
 /// The parsed command line. Names are as given (UTF-8), relative ones too.
 struct Options {
-  JobKind kind = JobKind::kPlain;
+  /// Options of a kind of job, otherwise empty. (No default: "{}" stays the plain form's
+  /// empty argument list where both could be meant.)
+  explicit Options(JobKind job_kind) : kind(job_kind) {}
+
+  JobKind kind;
   /// The plain form: the arguments after the program name, as given.
   std::vector<std::string> args;
 
@@ -71,7 +75,7 @@ struct Options {
 struct Parsed {
   enum class Outcome { kRun, kHelp, kVersion, kUsageError };
   Outcome outcome = Outcome::kRun;
-  Options options;
+  Options options{JobKind::kPlain};
   /// kUsageError: what is wrong, one line without the program's name (UTF-8).
   std::string error;
 };
