@@ -2,9 +2,9 @@
 // the run cleans up as after the abort button (no temporary file, the input untouched, count
 // lists whole or absent) and then ends by the same signal when the options' command line
 // started it, so that a shell loop stops; the plain command line ends with exit code 1.
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <gtest/gtest.h>
 
