@@ -91,8 +91,10 @@ constexpr Text kSettingsAndFiles = {
     "設定ファイルと一緒にファイルは指定できません: '%1'（.ini のファイルを置換するには -- の後に"
     "指定してください）"};
 constexpr Text kNoDictionary = {
-    "'%1' is no settings file (.ini): replacing FILE needs a dictionary (-d DICT)",
-    "'%1' は設定ファイル（.ini）ではありません: ファイルを置換するには辞書（-d 辞書）が必要です"};
+    "replacing '%1' needs a dictionary (-d DICT); a settings file ends in .ini and comes "
+    "before --",
+    "'%1' を置換するには辞書（-d 辞書）が必要です（設定ファイルは .ini で、-- "
+    "より前に指定します）"};
 constexpr Text kInputTwice = {"standard input (-) is given twice",
                               "標準入力（-）が二回指定されています"};
 constexpr Text kStandardInput = {"option '%1' cannot work on standard input (-)",

@@ -175,7 +175,11 @@ TEST(CommandLineTest, UsageErrors) {
       {{"--set", "File.COLOUR=1"},
        "--set takes SECTION.KEY=VALUE with a key of the settings file, not 'File.COLOUR=1'"},
       {{"-q", "a.txt"},
-       "'a.txt' is no settings file (.ini): replacing FILE needs a dictionary (-d DICT)"},
+       "replacing 'a.txt' needs a dictionary (-d DICT); a settings file ends in .ini and comes "
+       "before --"},
+      {{"--", "x.ini"},
+       "replacing 'x.ini' needs a dictionary (-d DICT); a settings file ends in .ini and comes "
+       "before --"},
       {{"-q", "x.ini", "a.txt"},
        "a settings file takes no FILE: 'a.txt' (a file ending in .ini can be given after --)"},
       {{"-r", "x.ini"},
