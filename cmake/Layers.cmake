@@ -7,7 +7,8 @@
 # public include root is a folder in the build tree holding a link to its source folder
 # alone, so `#include "app/RunPlan.h"` from platform/ fails to build ("No such file").
 # Every header is also compiled on its own against its library's include roots, so a
-# wrong-way include in a header that no .cpp of the folder happens to use fails too.
+# wrong-way include in a header that no .cpp of the folder happens to use fails too (in a
+# build with the test suites).
 
 set(XAMO_LAYER_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/layers)
 
@@ -60,5 +61,10 @@ function(xamo_layer target folder)
   if(check_sources)
     add_library(${target}_headers OBJECT ${check_sources})
     target_link_libraries(${target}_headers PRIVATE ${target})
+    # A check for the developers, built with the test suites: a build for an install or a
+    # package makes the program alone.
+    if(NOT XAMO_TESTS)
+      set_target_properties(${target}_headers PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
   endif()
 endfunction()

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Charset.h"
+#include "platform/TerminationSignals.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 
@@ -36,6 +37,8 @@ void ProgressRule::Button1Click() {
   ui_.Progress().Hide();
 }
 
+bool ProgressRule::AbortRequested() const { return abort_requested_ || termsignals::Caught() != 0; }
+
 void ProgressRule::ProcessMessages() {
   last_pump_ = clock_();
   lines_unclocked_ = 0;
@@ -59,7 +62,7 @@ void ProgressRule::ProcessMessagesForLine(std::uint64_t line_length) {
 }
 
 bool ProgressRule::BeginLine(std::uint32_t line_length, std::int32_t line_number,
-                             std::uint32_t entry_count, bool positions) {
+                             std::uint32_t entry_count, LineWork work) {
   ProgressView& view = ui_.Progress();
   if (!settings_.ShowCount || line_length <= settings_.ShowCountBytes) {
     if (long_line_) {
@@ -68,11 +71,14 @@ bool ProgressRule::BeginLine(std::uint32_t line_length, std::int32_t line_number
       view.SetLabelVisible(3, false);
       long_line_ = false;
     }
-    return false;
+    watch_only_ =
+        !settings_.ShowCount && work == LineWork::kSlowEntries && line_length > kWatchBytes;
+    return watch_only_;
   }
   long_line_ = true;
+  watch_only_ = false;
   view.SetLabelText(1, "Line: " + std::to_string(line_number));
-  if (positions) {
+  if (work == LineWork::kPositions) {
     view.SetLabelText(2, "");
     view.SetLabelText(3, "");
     view.SetLabelVisible(1, true);
@@ -90,18 +96,23 @@ bool ProgressRule::BeginLine(std::uint32_t line_length, std::int32_t line_number
 }
 
 bool ProgressRule::ShowEntry(std::uint32_t index) {
+  if (watch_only_) {
+    ProcessMessages();
+    return !AbortRequested();
+  }
   ui_.Progress().SetLabelText(2, std::to_string(index));
   ProcessMessages();
-  return !abort_requested_;
+  return !AbortRequested();
 }
 
 bool ProgressRule::ShowPosition(std::uint64_t position) {
   ui_.Progress().SetLabelText(3, std::to_string(position));
   ProcessMessages();
-  return !abort_requested_;
+  return !AbortRequested();
 }
 
 void ProgressRule::EndLine(std::uint32_t entry_count) {
+  if (watch_only_) return;
   ui_.Progress().SetLabelText(2, std::to_string(entry_count));
   ProcessMessages();
 }

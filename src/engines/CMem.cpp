@@ -80,8 +80,8 @@ bool CMem::ReplaceLine(std::string_view line, const LineContext& context, LineSi
   }
   const std::uint32_t entries = WIndex->RecordCount;
   const bool counter =
-      progress_ != nullptr &&
-      progress_->BeginLine(static_cast<std::uint32_t>(line.size()), context.number, entries, false);
+      progress_ != nullptr && progress_->BeginLine(static_cast<std::uint32_t>(line.size()),
+                                                   context.number, entries, LineWork::kEntries);
 
   if (!lines_) {
     lines_ = MakeMode1Lines(charset_, Mode1Stores{*WIndex, *Bag1, *Bag2, *Work, progress_,

@@ -148,7 +148,8 @@ bool CMem2::Copy(LineSink& out, const unsigned char* from, std::uint32_t n, bool
 bool CMem2::ReplaceLine(std::string_view line, const LineContext& context, LineSink& out) {
   const auto length = static_cast<std::uint32_t>(line.size());
   const bool long_line =
-      progress_ != nullptr && progress_->BeginLine(length, context.number, entry_count_, true);
+      progress_ != nullptr &&
+      progress_->BeginLine(length, context.number, entry_count_, LineWork::kPositions);
   bool written = false;
   const bool ok = (this->*(long_line ? walk_ : scan_))(line, context, out, &written);
   return ok && FinishLine(context, out, written);

@@ -88,8 +88,8 @@ std::u16string_view CMem3::ReplacementOf(std::uint32_t i) const {
 bool CMem3::ReplaceLine(std::string_view text, const LineContext& context, LineSink& out) {
   const std::uint32_t entries = WIndex ? WIndex->RecordCount : 0;
   const bool counter =
-      progress_ != nullptr &&
-      progress_->BeginLine(static_cast<std::uint32_t>(text.size()), context.number, entries, false);
+      progress_ != nullptr && progress_->BeginLine(static_cast<std::uint32_t>(text.size()),
+                                                   context.number, entries, LineWork::kSlowEntries);
   bool ok = true;
   bool changed = false;
   PrepareEntries();

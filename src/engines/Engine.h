@@ -62,6 +62,11 @@ class Engine {
   virtual bool FinishDictionaries() = 0;
   /// Entries loaded so far: the first entry of the next dictionary of a list.
   virtual std::uint32_t LoadedEntries() const = 0;
+  /// For a run whose files each keep the line end they have: the dictionaries loaded from
+  /// now on are read with dictionary (as DICT_LF), and input stands for IN_LF from now on
+  /// (the line end after a replaced line, and the bytes of \n in the replacements of those
+  /// dictionaries).
+  virtual void SetLineEnds(LineEnd input, LineEnd dictionary) = 0;
 
   /// Whether empty input lines go to ReplaceLine (mode 3, whose expressions may match an
   /// empty line); otherwise the caller writes them itself.

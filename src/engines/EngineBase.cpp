@@ -23,6 +23,11 @@ bool EngineBase::FinishDictionaries() {
   return Prepare(0, options_.dictionary.entries) && ShrinkIndexes();
 }
 
+void EngineBase::SetLineEnds(LineEnd input, LineEnd dictionary) {
+  options_.line_end = input;
+  options_.dictionary.line_end = dictionary;
+}
+
 bool EngineBase::CreateBags(std::uint64_t bag_size) {
   if (!CreateStore(Bag1, "Bag1", bag_size) || !CreateStore(Bag2, "Bag2", bag_size)) return false;
   Bag1->SetCharset(charset_);

@@ -54,6 +54,7 @@ class EngineBase : public Engine, protected DictionaryTarget {
 
   bool LoadDictionary(LineSource& dictionary, std::uint64_t size, DictionaryRole role) final;
   bool FinishDictionaries() final;
+  void SetLineEnds(LineEnd input, LineEnd dictionary) final;
   /// Empty lines are the caller's, unless an engine says otherwise.
   bool TakesEmptyLines() const override { return false; }
 
@@ -91,7 +92,7 @@ class EngineBase : public Engine, protected DictionaryTarget {
   void RaiseBagGrowth(std::uint64_t file_size) override;
   void Report(EngineError error, const ErrorDetail& detail = {}) const override;
 
-  const EngineOptions options_;
+  EngineOptions options_;   // as made, but for the line ends (SetLineEnds)
   const Charset& charset_;  // options_.charset
   CMsg* msg_;
   LineProgress* progress_;

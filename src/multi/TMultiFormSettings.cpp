@@ -3,15 +3,16 @@
 // Tested by tests/gui/TMultiFormTest.cpp.
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTextEdit>
 
 #include "multi/TMultiForm.h"
 #include "platform/Charset.h"
 #include "platform/Path.h"
 #include "settings/CIni.h"
+#include "ui/look/DesktopLook.h"
 
 namespace {
 
@@ -32,10 +33,11 @@ const char* YesNo(bool on) { return on ? "YES" : "NO"; }
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
 
 // Shows lines (run's character set) with the caret at the start and nothing selected.
-void Fill(QPlainTextEdit* memo, const std::vector<std::string>& lines, const Charset& charset) {
+void Fill(QTextEdit* memo, const std::vector<std::string>& lines, const Charset& charset) {
   QStringList texts;
   for (const std::string& line : lines) texts << QString::fromStdString(charset.ToUtf8(line));
   memo->setPlainText(texts.join('\n'));
+  desktoplook::SpaceMemoLines(memo);
   memo->moveCursor(QTextCursor::Start);
 }
 

@@ -25,6 +25,9 @@ std::string InFolder(const std::string& folder, const std::string& name) {
 std::vector<std::string> Candidates(const std::string& program_folder,
                                     const std::string& module_folder_from_bin,
                                     const std::string& file_name) {
+  // Without the program's folder there is no place that is surely the program's own: the
+  // current folder may hold anybody's file.
+  if (program_folder.empty()) return {};
   std::vector<std::string> candidates{InFolder(program_folder, file_name)};
   if (!module_folder_from_bin.empty()) {
     candidates.push_back(InFolder(InFolder(program_folder, module_folder_from_bin), file_name));
@@ -34,25 +37,27 @@ std::vector<std::string> Candidates(const std::string& program_folder,
 
 std::vector<std::string> CandidatesForThisProgram(const std::string& file_name) {
   std::string program = sysinfo::ProgramFile();
-  std::string folder = program.substr(0, program.rfind('/') + 1);
-  if (folder.empty()) folder = "./";
-  return Candidates(folder, XAMO_MODULE_DIR_FROM_BINDIR, file_name);
+  return Candidates(program.substr(0, program.rfind('/') + 1), XAMO_MODULE_DIR_FROM_BINDIR,
+                    file_name);
 }
 
 Entry Load(const std::vector<std::string>& candidates, const char* entry_name) {
   Entry entry;
-  if (candidates.empty()) return entry;
+  if (candidates.empty()) {
+    entry.error = "the program's own folder is unknown (/proc/self/exe cannot be read)";
+    return entry;
+  }
   // The first candidate that exists; when none does, the first, so that the loader's own
   // explanation names a place where the module belongs.
   entry.path = candidates.front();
-  bool found = false;
   for (const std::string& candidate : candidates) {
     if (::access(candidate.c_str(), F_OK) == 0) {
       entry.path = candidate;
-      found = true;
+      entry.found = true;
       break;
     }
   }
+  const bool found = entry.found;
   void* handle = ::dlopen(entry.path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();

@@ -33,6 +33,7 @@ class CountedEngine : public Engine {
   bool LoadDictionary(LineSource&, std::uint64_t, DictionaryRole) override { return false; }
   bool FinishDictionaries() override { return false; }
   std::uint32_t LoadedEntries() const override { return 0; }
+  void SetLineEnds(LineEnd, LineEnd) override {}
   bool TakesEmptyLines() const override { return false; }
   bool ReplaceLine(std::string_view, const LineContext&, LineSink&) override { return false; }
   std::uint32_t CountedEntries() const override {

@@ -52,6 +52,7 @@ class ReadingEngine : public Engine {
     return true;
   }
   std::uint32_t LoadedEntries() const override { return entries; }
+  void SetLineEnds(LineEnd, LineEnd) override {}
   bool TakesEmptyLines() const override { return false; }
   bool ReplaceLine(std::string_view, const LineContext&, LineSink&) override { return false; }
   std::uint32_t CountedEntries() const override { return entries; }

@@ -48,6 +48,7 @@ class FakeEngine : public Engine {
   }
   bool FinishDictionaries() override { return true; }
   std::uint32_t LoadedEntries() const override { return 0; }
+  void SetLineEnds(LineEnd, LineEnd) override {}
   bool TakesEmptyLines() const override { return false; }
   bool ReplaceLine(std::string_view text, const LineContext& context, LineSink& out) override {
     grew.push_back(context.grown_to != 0);

@@ -51,11 +51,12 @@ class CMem3Test : public testing::Test {
 TEST_F(CMem3Test, LongLinesShowEachEntryAndCanBeAborted) {
   ASSERT_TRUE(Load("a A\nb B\nc C\n"));
 
-  // Line 1 is short: the engine only asks. Line 2 is long: every entry is shown, then
-  // the number of entries.
+  // Line 1 is short: the engine only asks, saying its entries may each take long. Line 2
+  // is long: every entry is shown, then the number of entries.
   ASSERT_TRUE(Run("abc\nabcd\n"));
-  EXPECT_EQ(h_.progress.events, (std::vector<std::string>{"line 1 of 3", "line 2 of 3", "entry 0",
-                                                          "entry 1", "entry 2", "end 3"}));
+  EXPECT_EQ(h_.progress.events,
+            (std::vector<std::string>{"line 1 of 3 by slow entries", "line 2 of 3 by slow entries",
+                                      "entry 0", "entry 1", "entry 2", "end 3"}));
   EXPECT_EQ(out_, "ABC\nABCd\n");
   EXPECT_EQ(Counts(), (std::vector<std::uint32_t>{2, 2, 2}));
 
@@ -64,8 +65,8 @@ TEST_F(CMem3Test, LongLinesShowEachEntryAndCanBeAborted) {
   h_.progress.Clear();
   h_.progress.abort_at = 2;
   EXPECT_FALSE(Run("abcd\nabcd\n"));
-  EXPECT_EQ(h_.progress.events,
-            (std::vector<std::string>{"line 1 of 3", "entry 0", "entry 1", "end 3"}));
+  EXPECT_EQ(h_.progress.events, (std::vector<std::string>{"line 1 of 3 by slow entries", "entry 0",
+                                                          "entry 1", "end 3"}));
   EXPECT_EQ(out_, "");
   EXPECT_EQ(Counts(), (std::vector<std::uint32_t>{3, 2, 2}));
   EXPECT_TRUE(h_.ui.boxes.empty());

@@ -25,13 +25,16 @@
 #include "support/StringLines.h"
 
 /// Records what an engine shows on long lines: "line <n> of <entries>" (with " by
-/// positions" in mode 2), "entry <i>", "position <p>", "end <entries>".
+/// positions" in mode 2, " by slow entries" in mode 3), "entry <i>", "position <p>", "end
+/// <entries>".
 class RecordingProgress : public LineProgress {
  public:
   bool BeginLine(std::uint32_t line_length, std::int32_t line_number, std::uint32_t entry_count,
-                 bool by_positions) override {
+                 LineWork work) override {
     events.push_back("line " + std::to_string(line_number) + " of " + std::to_string(entry_count) +
-                     (by_positions ? " by positions" : ""));
+                     (work == LineWork::kPositions     ? " by positions"
+                      : work == LineWork::kSlowEntries ? " by slow entries"
+                                                       : ""));
     return long_lines || line_length > longer_than;
   }
   bool ShowEntry(std::uint32_t index) override {

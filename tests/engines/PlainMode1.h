@@ -54,8 +54,8 @@ class PlainMode1 {
     }
     const auto n = static_cast<std::uint32_t>(entries_.size());
     const bool counter =
-        progress_ != nullptr &&
-        progress_->BeginLine(static_cast<std::uint32_t>(line.size()), context.number, n, false);
+        progress_ != nullptr && progress_->BeginLine(static_cast<std::uint32_t>(line.size()),
+                                                     context.number, n, LineWork::kEntries);
     Mark();
     for (std::uint32_t i = 0; i < n; ++i) {
       const Entry& e = entries_[i];

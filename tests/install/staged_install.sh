@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs a build into a staging folder (DESTDIR) and checks what the user and the desktop
-# get: exactly the expected files, a menu entry that desktop-file-validate accepts, a manual
-# page that renders without a groff warning, the examples as they are in the source, a
-# program that answers --help and --version, and the desktop module that the installed
-# program finds and runs while the program itself links no Qt library.
+# get: exactly the expected files, a menu entry that desktop-file-validate accepts, a
+# compressed manual page that renders without a groff warning, the examples as they are in
+# the source, the licence, a program that answers --help and --version, and the desktop
+# module that the installed program finds and runs while the program itself links no Qt
+# library. Then the uninstall target removes all of it, and only it.
 # usage: staged_install.sh BUILD_DIR SOURCE_DIR PREFIX VERSION GUI(ON/OFF) LIBDIR
 set -euo pipefail
 build=$1 source=$2 prefix=$3 version=$4 gui=$5 libdir=$6
@@ -19,11 +20,13 @@ root=$stage$prefix
 # Exactly these files, nothing else.
 expected=(
   bin/xamo
+  share/bash-completion/completions/xamo
   share/doc/xamo/README.md
+  share/doc/xamo/copyright
   share/doc/xamo/examples/Xamo.ini
   share/doc/xamo/examples/sample.txt
   share/doc/xamo/examples/sample_dict.txt
-  share/man/man1/xamo.1
+  share/man/man1/xamo.1.gz
 )
 if [ "$gui" = ON ]; then
   expected+=(share/applications/xamo.desktop share/icons/hicolor/scalable/apps/xamo.svg
@@ -42,7 +45,8 @@ if [ "$gui" = ON ]; then
   entry=$root/share/applications/xamo.desktop
   out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
   [ -z "$out" ] || fail "desktop-file-validate says: $out"
-  grep -qx 'Exec=xamo %f' "$entry" || fail "the entry does not start xamo with the file"
+  grep -qx 'Exec=xamo --relative-to-settings %f' "$entry" ||
+    fail "the entry does not start xamo with the file, its relative names from its folder"
   grep -qx 'Icon=xamo' "$entry" || fail "the entry's icon is not the installed xamo icon"
   grep -q '^Name\[ja\]=' "$entry" || fail "the entry has no Japanese name"
   grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/xamo.svg" || fail "the icon is no SVG"
@@ -50,8 +54,9 @@ fi
 
 # The manual page: every placeholder filled, no warning from groff, and the sections a
 # reader looks for.
-page=$root/share/man/man1/xamo.1
-if grep -n '@[A-Z_]*@' "$page"; then fail "the manual page keeps placeholders"; fi
+page=$root/share/man/man1/xamo.1.gz
+gzip -t "$page" || fail "the manual page is not gzipped"
+if gzip -dc "$page" | grep -n '@[A-Z_]*@'; then fail "the manual page keeps placeholders"; fi
 for locale in C.UTF-8 C; do
   warnings=$(LC_ALL=$locale MANWIDTH=80 man --warnings=w -l "$page" 2>&1 >/dev/null) ||
     fail "man -l failed in $locale"
@@ -64,6 +69,17 @@ for heading in NAME SYNOPSIS OPTIONS 'SETTINGS FILE' DICTIONARY MODES 'MULTI-FIL
 done
 grep -q "xamo $version" <<<"$text" || fail "the manual page does not name version $version"
 grep -q "$prefix/share/doc/xamo/examples" <<<"$text" || fail "the manual page misplaces the examples"
+
+# The licence: the copyright file in Debian's machine-readable form holds LICENSE's notice
+# and text (its only indented lines).
+copyright=$root/share/doc/xamo/copyright
+head -1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx "Copyright: $(sed -n 's/^Copyright (c) //p' "$source/LICENSE")" "$copyright" ||
+  fail "the copyright file lacks the licence's notice"
+[ "$(sed -n 's/^ //p' "$copyright" | sed 's/^\.$//')" = \
+  "$(sed '1,/^Copyright (c) /d' "$source/LICENSE" | sed '1{/^$/d}')" ] ||
+  fail "the copyright file's licence text differs from LICENSE"
 
 # The program: a staged copy is not in its install folder, so it names the settings beside it.
 out=$(XAMO_UI=console "$root/bin/xamo" --help 2>"$stage/err") || fail "--help exits with $?"
@@ -89,5 +105,29 @@ if [ "$gui" = ON ]; then
     fail "the installed desktop front-end failed: $(cat "$stage/err")"
   [ "$(cat "$job/out.txt" 2>/dev/null)" = $'aXc\r' ] || fail "the desktop run wrote no aXc"
 fi
+
+# Uninstall: every installed file goes, and the program's own folders with it, but not a file
+# of the user's in one of them, nor the folders it shares with others.
+uninstall() {
+  DESTDIR=$stage cmake --build "$build" --target uninstall >"$stage/log" 2>&1 ||
+    fail "uninstall failed: $(cat "$stage/log")"
+}
+own=(share/doc/xamo/examples share/doc/xamo)
+[ "$gui" = ON ] && own+=("$libdir/xamo")
+echo mine >"$root/share/doc/xamo/examples/mine.txt"
+uninstall
+left=$(cd "$root" && find . -type f -o -type l)
+[ "$left" = ./share/doc/xamo/examples/mine.txt ] || fail "uninstall left or removed:"$'\n'"$left"
+rm "$root/share/doc/xamo/examples/mine.txt"
+DESTDIR=$stage cmake --install "$build" >/dev/null
+uninstall
+left=$(cd "$root" && find . -type f -o -type l)
+[ -z "$left" ] || fail "a second uninstall left:"$'\n'"$left"
+for dir in "${own[@]}"; do
+  [ ! -e "$root/$dir" ] || fail "uninstall left the folder $dir"
+done
+for dir in bin share/man/man1 share/doc; do
+  [ -d "$root/$dir" ] || fail "uninstall removed the shared folder $dir"
+done
 
 [ "$failures" -eq 0 ]

@@ -18,6 +18,12 @@ TEST(ProgramModuleTest, CandidatesBesideTheProgramThenInTheInstall) {
   EXPECT_EQ((V{"/opt/x/bin/m.so", "/opt/x/bin/../lib/xamo/m.so"}),
             programmodule::Candidates("/opt/x/bin", "../lib/xamo/", "m.so"));
   EXPECT_EQ((V{"/opt/x/bin/m.so"}), programmodule::Candidates("/opt/x/bin/", "", "m.so"));
+  // An unknown program folder (no /proc): never the current folder, where anybody's file
+  // could be loaded; nothing is loaded and the reason is given.
+  EXPECT_EQ(V{}, programmodule::Candidates("", "../lib/xamo", "m.so"));
+  programmodule::Entry none = programmodule::Load({}, "entry");
+  EXPECT_EQ(nullptr, none.address);
+  EXPECT_NE("", none.error);
 }
 
 TEST(ProgramModuleTest, FailedLoadNamesTheFileAndTheReason) {

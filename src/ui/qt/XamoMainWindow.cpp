@@ -1,6 +1,7 @@
 #include "ui/qt/XamoMainWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
@@ -59,6 +60,11 @@ void XamoMainWindow::Button1Click() {
     abort_();
   else
     Hide();
+}
+
+void XamoMainWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (isVisible()) Button1Click();
 }
 
 void XamoMainWindow::SetCaption(const std::string& text) {
@@ -167,7 +173,6 @@ void XamoMainWindow::PlaceLabel2BesideLabel3() {
 
 void XamoMainWindow::Show() {
   ShowPendingLabels();
-  termsignals::Catch();
   if (isVisible()) return;
   CentreOnScreen();
   show();
@@ -183,7 +188,6 @@ void XamoMainWindow::CentreOnScreen() {
 void XamoMainWindow::Hide() {
   ShowPendingLabels();
   hide();
-  termsignals::Release();
 }
 
 void XamoMainWindow::TakeSignalRequest() {
