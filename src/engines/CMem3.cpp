@@ -186,14 +186,9 @@ void CMem3::PrepareEntries() {
     std::vector<std::u16string> literals(n);
     for (std::uint32_t i = 0; i < n; ++i) {
       literals[i] = regex::RequiredLiteral(PatternOf(i), reg_exp_->IgnoreCase());
-      if (literals[i].empty()) continue;
-      // An invalid pattern keeps failing at every line, as it would without a literal.
-      if (i < pattern_ids_.size() && pattern_ids_[i] != nullptr) {
-        reg_exp_->SetPattern(pattern_ids_[i]);
-      } else {
-        reg_exp_->SetPattern(PatternOf(i));
-      }
-      if (reg_exp_->Test(std::u16string_view()) == TRegExp::Result::kFailed) literals[i].clear();
+      // An invalid pattern keeps failing at every line, as it would without a literal; so
+      // is one whose lookup ran out of memory.
+      if (i >= pattern_ids_.size() || !TRegExp::Valid(pattern_ids_[i])) literals[i].clear();
     }
     prefilter_.Build(literals, ini_.charset());
     prefilter_ready_ = true;

@@ -85,6 +85,9 @@ struct CompiledPattern {
   std::unique_ptr<pcre2_code, CodeDeleter> code;              // null when the pattern is bad
   std::unique_ptr<pcre2_match_data, MatchDataDeleter> match;  // room for every group
   std::uint32_t capture_count = 0;
+  // Whether the JIT has been asked for code: at the first match, so that the many patterns
+  // a dictionary compiles only to see that they are valid cost no machine code.
+  mutable bool jit_tried = false;
   std::string error;  // why the pattern is bad
   // The cache's key, and the flags it was compiled under.
   const std::u16string* text = nullptr;
@@ -203,6 +206,8 @@ void TRegExp::SetPattern(PatternId id) {
   pattern_text_ = id->text;
 }
 
+bool TRegExp::Valid(PatternId id) { return id != nullptr && id->code != nullptr; }
+
 void TRegExp::SetFailure(Failure failure, std::string text) {
   failure_ = failure;
   error_text_ = std::move(text);
@@ -247,7 +252,6 @@ const TRegExp::Compiled* TRegExp::CurrentOrThrow() {
       if (!compiled->code) {
         compiled->error = "PCRE2 cannot compile the pattern: " + PcreMessage(code);
       } else {
-        pcre2_jit_compile(compiled->code.get(), PCRE2_JIT_COMPLETE);  // else: the interpreter
         pcre2_pattern_info(compiled->code.get(), PCRE2_INFO_CAPTURECOUNT, &compiled->capture_count);
         compiled->match.reset(pcre2_match_data_create_from_pattern(compiled->code.get(), nullptr));
         if (!compiled->match) {
@@ -268,6 +272,10 @@ const TRegExp::Compiled* TRegExp::CurrentOrThrow() {
 
 int TRegExp::Search(const Compiled& compiled, std::u16string_view subject, std::size_t start) {
   static const char16_t kEmpty[1] = {u'\0'};
+  if (!compiled.jit_tried) {
+    pcre2_jit_compile(compiled.code.get(), PCRE2_JIT_COMPLETE);  // else: the interpreter
+    compiled.jit_tried = true;
+  }
   const char16_t* data = subject.data() != nullptr ? subject.data() : kEmpty;
   if (!engine_->match) {
     SetFailure(Failure::kMemory, "out of memory for the match context");
