@@ -6,9 +6,10 @@
 #   xamo-desktop_<version>_<arch>.deb  the desktop front-end's module, menu entry and icon
 #
 # Each package's dependencies come from the libraries its own files link (dpkg-shlibdeps), so
-# xamo depends on the C and C++ runtimes and PCRE2 alone, and xamo-desktop on Qt and on xamo of
-# the same version. The packages install under the build's prefix, which is where the program
-# expects to be installed. Build them with -DXAMO_DPKG_BUILDFLAGS=ON (cmake/DpkgBuildFlags.cmake).
+# xamo depends on the C and C++ runtimes, PCRE2 and Hyperscan (when the build found it) alone,
+# and xamo-desktop on Qt and on xamo of the same version. The packages install under the
+# build's prefix, which is where the program expects to be installed. Build them with
+# -DXAMO_DPKG_BUILDFLAGS=ON (cmake/DpkgBuildFlags.cmake).
 set(XAMO_PACKAGE_MAINTAINER "xamo maintainers <maintainers@xamo.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 

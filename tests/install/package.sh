@@ -55,7 +55,9 @@ depends=$(dpkg-deb -f "$xamo" Depends)
 for lib in libc6 libstdc++6 libpcre2-16-0; do
   names "$depends" | grep -qxF "$lib" || fail "xamo: Depends lacks $lib: $depends"
 done
-extra=$(names "$depends" | grep -vxE 'libc6|libstdc\+\+6|libgcc-s1|libpcre2-16-0' || true)
+# Hyperscan (or Vectorscan) when the build found it.
+extra=$(names "$depends" |
+  grep -vxE 'libc6|libstdc\+\+6|libgcc-s1|libpcre2-16-0|libhyperscan5|libvectorscan5' || true)
 [ -z "$extra" ] || fail "xamo depends on more than the terminal program links: $depends"
 [ -z "$(dpkg-deb -f "$xamo" Recommends)" ] || fail "xamo recommends what only the desktop needs"
 
