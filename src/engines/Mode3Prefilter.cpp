@@ -15,6 +15,9 @@ namespace {
 // quarter of its compilation, so a short input never pays for it and a long one does at
 // most that many plain tests.
 constexpr std::uint64_t kTestUnits = 64;
+// A scan costs about as much as a few tests: fewer patterns than this are tested instead,
+// on every line (when there are no more in all) or after a change (when no more follow).
+constexpr std::uint32_t kMinScanned = 8;
 constexpr std::uint64_t kWarmupBase = 24'000'000 / 4;
 constexpr std::uint64_t kWarmupPerPattern = 120'000 / 4;
 
@@ -43,7 +46,10 @@ void Mode3Prefilter::Build(const std::vector<Entry>& entries, const Charset& cha
     if (entries[i].valid) literals[i] = entries[i].literal;
   }
   literals_.Build(literals, charset);
-  const bool scanner = PatternPrefilter::Available();
+  std::uint32_t candidates = 0;  // for the pattern scan
+  for (std::uint32_t i = 0; i < n_; ++i) candidates += !literals_.Filters(i) && entries[i].valid;
+  const bool scanner = PatternPrefilter::Available() && candidates >= kMinScanned;
+  scanned_from_.assign(std::size_t{n_} + 1, 0);
   for (std::uint32_t i = 0; i < n_; ++i) {
     if (literals_.Filters(i)) {
       SetBit(literal_mask_, i);
@@ -55,6 +61,8 @@ void Mode3Prefilter::Build(const std::vector<Entry>& entries, const Charset& cha
       SetBit(always_mask_, i);
     }
   }
+  for (std::uint32_t i = n_; i-- > 0;)
+    scanned_from_[i] = scanned_from_[i + 1] + Bit(scanned_mask_, i);
   ignore_case_ = ignore_case;
   multiline_ = multiline;
   scan_tried_ = scanned_.empty();
@@ -114,7 +122,7 @@ std::uint32_t Mode3Prefilter::Next(std::uint32_t i, std::u16string_view line) {
         work_ += kTestUnits + line.size();
         return i;
       }
-      if (scan_stale_) {
+      if (scan_stale_ && scanned_from_[i] >= kMinScanned) {
         Scan(line);
         if (!Bit(maybe_, i)) continue;
       }

@@ -7,7 +7,8 @@
 //   - every other valid entry: one scan of the converted line for all their patterns
 //     (regex/PatternPrefilter.h). Its compilation is costly, so it is built only once these
 //     entries have run on enough text to pay for it (the warm-up); until then they are
-//     tried on every line.
+//     tried on every line. A scan costs about as much as a few tests: with only a few such
+//     entries there is none, and after a change it is not run again for the last few.
 // Invalid entries are tried on every line, so that they fail where they would fail without
 // a prefilter. After a replacement changes the line, the later entries are judged on the new
 // line: a literal is looked for in it, and the pattern scan is run again when an entry that
@@ -77,6 +78,7 @@ class Mode3Prefilter {
   PatternPrefilter patterns_;
   std::vector<std::u16string_view> scanned_;  // the patterns of the pattern scan
   std::vector<std::uint32_t> scanned_entry_;  // each one's entry
+  std::vector<std::uint32_t> scanned_from_;   // per entry: the scanned entries from it on
   // Per entry, one bit each: in the literal scan, in the pattern scan, tried on every line.
   std::vector<std::uint64_t> literal_mask_;
   std::vector<std::uint64_t> scanned_mask_;

@@ -149,10 +149,11 @@ struct LiteralTokens {
 };
 
 // Random dictionaries and inputs from the tokens of a set: the engine gives what every
-// pattern run on every line gives (PlainMode3), output and counts. rounds dictionaries of up
-// to six entries, each on up to max_lines lines; warmup, when given, is the engine's.
-void CompareWithPlainLoop(const LiteralTokens& set, int rounds, int max_lines,
-                          std::optional<std::uint64_t> warmup) {
+// pattern run on every line gives (PlainMode3), output and counts. rounds dictionaries of
+// min_entries to max_entries entries, each on up to max_lines lines; warmup, when given, is
+// the engine's.
+void CompareWithPlainLoop(const LiteralTokens& set, int rounds, int min_entries, int max_entries,
+                          int max_lines, std::optional<std::uint64_t> warmup) {
   SCOPED_TRACE(set.name);
   std::mt19937 rng(31);
   auto upto = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
@@ -161,7 +162,7 @@ void CompareWithPlainLoop(const LiteralTokens& set, int rounds, int max_lines,
   };
   for (int round = 0; round < rounds; ++round) {
     std::vector<TestEntry> entries;
-    for (int i = upto(5); i >= 0; --i) {
+    for (int i = min_entries + upto(max_entries - min_entries); i > 0; --i) {
       TestEntry e;
       for (int t = upto(2); t >= 0; --t) e.find += pick(set.pattern);
       for (int t = upto(2); t >= 0; --t) e.replace += pick(set.replace);
@@ -255,14 +256,17 @@ const std::vector<LiteralTokens>& TokenSets() {
 
 // The engine skips the patterns whose literal a line lacks.
 TEST(CMem3LiteralTest, MatchesEveryPatternOnEveryLine) {
-  for (const LiteralTokens& set : TokenSets()) CompareWithPlainLoop(set, 300, 6, std::nullopt);
+  for (const LiteralTokens& set : TokenSets()) {
+    CompareWithPlainLoop(set, 300, 1, 6, 6, std::nullopt);
+  }
 }
 
-// The patterns without a literal go through their prefilter from the first line (and again
-// after each replacement): fewer dictionaries, on more lines.
+// The patterns without a literal go through their scan from the first line (and again after
+// replacements): fewer and larger dictionaries, since a scan is made only for several
+// patterns, on more lines.
 TEST(CMem3LiteralTest, PrefilterFromTheFirstLineChangesNothing) {
   if (!PatternPrefilter::Available()) GTEST_SKIP() << "no multi-pattern scanner in this build";
-  for (const LiteralTokens& set : TokenSets()) CompareWithPlainLoop(set, 40, 40, 0);
+  for (const LiteralTokens& set : TokenSets()) CompareWithPlainLoop(set, 40, 12, 30, 40, 0);
 }
 
 }  // namespace
