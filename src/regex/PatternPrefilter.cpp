@@ -2,33 +2,70 @@
 // scanner cannot run exactly is approximated by a looser one; HS_FLAG_SINGLEMATCH: each one
 // reported once per line). When the scanner refuses an expression, that pattern is set to
 // be always tried and the rest are compiled again.
+//
+// The build takes Hyperscan's declarations from its headers, but the program loads the
+// library itself only when a prefilter is first asked for (platform/SystemLibrary.h): it is
+// large, and a run that does not use it (most runs) would pay for loading it at every start.
 #include "regex/PatternPrefilter.h"
 
 #include <limits>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "regex/PrefilterExpression.h"
 
 #if XAMO_HAVE_HYPERSCAN
 #include <hs.h>
-#endif
 
-#if XAMO_HAVE_HYPERSCAN
+#include "platform/SystemLibrary.h"
+
+namespace {
+
+// Hyperscan's functions, from the library loaded at the first need.
+struct Hyperscan {
+  decltype(&hs_valid_platform) valid_platform = nullptr;
+  decltype(&hs_compile_multi) compile_multi = nullptr;
+  decltype(&hs_free_compile_error) free_compile_error = nullptr;
+  decltype(&hs_alloc_scratch) alloc_scratch = nullptr;
+  decltype(&hs_free_scratch) free_scratch = nullptr;
+  decltype(&hs_free_database) free_database = nullptr;
+  decltype(&hs_scan) scan = nullptr;
+  bool usable = false;  // every function found, and this processor runs them
+};
+
+const Hyperscan& Api() {
+  static const Hyperscan api = [] {
+    Hyperscan h;
+    const systemlibrary::Library* library = systemlibrary::Load(XAMO_HYPERSCAN_LIBRARY);
+    auto get = [library](auto* function, const char* name) {
+      *function = reinterpret_cast<std::remove_pointer_t<decltype(function)>>(
+          systemlibrary::Symbol(library, name));
+      return *function != nullptr;
+    };
+    h.usable =
+        get(&h.valid_platform, "hs_valid_platform") && get(&h.compile_multi, "hs_compile_multi") &&
+        get(&h.free_compile_error, "hs_free_compile_error") &&
+        get(&h.alloc_scratch, "hs_alloc_scratch") && get(&h.free_scratch, "hs_free_scratch") &&
+        get(&h.free_database, "hs_free_database") && get(&h.scan, "hs_scan") &&
+        h.valid_platform() == HS_SUCCESS;
+    return h;
+  }();
+  return api;
+}
+
+}  // namespace
 
 struct PatternPrefilter::Database {
   hs_database_t* database = nullptr;
   hs_scratch_t* scratch = nullptr;
   ~Database() {
-    hs_free_scratch(scratch);
-    hs_free_database(database);
+    if (scratch != nullptr) Api().free_scratch(scratch);
+    if (database != nullptr) Api().free_database(database);
   }
 };
 
-bool PatternPrefilter::Available() {
-  static const bool available = hs_valid_platform() == HS_SUCCESS;
-  return available;
-}
+bool PatternPrefilter::Available() { return Api().usable; }
 
 bool PatternPrefilter::Build(const std::vector<std::u16string_view>& patterns, bool ignore_case,
                              bool multiline) {
@@ -56,19 +93,19 @@ bool PatternPrefilter::Build(const std::vector<std::u16string_view>& patterns, b
       for (const std::string& text : texts) expressions.push_back(text.c_str());
       const std::vector<unsigned> flags(texts.size(), HS_FLAG_PREFILTER | HS_FLAG_SINGLEMATCH);
       hs_compile_error_t* error = nullptr;
-      if (hs_compile_multi(expressions.data(), flags.data(), ids.data(),
-                           static_cast<unsigned>(texts.size()), HS_MODE_BLOCK, nullptr,
-                           &database->database, &error) == HS_SUCCESS) {
+      if (Api().compile_multi(expressions.data(), flags.data(), ids.data(),
+                              static_cast<unsigned>(texts.size()), HS_MODE_BLOCK, nullptr,
+                              &database->database, &error) == HS_SUCCESS) {
         break;
       }
       const int refused = error != nullptr ? error->expression : -1;
-      hs_free_compile_error(error);
+      Api().free_compile_error(error);
       if (refused < 0 || static_cast<std::size_t>(refused) >= texts.size()) return false;
       texts.erase(texts.begin() + refused);  // that pattern stays kAlways
       ids.erase(ids.begin() + refused);
     }
     if (database->database != nullptr) {
-      if (hs_alloc_scratch(database->database, &database->scratch) != HS_SUCCESS) return false;
+      if (Api().alloc_scratch(database->database, &database->scratch) != HS_SUCCESS) return false;
       for (const unsigned id : ids) state[id] = kScanned;
     }
     always_list_.clear();
@@ -106,8 +143,9 @@ void PatternPrefilter::Scan(std::u16string_view line) {
     return 0;
   };
   if (bytes > std::numeric_limits<unsigned>::max() ||
-      hs_scan(database_->database, reinterpret_cast<const char*>(line.data()),
-              static_cast<unsigned>(bytes), 0, database_->scratch, on_match, this) != HS_SUCCESS) {
+      Api().scan(database_->database, reinterpret_cast<const char*>(line.data()),
+                 static_cast<unsigned>(bytes), 0, database_->scratch, on_match,
+                 this) != HS_SUCCESS) {
     // Not scanned: every pattern may match.
     for (std::uint32_t i = 0; i < state_.size(); ++i) {
       if (state_[i] == kScanned && ((found_[i >> 6] >> (i & 63)) & 1) == 0) {

@@ -1,0 +1,28 @@
+// Tested by tests/platform/SystemLibrary_test.cpp.
+#include "platform/SystemLibrary.h"
+
+#include <dlfcn.h>
+
+#include <map>
+#include <string>
+
+namespace systemlibrary {
+
+struct Library {
+  void* handle = nullptr;
+};
+
+const Library* Load(const char* file_name) {
+  // Every name once, loaded or not: a missing library is not looked for again.
+  static std::map<std::string, Library> loaded;
+  auto [it, added] = loaded.try_emplace(file_name);
+  if (added) it->second.handle = ::dlopen(file_name, RTLD_NOW | RTLD_LOCAL);
+  return it->second.handle != nullptr ? &it->second : nullptr;
+}
+
+void* Symbol(const Library* library, const char* symbol) {
+  if (library == nullptr) return nullptr;
+  return ::dlsym(library->handle, symbol);
+}
+
+}  // namespace systemlibrary
