@@ -369,7 +369,10 @@ bool TRegExp::Replace(std::u16string_view subject, std::u16string_view replaceme
   SetFailure(Failure::kNone, {});
   const Compiled* compiled = Current();
   if (compiled == nullptr) return false;
-  std::u16string out;
+  // Written in place: the string keeps its room, so a caller that alternates between two
+  // strings, line after line, allocates (and on long lines maps fresh pages) no more.
+  std::u16string& out = *result;
+  out.clear();
   std::size_t last = 0;  // end of the text already copied or replaced
   std::size_t pos = 0;   // where the next search starts
   while (pos <= subject.size()) {
@@ -386,6 +389,5 @@ bool TRegExp::Replace(std::u16string_view subject, std::u16string_view replaceme
     if (!global_) break;
   }
   out.append(subject.substr(last));
-  *result = std::move(out);
   return true;
 }

@@ -102,6 +102,7 @@ class TRegExp {
   Result Test(std::u16string_view subject);
   /// Sets *result to subject with the match (Global: every match) replaced by the expansion of
   /// replacement. Returns false when the call failed; *result is then unspecified.
+  /// REQUIRES: neither subject nor replacement lies in *result.
   bool Replace(std::u16string_view subject, std::u16string_view replacement,
                std::u16string* result);
 
