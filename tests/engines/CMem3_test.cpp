@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EngineHarness.h"
+#include "PlainMode3.h"
 #include "platform/Charset.h"
 #include "platform/Cp932.h"
 #include "regex/PatternPrefilter.h"
@@ -105,40 +106,6 @@ TEST_F(CMem3Test, SeveralDictionariesKeepTheirEntriesApart) {
   EXPECT_TRUE(h_.ui.boxes.empty());
 }
 
-// The rule without any literal scan: every entry tested on every converted line; a line
-// no entry replaced goes out as its bytes.
-std::string PlainMode3(const std::vector<TestEntry>& entries, const std::string& input,
-                       bool ignore_case, const Charset& charset,
-                       std::vector<std::uint32_t>* counts) {
-  TRegExp re(charset.id() == Charset::Id::kUtf8);
-  re.SetGlobal(true);
-  re.SetIgnoreCase(ignore_case);
-  counts->assign(entries.size(), 0);
-  std::string out;
-  std::size_t start = 0;
-  while (start < input.size()) {
-    std::size_t end = input.find('\n', start);
-    const bool terminated = end != std::string::npos;
-    if (!terminated) end = input.size();
-    const std::string bytes = input.substr(start, end - start);
-    std::u16string line = charset.ToUtf16(bytes);
-    bool changed = false;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      re.SetPattern(charset.ToUtf16(entries[i].find));
-      if (re.Test(line) != TRegExp::Result::kMatch) continue;
-      ++(*counts)[i];
-      std::u16string result;
-      re.Replace(line, charset.ToUtf16(entries[i].replace), &result);
-      line.swap(result);
-      changed = true;
-    }
-    out += changed ? charset.FromUtf16(line) : bytes;
-    if (terminated) out += "\n";
-    start = end + 1;
-  }
-  return out;
-}
-
 // The tokens the random entries and lines below are made of, per character set.
 struct LiteralTokens {
   const char* name;
@@ -190,10 +157,14 @@ void CompareWithPlainLoop(const LiteralTokens& set, int rounds, int min_entries,
     bool ok = false;
     const std::string output = h.Output(engine, input, &ok);
     ASSERT_TRUE(ok);
-    std::vector<std::uint32_t> counts;
-    ASSERT_EQ(Visible(PlainMode3(entries, input, ignore_case, set.charset, &counts)),
-              Visible(output));
-    ASSERT_EQ(counts, EngineHarness::Counts(engine));
+    std::vector<PlainEntry3> plain;
+    for (const TestEntry& e : entries) {
+      plain.push_back({set.charset.ToUtf16(e.find), set.charset.ToUtf16(e.replace)});
+    }
+    const PlainMode3Result expected = PlainMode3(plain, input, ignore_case, set.charset);
+    ASSERT_FALSE(expected.failed);
+    ASSERT_EQ(Visible(expected.output), Visible(output));
+    ASSERT_EQ(expected.counts, EngineHarness::Counts(engine));
   }
 }
 
