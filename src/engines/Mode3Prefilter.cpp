@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/Charset.h"
+
 namespace {
 
 // The warm-up. The pattern scan pays when the matching it saves exceeds its compilation:
@@ -20,6 +22,14 @@ constexpr std::uint64_t kTestUnits = 64;
 constexpr std::uint32_t kMinScanned = 8;
 constexpr std::uint64_t kWarmupBase = 24'000'000 / 4;
 constexpr std::uint64_t kWarmupPerPattern = 120'000 / 4;
+
+// After a change, the literals of the later entries are looked for in the new line: by one
+// scan of its bytes (the line converted back) when at least this many literal entries
+// follow and the line is short, else each one by itself in the UTF-16 line when it comes.
+// A long line that a replacement changed holds most literals early, where looking for each
+// one stops; it would be scanned and converted whole after every replacement.
+constexpr std::uint32_t kMinRescanned = 8;
+constexpr std::size_t kMaxRescanUnits = 4096;
 
 void SetBit(std::vector<std::uint64_t>& bits, std::uint32_t i) {
   bits[i >> 6] |= std::uint64_t{1} << (i & 63);
@@ -46,6 +56,7 @@ void Mode3Prefilter::Build(const std::vector<Entry>& entries, const Charset& cha
     if (entries[i].valid) literals[i] = entries[i].literal;
   }
   literals_.Build(literals, charset);
+  charset_ = &charset;
   std::uint32_t candidates = 0;  // for the pattern scan
   for (std::uint32_t i = 0; i < n_; ++i) candidates += !literals_.Filters(i) && entries[i].valid;
   const bool scanner = PatternPrefilter::Available() && candidates >= kMinScanned;
@@ -61,8 +72,11 @@ void Mode3Prefilter::Build(const std::vector<Entry>& entries, const Charset& cha
       SetBit(always_mask_, i);
     }
   }
-  for (std::uint32_t i = n_; i-- > 0;)
+  literal_from_.assign(std::size_t{n_} + 1, 0);
+  for (std::uint32_t i = n_; i-- > 0;) {
     scanned_from_[i] = scanned_from_[i + 1] + Bit(scanned_mask_, i);
+    literal_from_[i] = literal_from_[i + 1] + Bit(literal_mask_, i);
+  }
   ignore_case_ = ignore_case;
   multiline_ = multiline;
   scan_tried_ = scanned_.empty();
@@ -91,7 +105,7 @@ bool Mode3Prefilter::StartLine(std::string_view bytes) {
     any = any || maybe_[w] != 0;
   }
   for (const std::uint32_t i : literals_.Found()) SetBit(maybe_, i);
-  changed_ = false;
+  literals_stale_ = false;
   scan_stale_ = true;
   return any || !literals_.Found().empty();
 }
@@ -111,7 +125,13 @@ std::uint32_t Mode3Prefilter::Next(std::uint32_t i, std::u16string_view line) {
   if (!built_) return i;
   for (i = NextBit(i); i < n_; i = NextBit(i + 1)) {
     if (Bit(literal_mask_, i)) {
-      if (changed_ && !literals_.MayMatch(i, line)) {
+      if (!literals_stale_) return i;
+      if (literal_from_[i] >= kMinRescanned && line.size() <= kMaxRescanUnits) {
+        RescanLiterals(line);
+        if (!Bit(maybe_, i)) continue;
+        return i;
+      }
+      if (!literals_.MayMatch(i, line)) {
         Clear(maybe_, i);
         continue;
       }
@@ -140,9 +160,19 @@ void Mode3Prefilter::Scan(std::u16string_view line) {
   for (const std::uint32_t k : patterns_.Found()) SetBit(maybe_, scanned_entry_[k]);
 }
 
+// The literals' byte forms occur in the line's bytes wherever the literals occur in the line:
+// the conversion back maps each code unit (a surrogate pair together) to bytes of its own,
+// and a literal holds only code units that come back as they are (LiteralPrefilter).
+void Mode3Prefilter::RescanLiterals(std::u16string_view line) {
+  literals_.ScanLine(charset_->FromUtf16(line));
+  literals_stale_ = false;
+  for (std::size_t w = 0; w < maybe_.size(); ++w) maybe_[w] &= ~literal_mask_[w];
+  for (const std::uint32_t i : literals_.Found()) SetBit(maybe_, i);
+}
+
 void Mode3Prefilter::Changed() {
   if (!built_) return;
-  changed_ = true;
+  literals_stale_ = true;
   // Every later entry may match the new line: a literal entry's literal is looked for when
   // it comes, the pattern scan runs again before the next scanned entry.
   for (std::size_t w = 0; w < maybe_.size(); ++w) {

@@ -11,8 +11,8 @@
 //     entries there is none, and after a change it is not run again for the last few.
 // Invalid entries are tried on every line, so that they fail where they would fail without
 // a prefilter. After a replacement changes the line, the later entries are judged on the new
-// line: a literal is looked for in it, and the pattern scan is run again when an entry that
-// depends on it comes next.
+// line: the literals are looked for in it (all at once in its bytes, or one by one), and the
+// pattern scan is run again, when an entry that depends on them comes next.
 //
 //   Mode3Prefilter filter;
 //   filter.Build(entries, Charset::Cp932(), false, false);   // entries: patterns, literals
@@ -71,6 +71,7 @@ class Mode3Prefilter {
   // The first set bit of maybe_ from i on; n_ when none.
   std::uint32_t NextBit(std::uint32_t i) const;
   void Scan(std::u16string_view line);
+  void RescanLiterals(std::u16string_view line);
 
   std::uint32_t n_ = 0;
   bool built_ = false;
@@ -79,6 +80,7 @@ class Mode3Prefilter {
   std::vector<std::u16string_view> scanned_;  // the patterns of the pattern scan
   std::vector<std::uint32_t> scanned_entry_;  // each one's entry
   std::vector<std::uint32_t> scanned_from_;   // per entry: the scanned entries from it on
+  std::vector<std::uint32_t> literal_from_;   // per entry: the literal entries from it on
   // Per entry, one bit each: in the literal scan, in the pattern scan, tried on every line.
   std::vector<std::uint64_t> literal_mask_;
   std::vector<std::uint64_t> scanned_mask_;
@@ -86,8 +88,9 @@ class Mode3Prefilter {
   // The line's entries that may match; for a literal entry after a change, or a scanned one
   // whose scan is stale, "may match" is still to be checked.
   std::vector<std::uint64_t> maybe_;
-  bool changed_ = false;     // the line is no longer its bytes
-  bool scan_stale_ = false;  // the pattern scan's results are not for the line as it is
+  const Charset* charset_ = nullptr;
+  bool literals_stale_ = false;  // the literal scan is not for the line as it is
+  bool scan_stale_ = false;      // nor the pattern scan
   bool ignore_case_ = false;
   bool multiline_ = false;
   bool scan_tried_ = false;  // the pattern scan was built, or cannot be

@@ -225,10 +225,12 @@ const std::vector<LiteralTokens>& TokenSets() {
   return sets;
 }
 
-// The engine skips the patterns whose literal a line lacks.
+// The engine skips the patterns whose literal a line lacks; in larger dictionaries it looks
+// for the literals of the later entries in the bytes of a line a replacement changed.
 TEST(CMem3LiteralTest, MatchesEveryPatternOnEveryLine) {
   for (const LiteralTokens& set : TokenSets()) {
     CompareWithPlainLoop(set, 300, 1, 6, 6, std::nullopt);
+    CompareWithPlainLoop(set, 40, 12, 30, 12, std::nullopt);
   }
 }
 
