@@ -59,7 +59,8 @@ void Mode3Prefilter::Build(const std::vector<Entry>& entries, const Charset& cha
   charset_ = &charset;
   std::uint32_t candidates = 0;  // for the pattern scan
   for (std::uint32_t i = 0; i < n_; ++i) candidates += !literals_.Filters(i) && entries[i].valid;
-  const bool scanner = PatternPrefilter::Available() && candidates >= kMinScanned;
+  // Whether the scanner is there is asked only when the scan is due (that loads it).
+  const bool scanner = candidates >= kMinScanned;
   scanned_from_.assign(std::size_t{n_} + 1, 0);
   for (std::uint32_t i = 0; i < n_; ++i) {
     if (literals_.Filters(i)) {
