@@ -128,6 +128,9 @@ bool CMem3::ApplyEntries(const LineSource& input, std::u16string& line, bool sho
     }
     const std::u16string_view pattern = PatternOf(i);
     try {
+      if (i < pattern_ids_.size() && pattern_ids_[i] == nullptr) {
+        pattern_ids_[i] = reg_exp_->Intern(pattern);  // first use, or memory ran short
+      }
       if (i < pattern_ids_.size() && pattern_ids_[i] != nullptr) {
         reg_exp_->SetPattern(pattern_ids_[i]);
       } else {
@@ -179,7 +182,12 @@ void CMem3::PrepareEntries() {
   prepared_entries_ = n;
   pattern_ids_.clear();
   try {
-    for (std::uint32_t i = 0; i < n; ++i) pattern_ids_.push_back(reg_exp_->Intern(PatternOf(i)));
+    // A pattern that surely compiles is looked up at its first use: a large dictionary of
+    // words costs a small input nothing for the words it never meets.
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::u16string_view pattern = PatternOf(i);
+      pattern_ids_.push_back(TRegExp::SurelyValid(pattern) ? nullptr : reg_exp_->Intern(pattern));
+    }
   } catch (const std::bad_alloc&) {
     pattern_ids_.clear();  // each entry then goes by its text
   }
@@ -190,7 +198,8 @@ void CMem3::PrepareEntries() {
       entries[i].literal = regex::RequiredLiteral(PatternOf(i), reg_exp_->IgnoreCase());
       // An invalid pattern keeps failing at every line, as it would without a prefilter;
       // so is one whose lookup ran out of memory.
-      entries[i].valid = i < pattern_ids_.size() && TRegExp::Valid(pattern_ids_[i]);
+      entries[i].valid = TRegExp::SurelyValid(PatternOf(i)) ||
+                         (i < pattern_ids_.size() && TRegExp::Valid(pattern_ids_[i]));
     }
     prefilter_.Build(entries, ini_.charset(), reg_exp_->IgnoreCase(), reg_exp_->Multiline());
   } catch (const std::bad_alloc&) {

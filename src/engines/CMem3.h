@@ -95,8 +95,9 @@ class CMem3 : public EngineBase {
   // Code units of each entry's pattern and replacement, without the terminating zero: a
   // text may hold U+0000 (a NUL byte of the dictionary line), so the zero does not end it.
   std::vector<std::uint32_t> pattern_lengths_;
-  // Each entry's pattern as the regular-expression object knows it, made on the first
-  // line, so that cycling through the entries costs no text lookups.
+  // Each entry's pattern as the regular-expression object knows it, made on the first line
+  // (a plain one at its first use), so that cycling through the entries costs no text
+  // lookups.
   std::vector<TRegExp::PatternId> pattern_ids_;
   std::vector<std::uint32_t> replace_lengths_;
   // The entries PrepareEntries saw, and which of them can match the line.

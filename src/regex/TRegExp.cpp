@@ -48,6 +48,10 @@ constexpr std::uint32_t kHeapLimitKiB = 256 * 1024;
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 64 * 1024 * 1024;
 constexpr std::uint32_t kParensNestLimit = 1000;
+// Plain characters compile to about two code units each, and PCRE2 refuses a compiled pattern
+// above 64 K of them (measured: 20,000 characters compile, 40,000 do not): a plain pattern of
+// this many characters is surely valid.
+constexpr std::size_t kMaxPlainPattern = 8192;
 
 std::string Narrow(std::u16string_view text) {
   std::string out;
@@ -207,6 +211,11 @@ void TRegExp::SetPattern(PatternId id) {
 }
 
 bool TRegExp::Valid(PatternId id) { return id != nullptr && id->code != nullptr; }
+
+bool TRegExp::SurelyValid(std::u16string_view pattern) {
+  if (pattern.size() > kMaxPlainPattern) return false;
+  return pattern.find_first_of(u"\\^$.|?*+()[]{}") == std::u16string_view::npos;
+}
 
 void TRegExp::SetFailure(Failure failure, std::string text) {
   failure_ = failure;

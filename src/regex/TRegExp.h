@@ -96,6 +96,10 @@ class TRegExp {
   void SetPattern(PatternId id);
   /// Whether id's pattern compiled: a valid one matches or fails only by its subject.
   static bool Valid(PatternId id);
+  /// Whether pattern surely compiles, without compiling it: plain characters alone (none
+  /// that JScript gives a meaning, \ ^ $ . | ? * + ( ) [ ] { }), few enough for PCRE2's
+  /// bounds. A caller may leave looking it up until it is used.
+  static bool SurelyValid(std::u16string_view pattern);
 
   /// Whether the pattern occurs in subject; kFailed for an invalid pattern or a match that
   /// hit a limit.
