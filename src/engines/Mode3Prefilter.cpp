@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 
 #include "platform/Charset.h"
 
@@ -127,8 +128,8 @@ std::uint32_t Mode3Prefilter::Next(std::uint32_t i, std::u16string_view line) {
   for (i = NextBit(i); i < n_; i = NextBit(i + 1)) {
     if (Bit(literal_mask_, i)) {
       if (!literals_stale_) return i;
-      if (literal_from_[i] >= kMinRescanned && line.size() <= kMaxRescanUnits) {
-        RescanLiterals(line);
+      if (literal_from_[i] >= kMinRescanned && line.size() <= kMaxRescanUnits &&
+          RescanLiterals(line)) {
         if (!Bit(maybe_, i)) continue;
         return i;
       }
@@ -164,11 +165,16 @@ void Mode3Prefilter::Scan(std::u16string_view line) {
 // The literals' byte forms occur in the line's bytes wherever the literals occur in the line:
 // the conversion back maps each code unit (a surrogate pair together) to bytes of its own,
 // and a literal holds only code units that come back as they are (LiteralPrefilter).
-void Mode3Prefilter::RescanLiterals(std::u16string_view line) {
-  literals_.ScanLine(charset_->FromUtf16(line));
+bool Mode3Prefilter::RescanLiterals(std::u16string_view line) {
+  try {
+    literals_.ScanLine(charset_->FromUtf16(line));
+  } catch (const std::bad_alloc&) {
+    return false;  // each literal is then looked for by itself
+  }
   literals_stale_ = false;
   for (std::size_t w = 0; w < maybe_.size(); ++w) maybe_[w] &= ~literal_mask_[w];
   for (const std::uint32_t i : literals_.Found()) SetBit(maybe_, i);
+  return true;
 }
 
 void Mode3Prefilter::Changed() {

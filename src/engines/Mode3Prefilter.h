@@ -71,7 +71,8 @@ class Mode3Prefilter {
   // The first set bit of maybe_ from i on; n_ when none.
   std::uint32_t NextBit(std::uint32_t i) const;
   void Scan(std::u16string_view line);
-  void RescanLiterals(std::u16string_view line);
+  // False when memory ran short for the line's bytes.
+  bool RescanLiterals(std::u16string_view line);
 
   std::uint32_t n_ = 0;
   bool built_ = false;

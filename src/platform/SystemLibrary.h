@@ -11,7 +11,7 @@ namespace systemlibrary {
 struct Library;
 
 /// The library, loaded at the first call for this name and kept until the process ends; null
-/// when it cannot be loaded. Not thread-safe.
+/// when it cannot be loaded (or memory ran short). Not thread-safe.
 const Library* Load(const char* file_name);
 
 /// The address of symbol in library; null when library is null or lacks it.

@@ -1,7 +1,8 @@
 // The database is compiled from every expression at once (HS_FLAG_PREFILTER: a pattern the
 // scanner cannot run exactly is approximated by a looser one; HS_FLAG_SINGLEMATCH: each one
 // reported once per line). When the scanner refuses an expression, that pattern is set to
-// be always tried and the rest are compiled again.
+// be always tried and the rest are compiled again; after kMaxRefused refusals the build
+// gives up, since each costs a whole compilation.
 //
 // The build takes Hyperscan's declarations from its headers, but the program loads the
 // library itself only when a prefilter is first asked for (platform/SystemLibrary.h): it is
@@ -21,6 +22,8 @@
 #include "platform/SystemLibrary.h"
 
 namespace {
+
+constexpr int kMaxRefused = 16;
 
 // Hyperscan's functions, from the library loaded at the first need.
 struct Hyperscan {
@@ -73,8 +76,8 @@ bool PatternPrefilter::Build(const std::vector<std::u16string_view>& patterns, b
   state_.clear();
   always_list_.clear();
   found_list_.clear();
-  if (!Available()) return false;
   try {
+    if (!Available()) return false;
     const auto n = static_cast<std::uint32_t>(patterns.size());
     std::vector<State> state(n, kAlways);
     std::vector<std::string> texts;
@@ -88,7 +91,7 @@ bool PatternPrefilter::Build(const std::vector<std::u16string_view>& patterns, b
       ids.push_back(i);
     }
     auto database = std::make_unique<Database>();
-    while (!texts.empty()) {
+    for (int refusals = 0; !texts.empty(); ++refusals) {
       std::vector<const char*> expressions;
       for (const std::string& text : texts) expressions.push_back(text.c_str());
       const std::vector<unsigned> flags(texts.size(), HS_FLAG_PREFILTER | HS_FLAG_SINGLEMATCH);
@@ -100,7 +103,10 @@ bool PatternPrefilter::Build(const std::vector<std::u16string_view>& patterns, b
       }
       const int refused = error != nullptr ? error->expression : -1;
       Api().free_compile_error(error);
-      if (refused < 0 || static_cast<std::size_t>(refused) >= texts.size()) return false;
+      if (refused < 0 || static_cast<std::size_t>(refused) >= texts.size() ||
+          refusals == kMaxRefused) {
+        return false;
+      }
       texts.erase(texts.begin() + refused);  // that pattern stays kAlways
       ids.erase(ids.begin() + refused);
     }
