@@ -1,6 +1,7 @@
 # What `cmake --install` puts where: the program in bin/, its desktop module in lib/xamo/
 # (lib/<multiarch>/xamo/ under /usr on Debian), its desktop entry and icon, the
-# manual page, and the README with the examples and the licence in share/doc/xamo/.
+# manual page, the bash completion, and the README with the examples and the licence in
+# share/doc/xamo/.
 #
 # The program knows at build time where it will be installed: run from that bin folder it
 # keeps its settings in the user's configuration folder instead of beside itself
@@ -16,7 +17,7 @@ set(XAMO_DESKTOP_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/xamo-desktop)
 
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/platform/SettingsFolder.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS XAMO_INSTALL_BINDIR="${CMAKE_INSTALL_FULL_BINDIR}")
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/app/CommandLine.cpp APPEND PROPERTY
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/app/CommandLineUsage.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS XAMO_VERSION="${PROJECT_VERSION}"
                       XAMO_MANUAL="${CMAKE_INSTALL_FULL_MANDIR}/man1/xamo.1.gz")
 
@@ -56,6 +57,9 @@ install(TARGETS xamo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/xamo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The bash completion, where bash-completion looks for it by the command's name.
+install(FILES ${CMAKE_SOURCE_DIR}/data/completion/xamo.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME xamo)
 install(FILES ${CMAKE_SOURCE_DIR}/examples/Xamo.ini
               ${CMAKE_SOURCE_DIR}/examples/sample.txt
               ${CMAKE_SOURCE_DIR}/examples/sample_dict.txt

@@ -18,11 +18,11 @@
 #include <string>
 
 #include "app/ListFile.h"
+#include "app/RunPlan.h"
 
 class CIni;
 class CMsg;
 class FileSystem;
-class RunPlan;
 
 class BatchList {
  public:
@@ -44,6 +44,7 @@ class BatchList {
   /// Nothing the run writes may overwrite a file it reads or has written.
   bool CheckFileClashes(const RunPlan& plan);
   void Report(const char* message);
+  void Report(RunPlan::Refusal refusal);
 
   FileSystem& files_;
   const CIni& settings_;

@@ -15,6 +15,7 @@
 #include "platform/MemoryShortage.h"
 #include "platform/Path.h"
 #include "platform/SystemInfo.h"
+#include "platform/TerminationSignals.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 #include "settings/RunFileRules.h"
@@ -123,6 +124,8 @@ bool CountListWriter::WritePair(const std::string& dictionary, CFileOut& cnt, CF
     if (cnt.IsOpen()) cnt.Close();
     if (dict != nullptr && dict->IsOpen()) dict->Close();
 
+    // A termination signal keeps the former lists: the new ones were never renamed.
+    if (termsignals::Caught() != 0) ok = false;
     cnt_renamed = !cnt_made;
     if (ok && cnt_made) {
       ok = cnt_renamed = files_.RenameReplace(cnt_temp, cnt_name, nullptr);
@@ -157,6 +160,8 @@ bool CountListWriter::WriteRange(CFileOut& cnt, CFileOut* dict, std::uint32_t st
   const char delimiter = ini_.DictDelimiter;
   const LineEnd line_end = ini_.DictLineEnd;
   for (std::uint32_t i = start; i < end; ++i) {
+    // A termination signal stops a long list at once, without a message.
+    if (termsignals::Caught() != 0) return false;
     const CountListEntry entry = engine.CountedEntry(i);
     const std::string find = EscapeFind(entry.Find, delimiter, ini_.charset());
 

@@ -41,9 +41,9 @@ class CountListWriter {
   /// (the last up to the end); without, one pair beside dict_name holding all entries.
   /// True when every file was created and written; false after the writer's message (if
   /// any) and then kCountListNotCreated, kCountListNotWritten, kNewDictionaryNotCreated or
-  /// kNewDictionaryNotWritten, or kMemoryShortage when memory ran short. The pairs written
-  /// before a failure stay; the failing pair's former files are kept, and its temporary
-  /// files go.
+  /// kNewDictionaryNotWritten, or kMemoryShortage when memory ran short, and without a
+  /// message when a termination signal arrived. The pairs written before a failure stay;
+  /// the failing pair's former files are kept, and its temporary files go.
   bool Write(const DictList* dict_files, const std::string& dict_name, Engine& engine);
 
   /// The find text with a backslash before every delimiter character (walked by the

@@ -23,6 +23,7 @@ bool DictionaryFiles::LoadInto(Engine& engine) {
 }
 
 bool DictionaryFiles::LoadOne(Engine& engine, const std::string& name, DictionaryRole role) {
+  if (before_open_) before_open_(name);
   if (!reader_.Open(name)) return false;
   const bool ok = engine.LoadDictionary(reader_, reader_.FileSize, role);
   reader_.Close();

@@ -4,7 +4,9 @@
 // (FirstEntry), which the count list needs to give each dictionary its own lines.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "app/DictList.h"
 #include "engines/Engine.h"
@@ -23,6 +25,12 @@ class DictionaryFiles {
   /// message (of the reader or the engine) or a declined question; the reader is closed.
   bool LoadInto(Engine& engine);
 
+  /// Called with each dictionary's name right before it is opened (a job without a
+  /// settings file takes each dictionary's own line end there).
+  void SetBeforeOpen(std::function<void(const std::string& name)> before_open) {
+    before_open_ = std::move(before_open);
+  }
+
   /// The list of a multi-file run; null for a single run.
   const DictList* List() const { return list_; }
   /// The last dictionary opened, beside which a single run's count list goes.
@@ -34,4 +42,5 @@ class DictionaryFiles {
   const CIni& settings_;
   CFileIn& reader_;
   DictList* list_;
+  std::function<void(const std::string& name)> before_open_;
 };

@@ -16,6 +16,7 @@
 #include "platform/Path.h"
 #include "platform/RunCharset.h"
 #include "platform/SystemInfo.h"
+#include "platform/TerminationSignals.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
@@ -106,9 +107,11 @@ bool FilePass::RunPass(const PassFiles& pass_files) {
   // The progress window names the file and starts its bar.
   if (ini.ShowProgress) progress_.BeginFile(path::FileNamePart(in_.FileName), in_.FileSize);
 
-  // The first pass of a run loads the dictionaries; later passes reuse them.
+  // The first pass of a run loads the dictionaries; later passes reuse them. Nothing the
+  // run writes exists yet, so a termination signal may end a long load at once.
   if (first_pass_) {
     first_pass_ = false;
+    const termsignals::EndAtOnce nothing_written;
     if (!dictionaries_.LoadInto(engine_)) result = false;
   }
 
@@ -246,12 +249,11 @@ bool FilePass::RunLines() {
     std::uint32_t length = in.LineLength;
 
     // The window gets its turn, the bar moves on by the line's length (line ends are not
-    // counted), and an abort pressed meanwhile ends the pass.
+    // counted), and an abort pressed meanwhile ends the pass. Without the window only a
+    // termination signal can ask for the abort.
     progress_.ProcessMessagesForLine(length);
-    if (ini.ShowProgress) {
-      progress_.AdvanceBar(length);
-      if (progress_.AbortRequested()) return false;
-    }
+    if (ini.ShowProgress) progress_.AdvanceBar(length);
+    if (progress_.AbortRequested()) return false;
 
     // The output buffer keeps pace with the input buffer.
     if (in.BufferGrew() && !out.Resize(std::uint64_t{out.Capacity} + KbToBytes(ini.InBufKB)))

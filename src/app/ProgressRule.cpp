@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/RunCharset.h"
+#include "platform/TerminationSignals.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 
@@ -35,6 +36,8 @@ void ProgressRule::Button1Click() {
   abort_requested_ = true;
   ui_.Progress().Hide();
 }
+
+bool ProgressRule::AbortRequested() const { return abort_requested_ || termsignals::Caught() != 0; }
 
 void ProgressRule::ProcessMessages() {
   last_pump_ = clock_();
@@ -68,9 +71,11 @@ bool ProgressRule::BeginLine(std::uint32_t line_length, std::int32_t line_number
       view.SetLabelVisible(3, false);
       long_line_ = false;
     }
-    return false;
+    watch_only_ = !settings_.ShowCount && settings_.Mode == 3 && line_length > kWatchBytes;
+    return watch_only_;
   }
   long_line_ = true;
+  watch_only_ = false;
   view.SetLabelText(1, "Line: " + std::to_string(line_number));
   if (positions) {
     view.SetLabelText(2, "");
@@ -90,18 +95,23 @@ bool ProgressRule::BeginLine(std::uint32_t line_length, std::int32_t line_number
 }
 
 bool ProgressRule::ShowEntry(std::uint32_t index) {
+  if (watch_only_) {
+    ProcessMessages();
+    return !AbortRequested();
+  }
   ui_.Progress().SetLabelText(2, std::to_string(index));
   ProcessMessages();
-  return !abort_requested_;
+  return !AbortRequested();
 }
 
 bool ProgressRule::ShowPosition(std::uint64_t position) {
   ui_.Progress().SetLabelText(3, std::to_string(position));
   ProcessMessages();
-  return !abort_requested_;
+  return !AbortRequested();
 }
 
 void ProgressRule::EndLine(std::uint32_t entry_count) {
+  if (watch_only_) return;
   ui_.Progress().SetLabelText(2, std::to_string(entry_count));
   ProcessMessages();
 }

@@ -7,6 +7,11 @@
 // On a long line Label1 reads "Line: <n>"; in modes 1 and 3 Label2 and Label3 read as one
 // figure "<entry index> / <entries>", in mode 2 Label3 shows the byte position. A line that
 // is not long hides the three labels.
+//
+// Without the labels, a mode 3 line longer than kWatchBytes is still watched: before each
+// expression (which can take long over such a line) pending messages are processed and the
+// abort is tested, so a termination signal (or the button, with SHOWCOUNT=-1) stops it;
+// the labels stay as they are.
 #pragma once
 
 #include <chrono>
@@ -29,6 +34,8 @@ class ProgressRule : public LineProgress {
   /// only after this many lines or this many bytes of lines since it last did.
   static constexpr std::uint32_t kClockEveryLines = 16;
   static constexpr std::uint64_t kClockEveryBytes = 16 * 1024;
+  /// A mode 3 line longer than this is watched for a termination signal without labels.
+  static constexpr std::uint32_t kWatchBytes = 64 * 1024;
 
   /// Neither ui nor settings is owned; both must outlive the rule. The rule becomes the
   /// handler of the window's abort button until it is destroyed.
@@ -48,7 +55,9 @@ class ProgressRule : public LineProgress {
   /// The abort button: requests the abort and hides the window at once. The pass and the
   /// engines notice the request at their next test; it is never withdrawn.
   void Button1Click();
-  bool AbortRequested() const { return abort_requested_; }
+  /// The abort button was pressed, or a termination signal arrived (platform/
+  /// TerminationSignals.h): either ends the run at the next test.
+  bool AbortRequested() const;
 
   /// Lets the front-end process pending events (the abort button among them).
   void ProcessMessages();
@@ -72,6 +81,7 @@ class ProgressRule : public LineProgress {
   const CIni& settings_;
   bool abort_requested_ = false;
   bool long_line_ = false;
+  bool watch_only_ = false;  // a line watched for a signal, without labels
   Clock clock_;
   std::chrono::steady_clock::time_point last_pump_{};
   std::uint32_t lines_unclocked_ = 0;  // lines and bytes since the clock was last read

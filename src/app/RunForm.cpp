@@ -8,14 +8,13 @@
 #include "platform/MemoryShortage.h"
 #include "platform/Ui.h"
 
-int RunForm(Ui& ui, const std::vector<std::string>& args) {
-  return RunForm(ui, FileSystem::Default(), args);
-}
+namespace {
 
-int RunForm(Ui& ui, FileSystem& files, const std::vector<std::string>& args) {
+// Runs make_and_run (which makes the form and runs it) with the errors that escape it shown.
+template <typename MakeAndRun>
+int Guarded(Ui& ui, MakeAndRun make_and_run) {
   try {
-    TXamoMain form(ui, files, args);
-    return form.FormCreate();
+    return make_and_run();
   } catch (const std::bad_alloc&) {
     // Memory ran out where no step of the run could say what for; its objects are gone
     // now, so the box can be shown.
@@ -26,4 +25,24 @@ int RunForm(Ui& ui, FileSystem& files, const std::vector<std::string>& args) {
     ui.ShowMessage(MsgKind::Error, "unknown error");
   }
   return 1;
+}
+
+}  // namespace
+
+int RunForm(Ui& ui, const std::vector<std::string>& args) {
+  return RunForm(ui, FileSystem::Default(), args);
+}
+
+int RunForm(Ui& ui, FileSystem& files, const std::vector<std::string>& args) {
+  return Guarded(ui, [&] {
+    TXamoMain form(ui, files, args);
+    return form.FormCreate();
+  });
+}
+
+int RunForm(Ui& ui, FileSystem& files, const commandline::Options& options) {
+  return Guarded(ui, [&] {
+    TXamoMain form(ui, files, options);
+    return form.FormCreate();
+  });
 }

@@ -6,6 +6,7 @@
 #include "app/FileClaims.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/StandardStreams.h"
 #include "settings/CIni.h"
 #include "settings/RunFileRules.h"
 
@@ -41,6 +42,21 @@ RunPlan::Refusal RunPlan::SetOutput(const std::string& folder, std::string prefi
   }
   naming_ = OutputNaming(std::move(out_folder), std::move(prefix), std::move(suffix), reorg);
   return Refusal::kNone;
+}
+
+void RunPlan::SetOutputs(std::vector<std::string> outputs) { outputs_ = std::move(outputs); }
+
+void RunPlan::KeepNamesBelow(const std::string& folder) {
+  const std::string out_folder = path::WithTrailingDelimiter(folder);
+  naming_ = OutputNaming(out_folder, "", "", true);
+  naming_.FindCommonFolder(inputs_);
+  const std::string& common = naming_.CommonFolder();
+  outputs_.clear();
+  for (const std::string& input : inputs_) {
+    const bool below = naming_.Reorg() && input.rfind(common, 0) == 0;
+    outputs_.push_back(out_folder +
+                       (below ? input.substr(common.size()) : path::FileNamePart(input)));
+  }
 }
 
 RunPlan::Refusal RunPlan::CheckLists() const {
@@ -91,7 +107,20 @@ RunPlan::Refusal RunPlan::CheckFileClashes(FileSystem& files, const CIni& settin
     claims.Claim(dictionary.Name, Use::kDictionary, FileClaims::kNoPair);
   }
 
+  bool standard_output = false;
   for (std::size_t i = 0; i < outputs_.size() && i < inputs_.size(); ++i) {
+    // The standard output takes the outputs one after another. Redirected to a file, it
+    // must be no file the run reads; a terminal or a pipe may be read and written at once.
+    if (outputs_[i] == stdstreams::kOutputName) {
+      if (standard_output) continue;
+      standard_output = true;
+      FileStat stat;
+      if (!files.StatName(outputs_[i], &stat, nullptr) || stat.kind != FileStat::Kind::kFile)
+        continue;
+      if (claims.Claim(outputs_[i], Use::kOutput, FileClaims::kNoPair) == Use::kNone) continue;
+      *clash_name = outputs_[i];
+      return Refusal::kOutputIsRead;
+    }
     // A pass works in place when its output is its input, and then keeps the backup the
     // plan asks for.
     std::vector<std::string> written = {outputs_[i]};

@@ -3,8 +3,9 @@
 // outputs needs (the output folder, a prefix and a suffix around each input's base name,
 // and whether the inputs' folder tree is recreated below the folder).
 //
-// Three sources fill a plan: the settings file for a single run (FromSettings), the batch
-// list Multi/autoexec.lst (BatchList) and the multi-file dialog's run button. Every check
+// Four sources fill a plan: the settings file for a single run (FromSettings), the batch
+// list Multi/autoexec.lst (BatchList), the multi-file dialog's run button and the command
+// line's jobs without a settings file (FileJob). Every check
 // that a run's files must pass before the first pass, and the naming of the outputs, are
 // here once; each source calls the checks in its own order and shows its own message for
 // the Refusal it gets:
@@ -69,6 +70,13 @@ class RunPlan {
   /// REQUIRES: ChooseInPlace was called.
   Refusal SetOutput(const std::string& folder, std::string prefix, std::string suffix, bool reorg);
 
+  /// One output per input, as given (the command line's -o, or the standard output).
+  void SetOutputs(std::vector<std::string> outputs);
+  /// One output per input below folder, under the input's own name: in the input's folder
+  /// relative to the deepest folder that holds every input (so names never collide).
+  /// REQUIRES: the inputs are full names.
+  void KeepNamesBelow(const std::string& folder);
+
   /// kNoInput, then kNoDictionary.
   Refusal CheckLists() const;
   /// The first dictionary, in order, that the count list's switches refuse.
@@ -87,7 +95,9 @@ class RunPlan {
   /// same-file rule (FileClaims): each output (and, when the pass keeps one, the backup of
   /// an input worked in place) in order, then with COUNTLIST each dictionary's count list
   /// (and with NOZERO_DICTOUT its new dictionary) in order. An output may be its own
-  /// input. The first clash is refused, *clash_name set to the written file's name.
+  /// input. The standard output (stdstreams::kOutputName) may be the output of several
+  /// inputs, one after another, but no input's file. The first clash is refused,
+  /// *clash_name set to the written file's name.
   /// REQUIRES: MakeOutNames succeeded (or the plan came from the settings).
   Refusal CheckFileClashes(FileSystem& files, const CIni& settings, std::string* clash_name) const;
 

@@ -7,6 +7,8 @@
 
 #include "app/BatchList.h"
 #include "app/CountListWriter.h"
+#include "app/FileJob.h"
+#include "app/LineEndDetection.h"
 #include "engines/Engine.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
@@ -15,6 +17,7 @@
 #include "platform/Path.h"
 #include "platform/RunCharset.h"
 #include "platform/SettingsFolder.h"
+#include "platform/StandardStreams.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
@@ -37,7 +40,10 @@ std::string FormatElapsed(std::chrono::steady_clock::duration d) {
 }  // namespace
 
 TXamoMain::TXamoMain(Ui& ui, FileSystem& files, std::vector<std::string> args)
-    : ui_(ui), files_(files), args_(std::move(args)) {}
+    : TXamoMain(ui, files, commandline::Options::Plain(std::move(args))) {}
+
+TXamoMain::TXamoMain(Ui& ui, FileSystem& files, commandline::Options options)
+    : ui_(ui), files_(files), options_(std::move(options)) {}
 
 TXamoMain::~TXamoMain() { FormDestroy(); }
 
@@ -67,6 +73,12 @@ int TXamoMain::FormCreate() {
   Ini = std::make_unique<CIni>(Msg.get(), files_);
   progress_ = std::make_unique<ProgressRule>(ui_, *Ini);
 
+  if (options_.kind == commandline::JobKind::kFiles) {
+    const bool done = StartFileJob() && RunPasses();
+    Ending(done ? 0 : 1, start);
+    return tag_;
+  }
+
   // A wrong argument ends the run before anything is read: no ending follows.
   const std::string settings_folder = settingsfolder::Get();
   if (!FindSettingsPath(settings_folder)) {
@@ -79,11 +91,14 @@ int TXamoMain::FormCreate() {
 }
 
 bool TXamoMain::FindSettingsPath(const std::string& settings_folder) {
-  if (args_.empty()) {
+  // The plain command line's first argument, or the options' settings file (which ends in
+  // .ini by the options' rule).
+  const bool plain = options_.kind == commandline::JobKind::kPlain;
+  if (plain ? options_.args.empty() : options_.settings.empty()) {
     ini_path_ = settings_folder + "Xamo.ini";
     return true;
   }
-  ini_path_ = path::FullPath(runcharset::FromUtf8(args_[0]));
+  ini_path_ = path::FullPath(runcharset::FromUtf8(plain ? options_.args[0] : options_.settings));
   if (path::UpperAscii(path::Extension(ini_path_)) == ".INI") return true;
   Msg->Report(MsgKind::Error, kExtensionError);
   return false;
@@ -97,8 +112,7 @@ void TXamoMain::FindNamesAgain() {
   if (!batch_list_path_.empty()) batch_list_path_ = settings_folder + "Multi/autoexec.lst";
 }
 
-bool TXamoMain::StartUp(const std::string& settings_folder,
-                        std::chrono::steady_clock::time_point* start) {
+bool TXamoMain::CreateFileObjects() {
   // The readers and the writer serve every file of the run.
   try {
     InReader = std::make_unique<CFileIn>(files_, Ini.get(), Msg.get());
@@ -108,6 +122,12 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
     Msg->Report(MsgKind::Error, CFile::FileErrorText(FileError::kNoBuffer, "", 0));
     return false;
   }
+  return true;
+}
+
+bool TXamoMain::StartUp(const std::string& settings_folder,
+                        std::chrono::steady_clock::time_point* start) {
+  if (!CreateFileObjects()) return false;
 
   // A folder Multi beside the program means many files; Multi/autoexec.lst in it means
   // they come from that list without the dialog.
@@ -126,7 +146,9 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
     return false;
   }
 
-  // Errors of the settings file itself are always shown; from here on ERROR decides.
+  // Errors of the settings file itself, and of the options over it, are always shown; from
+  // here on ERROR decides.
+  Ini->SetOverrides(options_.overrides, options_.in_place);
   if (!Ini->Load(ini_path_)) return false;
   Msg->Enabled = Ini->ShowErrors;
   if (&Ini->charset() != &Charset::Cp932()) FindNamesAgain();
@@ -136,18 +158,61 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
   // settings file's.
   if (!MultiMode) {
     plan_ = RunPlan::FromSettings(*Ini);
-    if (!CheckSingleRunFiles()) return false;
+    if (!UseOptionDictionaries() || !CheckSingleRunFiles()) return false;
   } else if (batch_list_path_.empty()) {
     if (ui_.ShowMultiDialog(plan_, *Ini, *Msg, ini_path_) != kModalOk) return false;
     *start = std::chrono::steady_clock::now();
   }
+  return CreateRun();
+}
 
+bool TXamoMain::StartFileJob() {
+  if (!CreateFileObjects()) return false;
+  FileJob job(files_, *Msg);
+  std::vector<std::string> inputs;
+  if (!job.FindInputs(options_, &inputs)) return false;
+  // The options are checked as a settings file's keys would be, with the same messages.
+  Ini->SetOverrides(FileJob::Overrides(options_, inputs), options_.in_place);
+  if (!Ini->LoadDefaults()) return false;
+  Msg->Enabled = Ini->ShowErrors;
+  if (!job.MakePlan(options_, inputs, *Ini, &plan_)) return false;
+  each_input_line_end_ = !options_.Sets("Format", "IN_LF");
+  each_dictionary_line_end_ = !options_.Sets("Format", "DICT_LF");
+  return CreateRun();
+}
+
+bool TXamoMain::UseOptionDictionaries() {
+  if (options_.dictionaries.size() < 2) return true;  // one is the settings' DICT
+  std::vector<std::string> names;
+  for (const std::string& name : options_.dictionaries) {
+    names.push_back(path::FullPath(Ini->charset().FromUtf8(name)));
+  }
+  plan_.SetDictionaries(names);
+  switch (plan_.CheckDictionaries(*Ini)) {
+    case RunPlan::Refusal::kCountListDictionary:
+      Ini->ReportIniError(IniError::kCountListDictionary, "");
+      return false;
+    case RunPlan::Refusal::kNewDictionary:
+      Ini->ReportIniError(IniError::kNewDictionary, "");
+      return false;
+    default:
+      return true;
+  }
+}
+
+bool TXamoMain::CreateRun() {
   // One engine for the run, chosen by MODE; the first pass loads its dictionaries.
   engine_ = MakeEngine(*Ini, Msg.get(), progress_.get());
   if (!engine_) return false;
   try {
+    const bool list = MultiMode || plan_.Dictionaries().size() > 1;
     dictionaries_ = std::make_unique<DictionaryFiles>(*Ini, *DictReader,
-                                                      MultiMode ? &plan_.Dictionaries() : nullptr);
+                                                      list ? &plan_.Dictionaries() : nullptr);
+    if (each_dictionary_line_end_) {
+      dictionaries_->SetBeforeOpen([this](const std::string& name) {
+        Ini->DictLineEnd = lineenddetection::OfFile(files_, Ini->charset(), name);
+      });
+    }
     pass_ = std::make_unique<FilePass>(files_, *Ini, *InReader, *OutWriter, *Msg, *progress_,
                                        *engine_, *dictionaries_);
   } catch (const std::bad_alloc&) {
@@ -179,11 +244,18 @@ bool TXamoMain::RunPasses() {
   }
   for (std::size_t i = 0; i < plan_.Inputs().size(); ++i) {
     PassFiles files{plan_.Inputs()[i], plan_.Outputs()[i], plan_.InPlace(), plan_.KeepBackup()};
-    // An output that is its input's name (directly or through symlinks) is worked in place.
-    files.InPlace = files.InPlace || files_.SameName(files.OutPath, files.InPath);
+    // An output that is its input's name (directly or through symlinks) is worked in place;
+    // the standard output never is (a terminal may be the input too).
+    if (files.OutPath != stdstreams::kOutputName) {
+      files.InPlace = files.InPlace || files_.SameName(files.OutPath, files.InPath);
+    }
+    if (each_input_line_end_) {
+      Ini->InLineEnd = lineenddetection::OfFile(files_, Ini->charset(), files.InPath);
+    }
     if (!pass_->Run(files)) return false;
   }
-  return true;
+  // A termination signal after the last line ends the run like an abort: no count list.
+  return !progress_->AbortRequested();
 }
 
 bool TXamoMain::WriteCountList() {

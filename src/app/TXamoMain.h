@@ -7,6 +7,14 @@
 // does), creates the one engine that MODE chooses, runs the passes, writes the count list
 // when asked, and shows the end message.
 //
+// The command line's options (app/CommandLine.h) change that road in two ways: over a
+// settings file they override its keys (CIni::SetOverrides) and may give several
+// dictionaries; a job without a settings file (FileJob) reads no settings file and no
+// Multi folder, takes the settings' defaults and the options, fills the plan from its
+// operands and reads each input and dictionary with its own line end unless an option
+// sets one. A termination signal (platform/TerminationSignals.h) is an abort at every
+// step: after the last pass it still stops the run before the count list.
+//
 // The main form owns the reporter, the settings reader, the readers, the writer and the
 // engine; the progress window's rule (ProgressRule), the dictionaries (DictionaryFiles) and
 // the file pass (FilePass) work with them. The fields keep the names these objects have
@@ -18,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
 #include "app/DictionaryFiles.h"
 #include "app/FilePass.h"
 #include "app/ProgressRule.h"
@@ -37,6 +46,8 @@ class TXamoMain {
   /// written, renamed and deleted through files. args are the command-line arguments after
   /// the program name (UTF-8).
   TXamoMain(Ui& ui, FileSystem& files, std::vector<std::string> args);
+  /// The run that the command line's options ask for.
+  TXamoMain(Ui& ui, FileSystem& files, commandline::Options options);
   ~TXamoMain();
   TXamoMain(const TXamoMain&) = delete;
   TXamoMain& operator=(const TXamoMain&) = delete;
@@ -52,8 +63,8 @@ class TXamoMain {
   int Tag() const { return tag_; }
 
  private:
-  /// The settings path from the argument or the program's folder; false after the error
-  /// of an argument that names no .ini file.
+  /// The settings path from the argument (or the options' settings file) or the program's
+  /// folder; false after the error of an argument that names no .ini file.
   bool FindSettingsPath(const std::string& settings_folder);
   /// Finds the settings path and the batch list again once the settings chose a character
   /// set other than CP932.
@@ -61,6 +72,15 @@ class TXamoMain {
   /// Start-up from the readers to the file pass; false stops the run (with exit code 1).
   /// *start moves on when the dialog was shown, so that its time is not counted.
   bool StartUp(const std::string& settings_folder, std::chrono::steady_clock::time_point* start);
+  /// Start-up of a job without a settings file; false stops the run.
+  bool StartFileJob();
+  /// The readers and the writer; false after the message.
+  bool CreateFileObjects();
+  /// The options' dictionaries over a settings file's single run, when they are several;
+  /// false after the message.
+  bool UseOptionDictionaries();
+  /// The engine, the dictionaries and the file pass of the plan; false stops the run.
+  bool CreateRun();
   /// The passes of the plan; the batch list fills it first.
   bool RunPasses();
   /// A single run's files against clobbering (RunPlan::CheckFileClashes), with the
@@ -73,7 +93,9 @@ class TXamoMain {
 
   Ui& ui_;
   FileSystem& files_;
-  std::vector<std::string> args_;
+  commandline::Options options_;
+  bool each_input_line_end_ = false;       // IN_LF from each input (a job without settings)
+  bool each_dictionary_line_end_ = false;  // DICT_LF from each dictionary
   int tag_ = 0;
   std::string ini_path_;
   std::string batch_list_path_;  // Multi/autoexec.lst when it exists, else empty

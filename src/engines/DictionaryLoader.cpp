@@ -6,6 +6,7 @@
 #include "fileio/LineSource.h"
 #include "memory/CBag.h"
 #include "platform/Charset.h"
+#include "platform/TerminationSignals.h"
 #include "settings/CIni.h"
 
 bool DictionaryLoader::SplitEntryLine(std::string& line, const Charset& charset, char delimiter,
@@ -52,6 +53,8 @@ bool DictionaryLoader::ReadEntries() {
   for (;;) {
     if (!dict_.ReadLine(ini_.DictLineEnd)) return false;
     if (dict_.Ended()) return true;
+    // A termination signal ends a long load at once, without a message, as an abort does.
+    if (termsignals::Caught() != 0) return false;
     std::string_view line = dict_.Line();
     // A byte-order mark is no part of the first entry (nor of a comment marker).
     if (first_line) {

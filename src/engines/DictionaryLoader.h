@@ -61,7 +61,7 @@ class DictionaryLoader {
   /// of the size for the bags, the division first; otherwise the whole size, and a later
   /// dictionary of a list raises the bags' growth) with DictEntries entries, then reads
   /// every entry to the end of the dictionary. False after a message or a declined
-  /// question of the source.
+  /// question of the source, and without a message when a termination signal arrived.
   bool Load(std::uint64_t size, DictionaryRole role);
 
   /// The split of an entry line, done in place. Walks the line by characters; a

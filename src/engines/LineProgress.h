@@ -10,7 +10,8 @@ class LineProgress {
 
   /// Called at the start of every replaced line. Returns true when the line counts as long
   /// (ShowCount on and line_length > ShowCountBytes): the line number and the counter are
-  /// then shown; otherwise the labels are hidden and nothing else happens for the line.
+  /// then shown; otherwise the labels are hidden, and true means only that the engine's
+  /// tests (ShowEntry) are wanted on this line, which then change nothing on the screen.
   /// With positions the counter is the byte position (mode 2), else the entry index.
   virtual bool BeginLine(std::uint32_t line_length, std::int32_t line_number,
                          std::uint32_t entry_count, bool positions) = 0;

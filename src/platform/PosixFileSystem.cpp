@@ -10,6 +10,8 @@
 
 #include "platform/Path.h"
 #include "platform/RunCharset.h"
+#include "platform/StandardStreams.h"
+#include "platform/TerminationSignals.h"
 
 namespace {
 
@@ -90,9 +92,17 @@ bool ClearNonBlocking(int fd) {
   return flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
+// The stream the program was started with, as a file of its own: no lock, no truncation.
+int DuplicateStream(int stream, Error* error) {
+  int fd = ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) return FailFd(error);
+  return fd;
+}
+
 }  // namespace
 
 int PosixFileSystem::OpenShared(const std::string& name, Error* error) {
+  if (name == stdstreams::kInputName) return DuplicateStream(0, error);
   int fd = ::open(OsName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return FailFd(error);
   struct stat st;
@@ -115,6 +125,7 @@ int PosixFileSystem::OpenShared(const std::string& name, Error* error) {
 }
 
 int PosixFileSystem::CreateExclusive(const std::string& name, bool create_new, Error* error) {
+  if (!create_new && name == stdstreams::kOutputName) return DuplicateStream(1, error);
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (create_new ? O_EXCL : 0);
   int fd = ::open(OsName(name).c_str(), flags, 0666);
   if (fd < 0) return FailFd(error);
@@ -144,6 +155,9 @@ bool PosixFileSystem::Read(int file, void* buffer, std::size_t n, std::size_t* g
       return true;
     }
     if (errno != EINTR) return Fail(error);
+    // A termination signal while waiting for a pipe or a terminal ends the input here:
+    // the run stops at its next abort test.
+    if (termsignals::Caught() != 0) return true;
   }
 }
 

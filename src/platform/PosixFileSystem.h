@@ -7,6 +7,12 @@
 // the process, so two opens in one process exclude each other just as two programs do, and
 // closing the descriptor releases the lock. A writer opens without O_TRUNC, takes its lock
 // and only then truncates, so a file that someone is reading is never emptied.
+//
+// The names of the standard streams (platform/StandardStreams.h) open the streams the
+// program was started with: reading "/dev/stdin" and writing "/dev/stdout" take no lock and
+// truncate nothing. A read that a termination signal interrupts (while a pipe or a terminal
+// has nothing to give) ends the file there; the run notices the signal at its next abort
+// test (platform/TerminationSignals.h).
 #pragma once
 
 #include "platform/FileSystem.h"

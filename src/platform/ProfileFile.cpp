@@ -65,10 +65,21 @@ std::string DecodeUtf16Le(std::string_view bytes) {
 }  // namespace
 
 bool ProfileFile::Reload(FileSystem& files, const std::string& path) {
+  if (no_file_) return true;
   std::string bytes;
   bool ok = files.ReadWholeFile(path, &bytes);
   SetContent(bytes);
   return ok;
+}
+
+void ProfileFile::SetNoFile() {
+  no_file_ = true;
+  SetContent("");
+}
+
+void ProfileFile::SetOverrides(std::vector<Override> overrides) {
+  overrides_ = std::move(overrides);
+  for (Override& o : overrides_) o.value = std::string(Trim(o.value));
 }
 
 void ProfileFile::SkipUtf8Bom(bool skip) {
@@ -111,20 +122,27 @@ void ProfileFile::SetContent(const std::string& bytes) {
   }
 }
 
+// A value as the API hands it out: one pair of enclosing quotes removed, cut to the longest
+// value, and ended by an embedded NUL (the API hands out a C string).
+std::string ProfileFile::Found(std::string_view v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+    v = v.substr(1, v.size() - 2);
+  }
+  if (v.size() > kMaxValue) v = v.substr(0, kMaxValue);
+  v = v.substr(0, v.find('\0'));
+  return std::string(v);
+}
+
 std::string ProfileFile::Get(const std::string& section, const std::string& key,
                              const std::string& def) const {
+  for (auto o = overrides_.rbegin(); o != overrides_.rend(); ++o) {
+    if (initext::EqualsIgnoreCase(o->section, section) && initext::EqualsIgnoreCase(o->key, key))
+      return Found(o->value);
+  }
   for (const Section& s : sections_) {
     if (!initext::EqualsIgnoreCase(s.name, section)) continue;
     for (const Entry& e : s.entries) {
-      if (!initext::EqualsIgnoreCase(e.key, key)) continue;
-      std::string_view v = e.value;
-      if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
-        v = v.substr(1, v.size() - 2);
-      }
-      if (v.size() > kMaxValue) v = v.substr(0, kMaxValue);
-      // The API hands out a C string: an embedded NUL ends the value.
-      v = v.substr(0, v.find('\0'));
-      return std::string(v);
+      if (initext::EqualsIgnoreCase(e.key, key)) return Found(e.value);
     }
     break;  // only the first section of that name is ever looked at
   }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class FileSystem;
@@ -18,16 +19,31 @@ class ProfileFile {
   /// Longest value handed out; longer values are cut (the API's 2048-byte buffer).
   static constexpr std::size_t kMaxValue = 2047;
 
+  /// A key given for this run over the file's (a command-line option): it reads as if the
+  /// file had the line key=value in its first section of that name.
+  struct Override {
+    std::string section;
+    std::string key;
+    std::string value;
+  };
+
   /// Takes a fresh snapshot of the file (CP932 name), as the profile API's cache flush
   /// does. A missing or unreadable file reads as an empty one; the result tells which.
+  /// Without a file (SetNoFile) the snapshot stays empty and the result is true.
   bool Reload(FileSystem& files, const std::string& path);
+  /// From now on there is no file behind the reader: every key has its default or its
+  /// override.
+  void SetNoFile();
+  /// Keys that read as given whatever the file says, kept across Reload; for one key the
+  /// last of the list counts. Values are trimmed as a file's are.
+  void SetOverrides(std::vector<Override> overrides);
   /// Replaces the snapshot by the given file content.
   void SetContent(const std::string& bytes);
   /// Whether a UTF-8 byte order mark at the start of the content is skipped (default: no,
   /// it is part of the first line). Applies to the snapshot at hand and the later ones.
   void SkipUtf8Bom(bool skip);
-  /// The value of key in the first section named section, or def (its trailing blanks
-  /// removed) when the key is missing.
+  /// The value of key: its override, else its value in the first section named section,
+  /// else def (its trailing blanks removed) when the key is missing.
   std::string Get(const std::string& section, const std::string& key, const std::string& def) const;
 
  private:
@@ -39,7 +55,10 @@ class ProfileFile {
     std::string name;
     std::vector<Entry> entries;
   };
+  static std::string Found(std::string_view value);
   std::vector<Section> sections_;
+  std::vector<Override> overrides_;
   std::string content_;  // the snapshot's bytes, for SkipUtf8Bom
   bool skip_utf8_bom_ = false;
+  bool no_file_ = false;
 };

@@ -50,14 +50,14 @@ Entry Load(const std::vector<std::string>& candidates, const char* entry_name) {
   // The first candidate that exists; when none does, the first, so that the loader's own
   // explanation names a place where the module belongs.
   entry.path = candidates.front();
-  bool found = false;
   for (const std::string& candidate : candidates) {
     if (::access(candidate.c_str(), F_OK) == 0) {
       entry.path = candidate;
-      found = true;
+      entry.found = true;
       break;
     }
   }
+  const bool found = entry.found;
   void* handle = ::dlopen(entry.path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();

@@ -24,8 +24,9 @@ std::vector<std::string> CandidatesForThisProgram(const std::string& file_name);
 /// What Load() found: the entry point's address, or the reason there is none.
 struct Entry {
   void* address = nullptr;
-  std::string path;   // the module file tried
-  std::string error;  // the loader's explanation (dlerror()) when address is null
+  std::string path;    // the module file tried
+  std::string error;   // the loader's explanation (dlerror()) when address is null
+  bool found = false;  // a candidate file exists (else the module is not installed)
 };
 
 /// Loads the first candidate that exists (or, when none does, tries the first, for the

@@ -52,8 +52,35 @@ bool CIni::Load(const std::string& ini_path) {
     ReportIniError(IniError::kCannotOpen, ini_path);
     return false;
   }
+  return Read(ini, ini_path);
+}
+
+bool CIni::LoadDefaults() {
+  ProfileFile ini;
+  ini.SetNoFile();
+  return Read(ini, "");
+}
+
+void CIni::SetOverrides(std::vector<ProfileFile::Override> overrides, bool output_is_input) {
+  overrides_ = std::move(overrides);
+  output_is_input_ = output_is_input;
+}
+
+void CIni::InstallOverrides(ProfileFile& ini) const {
+  std::vector<ProfileFile::Override> converted = overrides_;
+  for (ProfileFile::Override& o : converted) o.value = charset_->FromUtf8(o.value);
+  ini.SetOverrides(converted);
+  if (!output_is_input_) return;
+  converted.push_back({"File", "OUT", ini.Get("File", "IN", "")});
+  ini.SetOverrides(std::move(converted));
+}
+
+bool CIni::Read(ProfileFile& ini, const std::string& ini_path) {
+  // CHARSET is ASCII: the overrides name it alike in every character set.
+  ini.SetOverrides(overrides_);
   const Charset& named_in = runcharset::Get();
   if (!ReadCharset(ini)) return false;
+  InstallOverrides(ini);
   // ini_path is a name of the character set in force before CHARSET was read.
   const std::string path =
       charset_ == &named_in ? ini_path : charset_->FromUtf8(named_in.ToUtf8(ini_path));

@@ -8,12 +8,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Charset.h"
 #include "platform/FileSystem.h"
+#include "platform/ProfileFile.h"
 
 class CMsg;
-class ProfileFile;
 
 /// Line ends, numbered as the settings store them.
 enum LineEnd : int { CRLF = 0, LF = 1, CR = 2, CRCRLF = 3 };
@@ -55,6 +56,14 @@ class CIni {
   /// was shown; the fields read before the failing check keep their new values. A file that cannot
   /// be read at all is IniError::kCannotOpen.
   bool Load(const std::string& ini_path);
+  /// Load without a settings file: every key has its default or its override, checked by
+  /// the same rules with the same messages.
+  bool LoadDefaults();
+  /// Keys given for this run over the settings file's (command-line options), in order (for
+  /// one key the last counts); their values are UTF-8 and are read in the settings'
+  /// CHARSET. With output_is_input, OUT reads as whatever IN reads (work in place). The
+  /// file itself is never changed.
+  void SetOverrides(std::vector<ProfileFile::Override> overrides, bool output_is_input);
   /// Shows the message of code with its text (run's character set) through the reporter.
   void ReportIniError(IniError code, const std::string& text);
 
@@ -107,6 +116,10 @@ class CIni {
   // soon as its key is read, and shows its one message before returning false. Every
   // section is read from a fresh snapshot of the file, taken before its keys are read and
   // once more after them.
+  /// Load's steps over a snapshot (Load, LoadDefaults).
+  bool Read(ProfileFile& ini, const std::string& ini_path);
+  /// The overrides as the file's values: in the run's character set, OUT as IN's value.
+  void InstallOverrides(ProfileFile& ini) const;
   bool ReadCharset(ProfileFile& ini);
   bool ReadFileSection(ProfileFile& ini, const std::string& ini_path);
   /// IN, DICT and OUT must be given; each is made a full path.
@@ -125,5 +138,7 @@ class CIni {
 
   CMsg* msg_;
   FileSystem* files_;
+  std::vector<ProfileFile::Override> overrides_;
+  bool output_is_input_ = false;
   const Charset* charset_ = &Charset::Cp932();
 };

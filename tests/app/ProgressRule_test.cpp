@@ -85,6 +85,41 @@ TEST(ProgressRuleTest, AbortButtonStopsTheEnginesAtTheirNextTest) {
 // The once-per-line point reads the clock only every kClockEveryLines lines or
 // kClockEveryBytes bytes, and lets the front-end in only when kLinePumpInterval has passed
 // since it last did.
+// Without labels (SHOWCOUNT off, or no progress window) a long mode 3 line is still
+// watched between its expressions, so that an abort does not wait for the whole line; the
+// labels never change.
+TEST(ProgressRuleTest, LongModeThreeLineIsWatchedWithoutLabels) {
+  struct Row {
+    const char* name;
+    std::int32_t mode;
+    std::uint32_t length;
+    bool watched;
+  };
+  const Row rows[] = {
+      {"mode 3 above the watch size", 3, ProgressRule::kWatchBytes + 1, true},
+      {"mode 3 at the watch size", 3, ProgressRule::kWatchBytes, false},
+      {"mode 1 keeps its fast path", 1, 10 * ProgressRule::kWatchBytes, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeUi ui;
+    CIni settings(nullptr);
+    settings.ShowCount = false;
+    settings.Mode = row.mode;
+    ProgressRule rule(ui, settings);
+    EXPECT_EQ(row.watched, rule.BeginLine(row.length, 7, 12, false));
+    if (!row.watched) continue;
+    EXPECT_TRUE(rule.ShowEntry(0));
+    rule.Button1Click();
+    EXPECT_FALSE(rule.ShowEntry(1));
+    rule.EndLine(12);
+    for (int label = 1; label <= 3; ++label) {
+      EXPECT_EQ("", ui.progress.labels[label]);
+      EXPECT_FALSE(ui.progress.labelVisible[label]);
+    }
+  }
+}
+
 TEST(ProgressRuleTest, LinePointReadsTheClockEveryFewLinesOrBytes) {
   using std::chrono::milliseconds;
   constexpr std::uint64_t kBytes = ProgressRule::kClockEveryBytes;

@@ -4,20 +4,12 @@
 
 #include <string>
 
-#include "RunProgram.h"
 #include "TempDir.h"
+#include "support/RunInFolder.h"
 
 namespace {
 
 // Runs the program on x.ini in the test's folder.
-RunResult RunIn(const TempDir& dir, const std::string& program = "") {
-  RunOptions options;
-  options.args = {"x.ini"};
-  options.cwd = dir.Path();
-  options.program = program;
-  return RunXamo(options);
-}
-
 std::string Settings(int mode, const std::string& file,
                      const std::string& format = "DICT_DLMT=,\r\n") {
   return "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\nMODE=" + std::to_string(mode) +
@@ -103,7 +95,7 @@ TEST(CountListTest, EachDictionaryOfABatchRunGetsItsOwnFiles) {
     WriteBytes(dir / "two.dic", "b,2\r\nc,3\r\n");
     WriteBytes(dir / "in1.txt", "ab\r\n");
     WriteBytes(dir / "in2.txt", "bb\r\n");
-    const RunResult r = RunIn(dir, program);
+    const RunResult r = RunIn(dir, {"x.ini"}, "", program);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(ReadBytes(dir / "out/in1.txt"), "12\r\n");

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "support/RunProgram.h"
+#include "support/RunInFolder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -24,13 +24,6 @@ const std::string kSharing = "［排他制御］ 他のプログラムが使用�
 std::string Settings(const std::string& in, const std::string& out, const std::string& more = "") {
   return "[File]\r\nIN=" + in + "\r\nDICT=dict.txt\r\nOUT=" + out + "\r\n" + more +
          "[Format]\r\nIN_LF=LF\r\nDICT_LF=LF\r\n[Message]\r\nEND=OFF\r\nPROGRESS=OFF\r\n";
-}
-
-RunResult RunIn(const TempDir& dir) {
-  RunOptions options;
-  options.args = {"x.ini"};
-  options.cwd = dir.Path();
-  return RunXamo(options);
 }
 
 bool AnyFileStartingWith(const std::string& folder, const std::string& prefix) {

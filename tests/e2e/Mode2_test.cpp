@@ -5,20 +5,12 @@
 
 #include <string>
 
-#include "RunProgram.h"
 #include "TempDir.h"
+#include "support/RunInFolder.h"
 
 namespace {
 
 // Runs the program on x.ini in the test's folder.
-RunResult RunIn(const TempDir& dir, const std::string& program = "") {
-  RunOptions options;
-  options.args = {"x.ini"};
-  options.cwd = dir.Path();
-  options.program = program;
-  return RunXamo(options);
-}
-
 std::string Settings(int mode, const std::string& more = "") {
   return "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\nMODE=" + std::to_string(mode) +
          "\r\n" + more + "[Format]\r\nDICT_DLMT=,\r\n[Message]\r\nEND=OFF\r\n";

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "RunProgram.h"
 #include "TempDir.h"
+#include "support/RunInFolder.h"
 
 namespace {
 
@@ -16,13 +16,6 @@ const std::string kI = "\xE3\x81\x84";
 const std::string kU = "\xE3\x81\x86";
 const std::string kE = "\xE3\x81\x88";
 const std::string kBom = "\xEF\xBB\xBF";
-
-RunResult RunIn(const TempDir& dir) {
-  RunOptions options;
-  options.args = {"x.ini"};
-  options.cwd = dir.Path();
-  return RunXamo(options);
-}
 
 std::string Settings(int mode, const std::string& file = "", const std::string& format = "") {
   return "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\nMODE=" + std::to_string(mode) +

@@ -20,6 +20,7 @@ root=$stage$prefix
 # Exactly these files, nothing else.
 expected=(
   bin/xamo
+  share/bash-completion/completions/xamo
   share/doc/xamo/README.md
   share/doc/xamo/copyright
   share/doc/xamo/examples/Xamo.ini

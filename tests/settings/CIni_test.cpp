@@ -431,6 +431,67 @@ TEST_F(CIniTest, FailedCheckKeepsTheValueThatFailed) {
   EXPECT_EQ(ini_.OutBufKB, 4);  // not looked at
 }
 
+// Keys given for the run (the command line's options) read as if the file had them: the
+// last one for a key counts, their values are the run's character set's, and they pass the
+// file's checks with the file's messages. The file itself is not changed.
+TEST_F(CIniTest, OverridesReadAsTheFilesKeys) {
+  const std::string file = kFile + "MODE=2\r\n[Format]\r\nDICT_DLMT=,\r\n";
+  ini_.SetOverrides({{"file", "mode", "3"},
+                     {"Format", "DICT_DLMT", "  \\t "},  // trimmed as a file's value
+                     {"Message", "END", "OFF"},
+                     {"Message", "END", "'on'"},  // the last counts, quotes dropped
+                     {"File", "IN", "/d/\xE3\x83\x86.txt"}},
+                    false);
+  ASSERT_TRUE(Load(file));
+  EXPECT_EQ(ini_.Mode, 3);
+  EXPECT_EQ(ini_.DictDelimiter, '\t');
+  EXPECT_TRUE(ini_.ShowEnd);
+  EXPECT_EQ(ini_.InPath, "/d/\x83\x65.txt");  // UTF-8 given, CP932 read
+  EXPECT_EQ(ReadBytes(dir_ / "x.ini"), file);
+
+  // Output is input: OUT reads as IN, so the run is in place and its checks apply.
+  ini_.SetOverrides({{"File", "IN", "/d/a.BAK"}}, true);
+  ui_.boxes.clear();
+  EXPECT_FALSE(Load(file));
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text,
+            "入力ファイル名と出力ファイル名が同じでIFSAME=BACKUPの場合は、"
+            "入力ファイル名の拡張子は.bak以外にしてください");
+  ini_.SetOverrides({{"File", "IFSAME", "NOBACKUP"}}, true);
+  ASSERT_TRUE(Load(file));
+  EXPECT_TRUE(ini_.InPlace);
+  EXPECT_EQ(ini_.OutPath, "/d/in.txt");
+
+  ini_.SetOverrides({{"Format", "DICT_DLMT", "\\"}}, false);
+  ui_.boxes.clear();
+  EXPECT_FALSE(Load(file));
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "iniファイルのDICT_DLMT=に \\ は指定できません");
+}
+
+// Without a settings file every key has its default or its override: CHARSET chosen by an
+// override decides how the other values are read.
+TEST_F(CIniTest, LoadDefaultsReadsOnlyTheOverrides) {
+  ini_.SetOverrides({{"Format", "CHARSET", "UTF-8"},
+                     {"File", "IN", "/d/\xE3\x83\x86.txt"},
+                     {"File", "DICT", "/d/dict.txt"},
+                     {"File", "OUT", "/d/out.txt"}},
+                    false);
+  ASSERT_TRUE(ini_.LoadDefaults());
+  EXPECT_TRUE(ui_.boxes.empty());
+  EXPECT_EQ(&ini_.charset(), &Charset::Utf8());
+  EXPECT_EQ(ini_.InPath, "/d/\xE3\x83\x86.txt");
+  EXPECT_EQ(ini_.Mode, 1);
+  EXPECT_EQ(ini_.InLineEnd, CRLF);
+  EXPECT_TRUE(ini_.KeepBackup);
+  EXPECT_TRUE(ini_.ShowEnd);
+
+  ini_.SetOverrides({{"File", "IN", "/d/in.txt"}}, false);
+  EXPECT_FALSE(ini_.LoadDefaults());
+  ASSERT_EQ(ui_.boxes.size(), 1u);
+  EXPECT_EQ(ui_.boxes[0].text, "iniファイルのDICT=は必須パラメータです");
+}
+
 TEST(CIniNoReporterTest, ErrorsAreDropped) {
   TempDir dir;
   CIni ini(nullptr);

@@ -33,14 +33,12 @@ void ConsoleProgressView::SetLabelVisible(int label, bool visible) {
 void ConsoleProgressView::Show() {
   if (visible_) return;
   visible_ = true;
-  termsignals::Catch();
   Draw(true);
 }
 
 void ConsoleProgressView::Hide() {
   if (!visible_) return;
   visible_ = false;
-  termsignals::Release();
   Clear();
 }
 

@@ -1,8 +1,7 @@
 // The progress window in a terminal: a one-line display on standard error, drawn only when
-// standard error is a terminal and redrawn at most a few times a second. While the view is
-// shown, Ctrl-C, SIGTERM and SIGHUP act as the abort button: the signal only records the
-// request (TerminationSignals), and the next processing of pending messages calls the
-// abort handler.
+// standard error is a terminal and redrawn at most a few times a second. Ctrl-C, SIGTERM
+// and SIGHUP act as the abort button: the process records them (TerminationSignals), and
+// the next processing of pending messages calls the abort handler.
 #pragma once
 
 #include <chrono>

@@ -167,7 +167,6 @@ void XamoMainWindow::PlaceLabel2BesideLabel3() {
 
 void XamoMainWindow::Show() {
   ShowPendingLabels();
-  termsignals::Catch();
   if (isVisible()) return;
   CentreOnScreen();
   show();
@@ -183,7 +182,6 @@ void XamoMainWindow::CentreOnScreen() {
 void XamoMainWindow::Hide() {
   ShowPendingLabels();
   hide();
-  termsignals::Release();
 }
 
 void XamoMainWindow::TakeSignalRequest() {
