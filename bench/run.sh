@@ -12,15 +12,17 @@
 #   ROW        rows to run (default all): m2-1k m2-10k m2-38k m1-1k m1-10k m1-38k m1-100k
 #              m3-100 long-m1 long-m2 m1-1k-utf8 m2-1k-utf8 m3-100-utf8 long-m1-utf8
 #              m3-nolit-100 m3-nolit-1k m3-ws-10 m3-ws-100 m3-ws-1k m3-4byte tiny tiny-m3
-#              memory (the -utf8 rows: the corpus and dictionary converted to UTF-8 with iconv and
-#              CHARSET=UTF-8; the peer is xamo on the Shift-JIS files, whose output, converted
-#              with iconv, must equal the UTF-8 output; the m3- rows' dictionaries and inputs
-#              come from bench/make-mode3-workloads.py, see there)
+#              memory desktop-m2 (the -utf8 rows: the corpus and dictionary converted to UTF-8
+#              with iconv and CHARSET=UTF-8; the peer is xamo on the Shift-JIS files, whose
+#              output, converted with iconv, must equal the UTF-8 output; the m3- rows'
+#              dictionaries and inputs come from bench/make-mode3-workloads.py, see there;
+#              desktop-m2: the progress window on long mode 2 lines, next to the terminal, on
+#              a virtual display: skipped without Xvfb or the desktop module)
 # Builds the peers first: bench/peers/aho-mode2 (Rust, the aho-corasick crate Debian packages,
 # offline) and perl's chain of s///g. MB/s are bytes of input per CPU second (user+sys).
 set -euo pipefail
 
-usage() { sed -n '2,16p' "$0"; exit 2; }
+usage() { sed -n '2,22p' "$0"; exit 2; }
 BASE=""
 RUNS=3
 while [ $# -gt 0 ]; do
@@ -40,10 +42,11 @@ ROWS=("$@")
 [ ${#ROWS[@]} -gt 0 ] ||
   ROWS=(m2-1k m2-10k m2-38k m1-1k m1-10k m1-38k m1-100k m3-100 long-m1 long-m2 m1-1k-utf8
     m2-1k-utf8 m3-100-utf8 long-m1-utf8 m3-nolit-100 m3-nolit-1k m3-ws-10 m3-ws-100 m3-ws-1k
-    m3-4byte tiny tiny-m3 memory)
+    m3-4byte tiny tiny-m3 memory desktop-m2)
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 T="$(mktemp -d)"
-trap 'rm -rf "$T"' EXIT
+XVFB_PID=""
+trap 'rm -rf "$T"; [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null' EXIT
 . "$HERE/lib.sh"
 
 # The peers and the generated dictionary. The Rust peer builds offline against the crates
@@ -134,6 +137,7 @@ run_row() {
     tiny) run_tiny 2; return ;;
     tiny-m3) run_tiny 3; return ;;
     memory) run_memory; return ;;
+    desktop-m2) run_desktop; return ;;
     *) echo "unknown row $row" >&2; exit 2 ;;
   esac
   dict=$(dict_of "$size")
@@ -287,6 +291,43 @@ run_memory() {
   done
   echo "$line"
   rm -f "$T/m.out"
+}
+
+# The progress window on long lines in mode 2: about 200 MB of ~5 MB lines (corpus-longline-
+# 20mb ten times over, made beside it once), every line long (SHOWCOUNT=2: the line number
+# and the byte position show), run by the desktop front-end on a virtual display (Xvfb,
+# whose own CPU time is not counted); the peer is the same run in the terminal front-end, so
+# x/peer is the desktop's speed as a share of the terminal's (0.83: 1.2 times the CPU time).
+run_desktop() {
+  local long=$W/corpus-longline-200mb.txt display dict=$W/dict-1k.txt
+  if ! command -v Xvfb >/dev/null; then
+    echo "desktop-m2: skipped (no Xvfb; package xvfb)"
+    return
+  fi
+  if [ ! -f "$long" ]; then
+    flock "$W/corpus-longline-20mb.txt.lock" sh -c "[ -f '$long' ] || { for i in 1 2 3 4 5 6 7 8 9 10; do cat '$W/corpus-longline-20mb.txt'; done >'$long.part' && mv '$long.part' '$long'; }"
+  fi
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$T/display" 2>/dev/null &
+  XVFB_PID=$!
+  for _ in $(seq 50); do [ -s "$T/display" ] && break; sleep 0.1; done
+  display=:$(head -n 1 "$T/display")
+  xamo_settings "$T/x.ini" 2 8192 "$long" "$dict" "$T/x.out" "" 2
+  xamo_settings "$T/p.ini" 2 8192 "$long" "$dict" "$T/p.out" "" 2
+  xamo_settings "$T/b.ini" 2 8192 "$long" "$dict" "$T/b.out" "" 2
+  X_CMD=(env DISPLAY="$display" XAMO_UI=qt "$XAMO" "$T/x.ini")
+  P_CMD=(env XAMO_UI=console "$XAMO" "$T/p.ini")
+  B_CMD=(env DISPLAY="$display" XAMO_UI=qt "$BASE" "$T/b.ini")
+  # A build without the desktop module, or a display that does not open, fails at once.
+  xamo_settings "$T/probe.ini" 2 64 "$W/corpus-100kb.txt" "$dict" "$T/probe.out"
+  if ! env DISPLAY="$display" XAMO_UI=qt "$XAMO" "$T/probe.ini" </dev/null >/dev/null 2>&1; then
+    echo "desktop-m2: skipped (the desktop front-end does not run on $display)"
+  else
+    measure desktop-m2 "$long" xamo-terminal
+  fi
+  rm -f "$T/probe.out"
+  kill "$XVFB_PID"
+  wait "$XVFB_PID" 2>/dev/null || true
+  XVFB_PID=""
 }
 
 printf '%-9s %-22s %9s  %-12s %9s %7s %9s %7s %5s %8s\n' row input xamo_MB/s peer \

@@ -70,9 +70,11 @@ This package adds its Qt front-end, used when a display is available: a
 progress window with an abort button, message boxes, the multi-file dialog and
 the settings help, with a menu entry and an icon.")
   # The desktop front-end shows Japanese texts: it wants a Japanese font and the toolkit's
-  # own Japanese translations, but runs without them.
+  # own Japanese translations, but runs without them. Noto CJK has no bitmap strikes and
+  # draws a backslash as one; the IPA faces have strikes at the windows' sizes and draw
+  # U+005C as a yen sign (src/ui/look/DesktopLook.h), so they only stand in.
   set(CPACK_DEBIAN_DESKTOP_PACKAGE_RECOMMENDS
-      "fonts-ipafont-gothic | fonts-noto-cjk, qt6-translations-l10n")
+      "fonts-noto-cjk | fonts-ipafont-gothic, qt6-translations-l10n")
 endif()
 
 include(CPack)

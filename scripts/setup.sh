@@ -8,9 +8,11 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 PACKAGES=(
   build-essential cmake pkg-config          # compiler and build
   qt6-base-dev libgl-dev                    # the desktop front-end (Qt 6 Widgets)
+  qt6-svg-dev                               # the icon, drawn from its SVG
   qt6-translations-l10n                     # the toolkit's own Japanese texts
   libpcre2-dev                              # regular expressions (16-bit library)
-  fonts-ipafont-gothic                      # a Japanese font for the windows
+  fonts-noto-cjk                            # the windows' Japanese faces (no bitmap strikes)
+  fonts-ipafont-gothic                      # one with strikes, which the windows must pass over
   libgtest-dev googletest                   # the test suites
   xvfb xauth openbox xdotool                # screenshots of the windows (tools/)
   desktop-file-utils man-db groff-base      # checks of the installed menu entry and manual

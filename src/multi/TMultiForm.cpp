@@ -10,12 +10,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <algorithm>
 
@@ -25,18 +25,9 @@
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
+#include "ui/look/DesktopLook.h"
 
 namespace {
-
-// The dialog's face is "ＭＳ Ｐゴシック"; where it is missing, the nearest Japanese
-// proportional font stands in.
-QFont ProportionalFont(int pixel_size) {
-  QFont font;
-  font.setFamilies({QString::fromUtf8("ＭＳ Ｐゴシック"), "MS PGothic", "IPAPGothic", "VL PGothic",
-                    "Noto Sans CJK JP", "sans-serif"});
-  font.setPixelSize(pixel_size);
-  return font;
-}
 
 const QColor kGreen(0, 128, 0);
 constexpr int kLabelGap = 4;  // the least room between a label and the box it names
@@ -95,15 +86,11 @@ QLineEdit* MakeEdit(const char* name, QWidget* parent, const QRect& geometry) {
   return Named(new QLineEdit(parent), name, geometry);
 }
 
-QPlainTextEdit* MakeMemo(const char* name, QWidget* parent, const QRect& geometry) {
-  auto* memo = Named(new QPlainTextEdit(parent), name, geometry);
-  // Drawn without smoothing: Japanese faces draw "_" as a hairline at the bottom of the
-  // line, which smoothing at this size fades to nearly nothing ("DICT LF=CRLF").
-  QFont font = memo->font();
-  font.setStyleStrategy(QFont::NoAntialias);
-  memo->setFont(font);
+QTextEdit* MakeMemo(const char* name, QWidget* parent, const QRect& geometry) {
+  auto* memo = Named(new QTextEdit(parent), name, geometry);
   memo->setReadOnly(true);
-  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->setAcceptRichText(false);
+  memo->setLineWrapMode(QTextEdit::NoWrap);
   memo->setFocusPolicy(Qt::ClickFocus);
   memo->document()->setDocumentMargin(2);
   SetBaseColor(memo, memo->palette().color(QPalette::Button));
@@ -125,7 +112,7 @@ TMultiForm::TMultiForm(RunPlan& plan, CIni& settings, CMsg& msg, std::string ini
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setFixedSize(434, 251);
   move(21, 232);
-  setFont(ProportionalFont(12));
+  setFont(desktoplook::ProportionalFont(12));
 
   PageControl1 = Named(new QTabWidget(this), "PageControl1", QRect(4, 4, 426, 204));
   PageControl1->setStyleSheet("QTabBar::tab { height: 20px; }");
@@ -182,7 +169,7 @@ TMultiForm::TMultiForm(RunPlan& plan, CIni& settings, CMsg& msg, std::string ini
 TMultiForm::~TMultiForm() = default;
 
 void TMultiForm::BuildListPage(QWidget* page, TListBoxD* list, int first_button) {
-  QFont list_font = ProportionalFont(13);
+  QFont list_font = desktoplook::ProportionalFont(13);
   list->setFont(list_font);
   // Eleven entries show at a time, below them the sideways scroll bar.
   const int height = 2 * list->frameWidth() + 11 * TListBoxD::kItemHeight +

@@ -3,16 +3,17 @@
 // Tested by tests/gui/TMultiFormTest.cpp.
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTextEdit>
 
 #include "multi/TMultiForm.h"
 #include "platform/Charset.h"
 #include "platform/Path.h"
 #include "platform/RunCharset.h"
 #include "settings/CIni.h"
+#include "ui/look/DesktopLook.h"
 
 namespace {
 
@@ -33,10 +34,11 @@ const char* YesNo(bool on) { return on ? "YES" : "NO"; }
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
 
 // Shows lines (run's character set) with the caret at the start and nothing selected.
-void Fill(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
+void Fill(QTextEdit* memo, const std::vector<std::string>& lines) {
   QStringList texts;
   for (const std::string& line : lines) texts << QString::fromStdString(runcharset::ToUtf8(line));
   memo->setPlainText(texts.join('\n'));
+  desktoplook::SpaceMemoLines(memo);
   memo->moveCursor(QTextCursor::Start);
 }
 

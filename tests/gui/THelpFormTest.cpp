@@ -7,9 +7,9 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QtTest>
 #include <cstdlib>
 
@@ -110,8 +110,8 @@ void THelpFormTest::controlsAndTexts() {
   QVERIFY(!(form.windowFlags() & Qt::WindowCloseButtonHint));
 
   auto* panel = Child<QWidget>(form, "Panel1");
-  auto* memo1 = Child<QPlainTextEdit>(form, "Memo1");
-  auto* memo2 = Child<QPlainTextEdit>(form, "Memo2");
+  auto* memo1 = Child<QTextEdit>(form, "Memo1");
+  auto* memo2 = Child<QTextEdit>(form, "Memo2");
   auto* button1 = Child<QPushButton>(form, "Button1");
   auto* button2 = Child<QPushButton>(form, "Button2");
   QVERIFY(panel && memo1 && memo2 && button1 && button2);
@@ -124,10 +124,11 @@ void THelpFormTest::controlsAndTexts() {
   QCOMPARE(memo1->toPlainText().split('\n'), kSampleLines);
   QVERIFY(memo1->isReadOnly());
   // Fixed pitch the Japanese way: every half-width character as wide as any other, and a
-  // full-width one as wide as two.
+  // full-width one as wide as two (to the face's rounding of advances, well below a pixel).
   QFontMetricsF metrics(memo1->font());
   QCOMPARE(metrics.horizontalAdvance('i'), metrics.horizontalAdvance('W'));
-  QCOMPARE(metrics.horizontalAdvance(QString("設")), 2 * metrics.horizontalAdvance('W'));
+  QVERIFY(qAbs(metrics.horizontalAdvance(QString("設")) - 2 * metrics.horizontalAdvance('W')) <
+          0.05);
   QCOMPARE(memo2->toPlainText().split('\n'), kExplanationLines);
   QVERIFY(memo2->isReadOnly());
   QCOMPARE(memo2->palette().color(QPalette::Text), QColor(0, 0, 128));
@@ -202,7 +203,7 @@ void THelpFormTest::button1() {
   }
   if (wrote) {
     // The file holds exactly what Memo1 shows, each line ended by CR LF.
-    QString shown = Child<QPlainTextEdit>(form, "Memo1")->toPlainText();
+    QString shown = Child<QTextEdit>(form, "Memo1")->toPlainText();
     std::string bytes = ReadBytes(target);
     QCOMPARE(bytes, SampleBytes());
     QCOMPARE(QString::fromStdString(bytes), shown.replace("\n", "\r\n") + "\r\n");
@@ -265,7 +266,7 @@ void THelpFormTest::memosShowEveryLineWhole() {
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   for (const char* name : {"Memo1", "Memo2"}) {
-    auto* memo = Child<QPlainTextEdit>(form, name);
+    auto* memo = Child<QTextEdit>(form, name);
     QVERIFY2(!memo->verticalScrollBar()->isVisible(), name);
     QVERIFY2(!memo->horizontalScrollBar()->isVisible(), name);
     QVERIFY2(memo->font().pixelSize() >= 9, name);

@@ -15,10 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -269,7 +269,7 @@ void TMultiFormTest::controlsAndCaptions() {
   // box keeps its right edge beside Button16.
   QVERIFY(form.Label7->geometry().right() + 4 < form.Edit2->geometry().left());
   QCOMPARE(form.Edit2->geometry().right(), 353);
-  for (QPlainTextEdit* memo : {form.Memo1, form.Memo2, form.Memo3}) {
+  for (QTextEdit* memo : {form.Memo1, form.Memo2, form.Memo3}) {
     QVERIFY(memo->isReadOnly() && !(memo->focusPolicy() & Qt::TabFocus));
   }
   QCOMPARE(form.Edit1->text(), QString("/home/u/res/Out"));

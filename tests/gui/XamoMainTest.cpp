@@ -1,6 +1,7 @@
 // The progress window during real runs: caption, bar, the label rule for long lines, the
 // abort button, the boxes shown over the window, and how often the window repaints. The
 // runs go through the desktop front-end offscreen; the settings turn the end message off.
+#include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -132,6 +133,7 @@ class XamoMainTest : public QObject {
   void longLineThreshold_data();
   void longLineThreshold();
   void abortDuringLongLine();
+  void closeRequestActsAsAbort();
   void labelsExactAtLineEnds_data();
   void labelsExactAtLineEnds();
   void captionWidensTheWindow_data();
@@ -152,6 +154,15 @@ void XamoMainTest::controls() {
   }
   QCOMPARE(LabelOf(w, "Label2")->alignment() & Qt::AlignRight, Qt::AlignRight);
   QCOMPARE(LabelOf(w, "Label3")->alignment() & Qt::AlignRight, Qt::AlignRight);
+  // The frame asks for a title alone: no close, minimise or maximise button, no system menu.
+  const Qt::WindowFlags flags = w.windowFlags();
+  QVERIFY(flags & Qt::CustomizeWindowHint);
+  QVERIFY(flags & Qt::WindowTitleHint);
+  for (Qt::WindowType hint :
+       {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+        Qt::WindowSystemMenuHint, Qt::WindowContextHelpButtonHint}) {
+    QVERIFY2(!(flags & hint), qPrintable(QString::number(hint, 16)));
+  }
 }
 
 void XamoMainTest::barFollowsLineLengths() {
@@ -289,6 +300,37 @@ void XamoMainTest::abortDuringLongLine() {
   QVERIFY(hidden_at_once);
   // The engine stopped before the next entry it would have tried.
   QCOMPARE(entries_shown, std::vector<QString>{"0"});
+  QCOMPARE(ReadBytes(dir / "in.txt"), input);
+  QDir folder(QString::fromStdString(dir.Path()));
+  QCOMPARE(folder.entryList(QDir::Files).join(","), QString("dict.txt,in.txt,x.ini"));
+}
+
+// A close request from the window manager (Alt+F4, or a close button the window manager draws
+// all the same) during a run in place: it ends the run as the abort button does, the input
+// untouched and no temporary file left.
+void XamoMainTest::closeRequestActsAsAbort() {
+  TempDir dir;
+  const std::string input = "first\r\n" + std::string(4000, 'a') + "b\r\nlast\r\n";
+  WriteBytes(dir / "in.txt", input);
+  WriteBytes(dir / "dict.txt", "a,x\r\nb,y\r\n");
+  WriteBytes(dir / "x.ini",
+             "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=in.txt\r\nINBUF=16\r\nOUTBUF=16\r\n"
+             "[Format]\r\nDICT_DLMT=,\r\n[Message]\r\nEND=OFF\r\nSHOWCOUNT=1\r\n");
+  WatchedUi ui;
+  int requests = 0;
+  bool hidden_at_once = false;
+  ui.onPump = [&](XamoMainWindow& w) {
+    if (requests > 0 || !LabelOf(w, "Label1")->isVisible()) return;
+    ++requests;
+    // Sent to the window as the window system delivers the window manager's request.
+    QCloseEvent close;
+    QApplication::sendEvent(w.windowHandle(), &close);
+    hidden_at_once = !w.isVisible();
+  };
+  QCOMPARE(Run(ui, dir), 1);
+  QCOMPARE(requests, 1);
+  QVERIFY(hidden_at_once);
+  QVERIFY(ui.boxes.empty());
   QCOMPARE(ReadBytes(dir / "in.txt"), input);
   QDir folder(QString::fromStdString(dir.Path()));
   QCOMPARE(folder.entryList(QDir::Files).join(","), QString("dict.txt,in.txt,x.ini"));

@@ -84,7 +84,7 @@ if [ "$gui" = ON ]; then
   depends=$(dpkg-deb -f "$desktop" Depends)
   grep -qE "(^|, )xamo \(= $version\)(,|$)" <<<"$depends" ||
     fail "xamo-desktop does not depend on xamo (= $version): $depends"
-  for lib in libqt6widgets6 libqt6gui6 libqt6core6; do
+  for lib in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6; do
     names "$depends" | grep -qxF "$lib" || fail "xamo-desktop: Depends lacks $lib: $depends"
   done
   grep -q fonts-ipafont-gothic <<<"$(dpkg-deb -f "$desktop" Recommends)" ||

@@ -45,7 +45,8 @@ if [ "$gui" = ON ]; then
   entry=$root/share/applications/xamo.desktop
   out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
   [ -z "$out" ] || fail "desktop-file-validate says: $out"
-  grep -qx 'Exec=xamo %f' "$entry" || fail "the entry does not start xamo with the file"
+  grep -qx 'Exec=xamo --relative-to-settings %f' "$entry" ||
+    fail "the entry does not start xamo with the file, its relative names from its folder"
   grep -qx 'Icon=xamo' "$entry" || fail "the entry's icon is not the installed xamo icon"
   grep -q '^Name\[ja\]=' "$entry" || fail "the entry has no Japanese name"
   grep -q '<svg' "$root/share/icons/hicolor/scalable/apps/xamo.svg" || fail "the icon is no SVG"

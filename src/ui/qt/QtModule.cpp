@@ -11,6 +11,7 @@
 #include "app/RunForm.h"
 #include "platform/FileSystem.h"
 #include "platform/TerminationSignals.h"
+#include "ui/look/DesktopLook.h"
 #include "ui/qt/DisplayCheck.h"
 #include "ui/qt/QtUi.h"
 
@@ -35,6 +36,7 @@ extern "C" __attribute__((visibility("default"))) int xamo_qt_run(
   QApplication app(app_argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   InstallJapaneseTranslations();
+  desktoplook::Install();
   // A termination signal that arrives while a box or a dialog waits closes it as its escape
   // would (No, cancel), so the run goes on to its next abort test and ends.
   QTimer signal_watch;

@@ -1,6 +1,7 @@
 #include "ui/qt/XamoMainWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
@@ -59,6 +60,11 @@ void XamoMainWindow::Button1Click() {
     abort_();
   else
     Hide();
+}
+
+void XamoMainWindow::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (isVisible()) Button1Click();
 }
 
 void XamoMainWindow::SetCaption(const std::string& text) {

@@ -1,6 +1,10 @@
 // The progress window (object name XamoMain): caption, bar, three labels and the abort
 // button. Fixed size, no title-bar buttons, centred on the screen.
 //
+// The frame asks the window manager for a title and nothing else: no close, minimise or
+// maximise button, no system menu (window flags). Where a close request still arrives (Alt+F4,
+// a window manager that draws a close button all the same) it is the abort button's click.
+//
 // Label texts arrive far more often than a person can read them (mode 2 sets one at every
 // position of a long line where an entry may begin), so the window only records them and
 // hands them to its label widgets when the front-end lets it repaint (ShowPendingLabels) or
@@ -53,7 +57,11 @@ class XamoMainWindow : public QDialog, public ProgressView {
   void TakeSignalRequest();
 
  protected:
-  void reject() override {}  // Escape and the window manager's close do not abort silently.
+  /// Escape does nothing: the window has no cancel button.
+  void reject() override {}
+  /// A close request from the window manager acts as the abort button; the window itself
+  /// is only hidden by the abort, never closed by the request.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QLabel* Label(int label) const;
