@@ -37,12 +37,15 @@ mb_per_s() {
 min_of() { awk -v a="$1" -v b="$2" 'BEGIN{ print (a == "" || b + 0 < a + 0) ? b : a }'; }
 max_of() { awk -v a="$1" -v b="$2" 'BEGIN{ print (a == "" || b + 0 > a + 0) ? b : a }'; }
 
-# xamo_settings INI MODE INBUF_KB IN DICT OUT [CHARSET]: a settings file for one timed run
+# xamo_settings INI MODE INBUF_KB IN DICT OUT [CHARSET [SHOWCOUNT]]: a settings file for one
+# timed run; without SHOWCOUNT the progress display is off, with it on (CHARSET "" for the
+# default)
 xamo_settings() {
-  local charset=""
+  local charset="" progress="PROGRESS=OFF"$'\r\n'
   [ -z "${7:-}" ] || charset="CHARSET=$7"$'\r\n'
-  printf '[File]\r\nIN=%s\r\nDICT=%s\r\nOUT=%s\r\nMODE=%s\r\nINBUF=%s\r\nOUTBUF=%s\r\n[Format]\r\nDICT_DLMT=\\T\r\n%s[Message]\r\nEND=OFF\r\nPROGRESS=OFF\r\n' \
-    "$4" "$5" "$6" "$2" "$3" "$3" "$charset" >"$1"
+  [ -z "${8:-}" ] || progress="PROGRESS=ON"$'\r\n'"SHOWCOUNT=$8"$'\r\n'
+  printf '[File]\r\nIN=%s\r\nDICT=%s\r\nOUT=%s\r\nMODE=%s\r\nINBUF=%s\r\nOUTBUF=%s\r\n[Format]\r\nDICT_DLMT=\\T\r\n%s[Message]\r\nEND=OFF\r\n%s' \
+    "$4" "$5" "$6" "$2" "$3" "$3" "$charset" "$progress" >"$1"
 }
 
 # utf8_copy FILE: prints the name of FILE converted from CP932 to UTF-8 with iconv, made

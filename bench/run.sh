@@ -10,15 +10,19 @@
 #   --runs     repetitions per tool and row, interleaved (xamo, peer, base, xamo, ...);
 #              the least CPU time counts (default 3)
 #   ROW        rows to run (default all): m2-1k m2-10k m2-38k m1-1k m1-10k m1-38k m1-100k
-#              m3-100 long-m1 long-m2 m1-1k-utf8 m2-1k-utf8 m3-100-utf8 long-m1-utf8 tiny
-#              memory (the -utf8 rows: the corpus and dictionary converted to UTF-8 with iconv and
-#              CHARSET=UTF-8; the peer is xamo on the Shift-JIS files, whose output, converted
-#              with iconv, must equal the UTF-8 output)
+#              m3-100 long-m1 long-m2 m1-1k-utf8 m2-1k-utf8 m3-100-utf8 long-m1-utf8
+#              m3-nolit-100 m3-nolit-1k m3-ws-10 m3-ws-100 m3-ws-1k m3-4byte tiny tiny-m3
+#              memory desktop-m2 (the -utf8 rows: the corpus and dictionary converted to UTF-8
+#              with iconv and CHARSET=UTF-8; the peer is xamo on the Shift-JIS files, whose
+#              output, converted with iconv, must equal the UTF-8 output; the m3- rows'
+#              dictionaries and inputs come from bench/make-mode3-workloads.py, see there;
+#              desktop-m2: the progress window on long mode 2 lines, next to the terminal, on
+#              a virtual display: skipped without Xvfb or the desktop module)
 # Builds the peers first: bench/peers/aho-mode2 (Rust, the aho-corasick crate Debian packages,
 # offline) and perl's chain of s///g. MB/s are bytes of input per CPU second (user+sys).
 set -euo pipefail
 
-usage() { sed -n '2,16p' "$0"; exit 2; }
+usage() { sed -n '2,22p' "$0"; exit 2; }
 BASE=""
 RUNS=3
 while [ $# -gt 0 ]; do
@@ -37,10 +41,12 @@ shift 2
 ROWS=("$@")
 [ ${#ROWS[@]} -gt 0 ] ||
   ROWS=(m2-1k m2-10k m2-38k m1-1k m1-10k m1-38k m1-100k m3-100 long-m1 long-m2 m1-1k-utf8
-    m2-1k-utf8 m3-100-utf8 long-m1-utf8 tiny memory)
+    m2-1k-utf8 m3-100-utf8 long-m1-utf8 m3-nolit-100 m3-nolit-1k m3-ws-10 m3-ws-100 m3-ws-1k
+    m3-4byte tiny tiny-m3 memory desktop-m2)
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 T="$(mktemp -d)"
-trap 'rm -rf "$T"' EXIT
+XVFB_PID=""
+trap 'rm -rf "$T"; [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null' EXIT
 . "$HERE/lib.sh"
 
 # The peers and the generated dictionary. The Rust peer builds offline against the crates
@@ -58,6 +64,9 @@ AHO="$HERE/peers/aho-mode2/target/release/aho-mode2"
 if [ ! -f "$W/dict-100k.txt" ]; then
   flock "$W.lock" sh -c "[ -f '$W/dict-100k.txt' ] || python3 '$HERE/make-big-dicts.py' '$W'"
 fi
+if [ ! -f "$W/m3-4byte-utf8-dict.txt" ]; then
+  flock "$W.lock" sh -c "[ -f '$W/m3-4byte-utf8-dict.txt' ] || python3 '$HERE/make-mode3-workloads.py' '$W'"
+fi
 head -n 100 "$W/dict-1k.txt" >"$T/dict-100.txt"
 perl_chain "$T/dict-100.txt" "$T/chain-100.pl"
 
@@ -73,7 +82,7 @@ dict_of() {  # dict_of SIZE -> dictionary file
 # $T/x.out, $T/p.out and $T/b.out; the outputs are compared with the peer's, else the base's.
 measure() {
   local name=$1 corpus=$2 peer=$3 bytes x="" p="" b="" peak=0 out s m
-  bytes=$(stat -c %s "$corpus")
+  bytes=$(stat -L -c %s "$corpus")
   for _ in $(seq "$RUNS"); do
     out=$(cpu_once "${X_CMD[@]}")
     read -r s m <<<"$out"
@@ -120,9 +129,15 @@ run_row() {
     m1-100k) mode=1 size=100k corpus=$W/corpus-1mb.txt inbuf=8192 ;;
     m1-*) mode=1 size=${row#m1-} corpus=$W/corpus-20mb.txt inbuf=8192 ;;
     m3-100) mode=3 size=100 corpus=$W/corpus-20mb.txt ;;
+    m3-nolit-*) run_mode3 "$row" "$W/corpus-20mb.txt" "$W/$row.txt" - ; return ;;
+    m3-ws-*) run_mode3 "$row" "$W/corpus-20mb.txt" "$W/m3-wordsws-${row#m3-ws-}.txt" \
+               "$W/m3-words-${row#m3-ws-}.txt"; return ;;
+    m3-4byte) run_growth; return ;;
     long-m1|long-m2) run_long "${row#long-m}"; return ;;
-    tiny) run_tiny; return ;;
+    tiny) run_tiny 2; return ;;
+    tiny-m3) run_tiny 3; return ;;
     memory) run_memory; return ;;
+    desktop-m2) run_desktop; return ;;
     *) echo "unknown row $row" >&2; exit 2 ;;
   esac
   dict=$(dict_of "$size")
@@ -160,6 +175,46 @@ run_utf8() {
   rm -f "$T/s.out"
 }
 
+# run_mode3 NAME CORPUS DICT PEER_DICT [CHARSET INBUF_KB]: mode 3 with DICT; the "peer"
+# (unless -) is xamo with PEER_DICT on the same corpus, so x/peer is the speed as a share of
+# that one's. The output is compared with the base's.
+run_mode3() {
+  local name=$1 corpus=$2 dict=$3 peer_dict=$4 charset=${5:-} inbuf=${6:-64}
+  xamo_settings "$T/x.ini" 3 "$inbuf" "$corpus" "$dict" "$T/x.out" $charset
+  xamo_settings "$T/b.ini" 3 "$inbuf" "$corpus" "$dict" "$T/b.out" $charset
+  X_CMD=("$XAMO" "$T/x.ini")
+  B_CMD=("$BASE" "$T/b.ini")
+  if [ "$peer_dict" = - ]; then
+    measure "$name" "$corpus" -
+  else
+    xamo_settings "$T/s.ini" 3 "$inbuf" "$corpus" "$peer_dict" "$T/s.out" $charset
+    P_CMD=("$XAMO" "$T/s.ini")
+    measure "$name" "$corpus" "xamo-$(basename "$peer_dict" .txt)"
+    rm -f "$T/s.out"
+  fi
+}
+
+# Mode 3 on UTF-8 text of 4-byte characters: the same bytes in lines of about 60 bytes and of
+# 256 KB times 1, 2, 4 and 8 (the peer: xamo on the short lines), then the growth of the CPU
+# time per line against the 256 KB lines (linear: 2, 4, 8).
+run_growth() {
+  local k dict=$W/m3-4byte-utf8-dict.txt first="" cpu lines
+  local growth="growth   m3-4byte, CPU per line against 1x:"
+  for k in 1 2 4 8; do
+    run_mode3 "m3-4b-${k}x" "$W/m3-4byte-utf8-long-${k}x.txt" "$dict" - UTF-8 8192
+    # The growth from one more run of each (the least of RUNS).
+    xamo_settings "$T/g.ini" 3 8192 "$W/m3-4byte-utf8-long-${k}x.txt" "$dict" "$T/g.out" UTF-8
+    cpu=""
+    for _ in $(seq "$RUNS"); do cpu=$(min_of "$cpu" "$(cpu_once "$XAMO" "$T/g.ini" | cut -d' ' -f1)"); done
+    lines=$(wc -l <"$W/m3-4byte-utf8-long-${k}x.txt")
+    [ -n "$first" ] || first=$(awk -v c="$cpu" -v l="$lines" 'BEGIN{print c / l}')
+    growth+=" ${k}x $(awk -v c="$cpu" -v l="$lines" -v f="$first" 'BEGIN{printf "%.2f", c / l / f}')"
+  done
+  rm -f "$T/g.out"
+  run_mode3 m3-4b-short "$W/m3-4byte-utf8-short.txt" "$dict" - UTF-8 8192
+  echo "$growth"
+}
+
 # Long lines: the same bytes as corpus-20mb joined into ~5 MB lines; the "peer" is xamo on
 # the short lines, so the ratio is the long-line speed as a share of the short-line speed.
 run_long() {
@@ -175,24 +230,28 @@ run_long() {
   rm -f "$T/s.out"
 }
 
-# A console run of a 1 KB file: CPU milliseconds per run, the mean of 50.
+# A console run of a 1 KB file in mode MODE with the 1,000-entry dictionary (in mode 3 its
+# entries are patterns): CPU milliseconds per run, the mean of 50, and /bin/true's.
 run_tiny() {
+  local mode=$1
   python3 - "$W/corpus-100kb.txt" "$T/tiny.txt" <<'PY'
 import sys
 data = open(sys.argv[1], 'rb').read()
 end = data.rfind(b'\r\n', 0, 1024) + 2
 open(sys.argv[2], 'wb').write(data[:end])
 PY
-  xamo_settings "$T/tiny.ini" 2 64 "$T/tiny.txt" "$W/dict-1k.txt" "$T/tiny.out"
-  local x b="-" ratio="-"
+  xamo_settings "$T/tiny.ini" "$mode" 64 "$T/tiny.txt" "$W/dict-1k.txt" "$T/tiny.out"
+  local x b="-" ratio="-" name=tiny
+  [ "$mode" = 2 ] || name=tiny-m$mode
   x=$(cpu_ms_mean "$XAMO" "$T/tiny.ini" 50)
   if [ -n "$BASE" ]; then
     b=$(cpu_ms_mean "$BASE" "$T/tiny.ini" 50)
     ratio=$(awk -v a="$x" -v b="$b" 'BEGIN{printf "%.2f", a / b}')
   fi
   # CPU milliseconds per run in the MB/s columns; x/base is the share of the base's time.
-  printf '%-9s %-22s %9s  %-12s %9s %7s %9s %7s\n' tiny \
-    "$(stat -c %s "$T/tiny.txt") B, mode 2, CPU ms" "$x" - - - "$b" "$ratio"
+  printf '%-9s %-22s %9s  %-12s %9s %7s %9s %7s\n' "$name" \
+    "$(stat -c %s "$T/tiny.txt") B, mode $mode, CPU ms" "$x" /bin/true \
+    "$(cpu_ms_mean /bin/true "$T/tiny.ini" 50)" - "$b" "$ratio"
 }
 
 # cpu_ms_mean PROGRAM INI N: mean CPU ms (user+sys) of N console runs, from the children's
@@ -232,6 +291,43 @@ run_memory() {
   done
   echo "$line"
   rm -f "$T/m.out"
+}
+
+# The progress window on long lines in mode 2: about 200 MB of ~5 MB lines (corpus-longline-
+# 20mb ten times over, made beside it once), every line long (SHOWCOUNT=2: the line number
+# and the byte position show), run by the desktop front-end on a virtual display (Xvfb,
+# whose own CPU time is not counted); the peer is the same run in the terminal front-end, so
+# x/peer is the desktop's speed as a share of the terminal's (0.83: 1.2 times the CPU time).
+run_desktop() {
+  local long=$W/corpus-longline-200mb.txt display dict=$W/dict-1k.txt
+  if ! command -v Xvfb >/dev/null; then
+    echo "desktop-m2: skipped (no Xvfb; package xvfb)"
+    return
+  fi
+  if [ ! -f "$long" ]; then
+    flock "$W/corpus-longline-20mb.txt.lock" sh -c "[ -f '$long' ] || { for i in 1 2 3 4 5 6 7 8 9 10; do cat '$W/corpus-longline-20mb.txt'; done >'$long.part' && mv '$long.part' '$long'; }"
+  fi
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$T/display" 2>/dev/null &
+  XVFB_PID=$!
+  for _ in $(seq 50); do [ -s "$T/display" ] && break; sleep 0.1; done
+  display=:$(head -n 1 "$T/display")
+  xamo_settings "$T/x.ini" 2 8192 "$long" "$dict" "$T/x.out" "" 2
+  xamo_settings "$T/p.ini" 2 8192 "$long" "$dict" "$T/p.out" "" 2
+  xamo_settings "$T/b.ini" 2 8192 "$long" "$dict" "$T/b.out" "" 2
+  X_CMD=(env DISPLAY="$display" XAMO_UI=qt "$XAMO" "$T/x.ini")
+  P_CMD=(env XAMO_UI=console "$XAMO" "$T/p.ini")
+  B_CMD=(env DISPLAY="$display" XAMO_UI=qt "$BASE" "$T/b.ini")
+  # A build without the desktop module, or a display that does not open, fails at once.
+  xamo_settings "$T/probe.ini" 2 64 "$W/corpus-100kb.txt" "$dict" "$T/probe.out"
+  if ! env DISPLAY="$display" XAMO_UI=qt "$XAMO" "$T/probe.ini" </dev/null >/dev/null 2>&1; then
+    echo "desktop-m2: skipped (the desktop front-end does not run on $display)"
+  else
+    measure desktop-m2 "$long" xamo-terminal
+  fi
+  rm -f "$T/probe.out"
+  kill "$XVFB_PID"
+  wait "$XVFB_PID" 2>/dev/null || true
+  XVFB_PID=""
 }
 
 printf '%-9s %-22s %9s  %-12s %9s %7s %9s %7s %5s %8s\n' row input xamo_MB/s peer \

@@ -7,8 +7,10 @@
 #
 # Each package's dependencies come from the libraries its own files link (dpkg-shlibdeps), so
 # xamo depends on the C and C++ runtimes and PCRE2 alone, and xamo-desktop on Qt and on xamo of
-# the same version. The packages install under the build's prefix, which is where the program
-# expects to be installed. Build them with -DXAMO_DPKG_BUILDFLAGS=ON (cmake/DpkgBuildFlags.cmake).
+# the same version. xamo recommends Hyperscan (or Vectorscan), which it loads at run time for
+# mode 3 when the build found its headers. The packages install under the build's prefix, which
+# is where the program expects to be installed. Build them with -DXAMO_DPKG_BUILDFLAGS=ON
+# (cmake/DpkgBuildFlags.cmake).
 set(XAMO_PACKAGE_MAINTAINER "xamo maintainers <maintainers@xamo.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 
@@ -50,6 +52,10 @@ once, and writes count lists.
 This package runs in the terminal, from scripts, cron or a remote shell:
 messages go to standard error and questions are answered on standard input.
 The desktop front-end is in the package xamo-desktop.")
+if(HYPERSCAN_FOUND)
+  set(CPACK_DEBIAN_XAMO_PACKAGE_RECOMMENDS
+      "libhyperscan${hyperscan_major} | libvectorscan${hyperscan_major}")
+endif()
 
 if(XAMO_GUI)
   list(APPEND CPACK_COMPONENTS_ALL desktop)

@@ -18,6 +18,13 @@ PACKAGES=(
   desktop-file-utils man-db groff-base      # checks of the installed menu entry and manual
   dpkg-dev file lintian                     # the Debian packages (cpack, shlibdeps, checks)
 )
+# Mode 3's multi-pattern prefilter: Hyperscan where Debian builds it (amd64), its portable
+# fork Vectorscan elsewhere (the same library, libhs).
+if [ "$(dpkg --print-architecture)" = amd64 ]; then
+  PACKAGES+=(libhyperscan-dev)
+else
+  PACKAGES+=(libvectorscan-dev)
+fi
 # The fuzz build (scripts/fuzz.sh) asks for clang and its libFuzzer and sanitizer runtimes.
 if [ "${XAMO_FUZZ_PACKAGES:-0}" = 1 ]; then
   PACKAGES+=(clang libclang-rt-dev)

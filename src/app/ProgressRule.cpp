@@ -43,6 +43,7 @@ void ProgressRule::ProcessMessages() {
   last_pump_ = clock_();
   lines_unclocked_ = 0;
   bytes_unclocked_ = 0;
+  positions_unclocked_ = 0;
   ui_.ProcessMessages();
 }
 
@@ -53,8 +54,13 @@ void ProgressRule::ProcessMessagesForLine(std::uint64_t line_length) {
   ++lines_unclocked_;
   bytes_unclocked_ += line_length;
   if (lines_unclocked_ < kClockEveryLines && bytes_unclocked_ < kClockEveryBytes) return;
+  ProcessMessagesWhenDue();
+}
+
+void ProgressRule::ProcessMessagesWhenDue() {
   lines_unclocked_ = 0;
   bytes_unclocked_ = 0;
+  positions_unclocked_ = 0;
   auto now = clock_();
   if (now - last_pump_ < kLinePumpInterval) return;
   last_pump_ = now;
@@ -79,6 +85,7 @@ bool ProgressRule::BeginLine(std::uint32_t line_length, std::int32_t line_number
   watch_only_ = false;
   view.SetLabelText(1, "Line: " + std::to_string(line_number));
   if (work == LineWork::kPositions) {
+    first_position_ = true;
     view.SetLabelText(2, "");
     view.SetLabelText(3, "");
     view.SetLabelVisible(1, true);
@@ -107,7 +114,16 @@ bool ProgressRule::ShowEntry(std::uint32_t index) {
 
 bool ProgressRule::ShowPosition(std::uint64_t position) {
   ui_.Progress().SetLabelText(3, std::to_string(position));
-  ProcessMessages();
+  // A long mode 2 line has a position every few bytes: reading the clock at each one cost
+  // more than the search itself (and the desktop's pump read it a second time). The label
+  // still gets every position, and the abort is still tested at each; the front-end hears
+  // of the line at once and then every few milliseconds.
+  if (first_position_) {
+    first_position_ = false;
+    ProcessMessages();
+  } else if (++positions_unclocked_ >= kClockEveryPositions) {
+    ProcessMessagesWhenDue();
+  }
   return !AbortRequested();
 }
 

@@ -28,12 +28,16 @@ class Ui;
 class ProgressRule : public LineProgress {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
-  /// The pending-message point of the pass lets the front-end in at most this often.
+  /// The pending-message point of the pass, and the positions of a long mode 2 line, let
+  /// the front-end in at most this often.
   static constexpr std::chrono::milliseconds kLinePumpInterval{4};
   /// Reading the clock costs as much as a short line's replacement, so the point reads it
   /// only after this many lines or this many bytes of lines since it last did.
   static constexpr std::uint32_t kClockEveryLines = 16;
   static constexpr std::uint64_t kClockEveryBytes = 16 * 1024;
+  /// The same for the positions of a long line worked by positions (mode 2), which follow
+  /// each other every few bytes: the clock is read only every this many positions.
+  static constexpr std::uint32_t kClockEveryPositions = 64;
   /// A line of slow entries longer than this is watched for a termination signal without
   /// labels.
   static constexpr std::uint32_t kWatchBytes = 64 * 1024;
@@ -74,10 +78,17 @@ class ProgressRule : public LineProgress {
   bool BeginLine(std::uint32_t line_length, std::int32_t line_number, std::uint32_t entry_count,
                  LineWork work) override;
   bool ShowEntry(std::uint32_t index) override;
+  /// Sets Label3 and tests the abort at every position. Lets the front-end in at the
+  /// line's first position, then as the once-per-line point does: at most every
+  /// kLinePumpInterval, with the clock read only every kClockEveryPositions positions.
   bool ShowPosition(std::uint64_t position) override;
   void EndLine(std::uint32_t entry_count) override;
 
  private:
+  /// Reads the clock (the counts since the last reading start afresh) and lets the
+  /// front-end in when kLinePumpInterval has passed since it last did.
+  void ProcessMessagesWhenDue();
+
   Ui& ui_;
   const CIni& settings_;
   bool abort_requested_ = false;
@@ -87,4 +98,6 @@ class ProgressRule : public LineProgress {
   std::chrono::steady_clock::time_point last_pump_{};
   std::uint32_t lines_unclocked_ = 0;  // lines and bytes since the clock was last read
   std::uint64_t bytes_unclocked_ = 0;
+  std::uint32_t positions_unclocked_ = 0;
+  bool first_position_ = false;  // the next position is the first of a long mode 2 line
 };

@@ -93,11 +93,10 @@ bool CMem3::ReplaceLine(std::string_view text, const LineContext& context, LineS
   bool ok = true;
   bool changed = false;
   PrepareEntries();
-  if (prefilter_ready_) prefilter_.ScanLine(text);
   // The line text lives only for this call, like the component's results. A line that no
   // pattern can match is not converted: it goes out as it came.
   std::u16string line;
-  if (!prefilter_ready_ || !prefilter_.NoneCanMatch()) {
+  if (prefilter_.StartLine(text)) {
     try {
       line = charset_.ToUtf16(text);
     } catch (const std::bad_alloc&) {
@@ -115,13 +114,18 @@ bool CMem3::ApplyEntries(const LineContext& context, std::u16string& line, bool 
                          bool* changed) {
   const std::uint32_t n = WIndex ? WIndex->RecordCount : 0;
   std::u16string result;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (show_counter && !progress_->ShowEntry(i)) return false;
-    if (prefilter_ready_ && !(*changed ? prefilter_.MayMatch(i, line) : prefilter_.MayMatch(i))) {
-      continue;  // the pattern's literal is not in the line
+  // The entries that may match the line, in order; with the counter shown, every entry.
+  auto next = [&](std::uint32_t i) { return show_counter ? i : prefilter_.Next(i, line); };
+  for (std::uint32_t i = next(0); i < n; i = next(i + 1)) {
+    if (show_counter) {
+      if (!progress_->ShowEntry(i)) return false;
+      if (prefilter_.Next(i, line) != i) continue;
     }
     const std::u16string_view pattern = PatternOf(i);
     try {
+      if (i < pattern_ids_.size() && pattern_ids_[i] == nullptr) {
+        pattern_ids_[i] = reg_exp_->Intern(pattern);  // first use, or memory ran short
+      }
       if (i < pattern_ids_.size() && pattern_ids_[i] != nullptr) {
         reg_exp_->SetPattern(pattern_ids_[i]);
       } else {
@@ -162,6 +166,7 @@ bool CMem3::ApplyEntries(const LineContext& context, std::u16string& line, bool 
     }
     line.swap(result);
     *changed = true;
+    prefilter_.Changed();
   }
   return true;
 }
@@ -172,28 +177,28 @@ void CMem3::PrepareEntries() {
   prepared_entries_ = n;
   pattern_ids_.clear();
   try {
-    for (std::uint32_t i = 0; i < n; ++i) pattern_ids_.push_back(reg_exp_->Intern(PatternOf(i)));
+    // A pattern that surely compiles is looked up at its first use: a large dictionary of
+    // words costs a small input nothing for the words it never meets.
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const std::u16string_view pattern = PatternOf(i);
+      pattern_ids_.push_back(TRegExp::SurelyValid(pattern) ? nullptr : reg_exp_->Intern(pattern));
+    }
   } catch (const std::bad_alloc&) {
     pattern_ids_.clear();  // each entry then goes by its text
   }
-  prefilter_ready_ = false;
   try {
-    std::vector<std::u16string> literals(n);
+    std::vector<Mode3Prefilter::Entry> entries(n);
     for (std::uint32_t i = 0; i < n; ++i) {
-      literals[i] = regex::RequiredLiteral(PatternOf(i), reg_exp_->IgnoreCase());
-      if (literals[i].empty()) continue;
-      // An invalid pattern keeps failing at every line, as it would without a literal.
-      if (i < pattern_ids_.size() && pattern_ids_[i] != nullptr) {
-        reg_exp_->SetPattern(pattern_ids_[i]);
-      } else {
-        reg_exp_->SetPattern(PatternOf(i));
-      }
-      if (reg_exp_->Test(std::u16string_view()) == TRegExp::Result::kFailed) literals[i].clear();
+      entries[i].pattern = PatternOf(i);
+      entries[i].literal = regex::RequiredLiteral(PatternOf(i), reg_exp_->IgnoreCase());
+      // An invalid pattern keeps failing at every line, as it would without a prefilter;
+      // so is one whose lookup ran out of memory.
+      entries[i].valid = TRegExp::SurelyValid(PatternOf(i)) ||
+                         (i < pattern_ids_.size() && TRegExp::Valid(pattern_ids_[i]));
     }
-    prefilter_.Build(literals, charset_);
-    prefilter_ready_ = true;
+    prefilter_.Build(entries, charset_, reg_exp_->IgnoreCase(), reg_exp_->Multiline());
   } catch (const std::bad_alloc&) {
-    prefilter_ = LiteralPrefilter();  // every entry is then tried
+    prefilter_ = Mode3Prefilter();  // every entry is then tried
   }
 }
 

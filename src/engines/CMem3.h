@@ -17,9 +17,11 @@
 // each character is one code unit (a surrogate pair above U+FFFF) and each stray byte one
 // reserved code point, a match begins and ends at character boundaries of the bytes.
 //
-// A pattern that requires a literal (regex/RequiredLiteral.h) is not run on a line that
-// lacks it: one scan of the line's bytes (LiteralPrefilter) finds the literals before the
-// conversion, and a line that no pattern can match is not converted at all.
+// Only the entries that may match a line run on it (Mode3Prefilter): a pattern that
+// requires a literal (regex/RequiredLiteral.h) is not run on a line that lacks it, found by
+// one scan of the line's bytes before the conversion, and a line that no pattern can match
+// is not converted at all; the other patterns get one scan of the converted line for all of
+// them (with Hyperscan) once they have run on enough text to pay for it.
 //
 // Patterns and replacements are converted to UTF-16 once, at load time (Bag1, Bag2);
 // each distinct pattern is compiled once by TRegExp and kept there.
@@ -32,7 +34,7 @@
 #include <vector>
 
 #include "engines/EngineBase.h"
-#include "engines/LiteralPrefilter.h"
+#include "engines/Mode3Prefilter.h"
 #include "memory/RecordIndex.h"
 #include "regex/TRegExp.h"
 
@@ -60,6 +62,10 @@ class CMem3 : public EngineBase {
   /// set.
   std::uint32_t CountedEntries() const override;
   CountListEntry CountedEntry(std::uint32_t index) override;
+
+  /// How much matching the patterns without a literal do before their scan is built (see
+  /// Mode3Prefilter); 0: from the first line.
+  void SetPrefilterWarmup(std::uint64_t units) { prefilter_.SetWarmup(units); }
 
   /// Entry i's pattern and replacement as stored (UTF-16). REQUIRES: i < RecordCount.
   std::u16string_view PatternOf(std::uint32_t i) const;
@@ -91,14 +97,14 @@ class CMem3 : public EngineBase {
   // Code units of each entry's pattern and replacement, without the terminating zero: a
   // text may hold U+0000 (a NUL byte of the dictionary line), so the zero does not end it.
   std::vector<std::uint32_t> pattern_lengths_;
-  // Each entry's pattern as the regular-expression object knows it, made on the first
-  // line, so that cycling through the entries costs no text lookups.
+  // Each entry's pattern as the regular-expression object knows it, made on the first line
+  // (a plain one at its first use), so that cycling through the entries costs no text
+  // lookups.
   std::vector<TRegExp::PatternId> pattern_ids_;
   std::vector<std::uint32_t> replace_lengths_;
   // The entries PrepareEntries saw, and which of them can match the line.
   std::uint32_t prepared_entries_ = 0xFFFFFFFFu;
-  LiteralPrefilter prefilter_;
-  bool prefilter_ready_ = false;
+  Mode3Prefilter prefilter_;
   // The texts of the entry CountedEntry gave last, in the run's character set.
   std::string counted_find_;
   std::string counted_replace_;

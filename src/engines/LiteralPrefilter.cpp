@@ -42,6 +42,7 @@ void LiteralPrefilter::Build(const std::vector<std::u16string>& literals, const 
                                                  : OverlapAutomaton::Starts::kAnyByte);
   found_.assign((std::size_t{n} + 63) / 64, 0);
   found_list_.clear();
+  found_list_.reserve(n);  // scanning a line allocates nothing
 }
 
 void LiteralPrefilter::ScanLine(std::string_view line) {

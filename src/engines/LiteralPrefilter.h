@@ -35,6 +35,8 @@ class LiteralPrefilter {
   /// Finds the literals in a line (bytes of the character set given to Build); the answers below
   /// hold until the next call.
   void ScanLine(std::string_view line);
+  /// Whether entry i has a literal to look for (else MayMatch always says true).
+  bool Filters(std::uint32_t i) const { return filtered_[i]; }
   /// Whether entry i may match the scanned line.
   bool MayMatch(std::uint32_t i) const {
     return !filtered_[i] || ((found_[i >> 6] >> (i & 63)) & 1) != 0;
@@ -43,6 +45,8 @@ class LiteralPrefilter {
   bool MayMatch(std::uint32_t i, std::u16string_view line) const {
     return !filtered_[i] || line.find(literals_[i]) != std::u16string_view::npos;
   }
+  /// The entries whose literal occurs in the scanned line.
+  const std::vector<std::uint32_t>& Found() const { return found_list_; }
   /// Every entry has a literal and none occurs in the scanned line.
   bool NoneCanMatch() const { return every_entry_filtered_ && found_list_.empty(); }
 

@@ -48,6 +48,10 @@ constexpr std::uint32_t kHeapLimitKiB = 256 * 1024;
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 64 * 1024 * 1024;
 constexpr std::uint32_t kParensNestLimit = 1000;
+// Plain characters compile to about two code units each, and PCRE2 refuses a compiled pattern
+// above 64 K of them (measured: 20,000 characters compile, 40,000 do not): a plain pattern of
+// this many characters is surely valid.
+constexpr std::size_t kMaxPlainPattern = 8192;
 
 std::string Narrow(std::u16string_view text) {
   std::string out;
@@ -85,6 +89,9 @@ struct CompiledPattern {
   std::unique_ptr<pcre2_code, CodeDeleter> code;              // null when the pattern is bad
   std::unique_ptr<pcre2_match_data, MatchDataDeleter> match;  // room for every group
   std::uint32_t capture_count = 0;
+  // Whether the JIT has been asked for code: at the first match, so that the many patterns
+  // a dictionary compiles only to see that they are valid cost no machine code.
+  mutable bool jit_tried = false;
   std::string error;  // why the pattern is bad
   // The cache's key, and the flags it was compiled under.
   const std::u16string* text = nullptr;
@@ -203,6 +210,13 @@ void TRegExp::SetPattern(PatternId id) {
   pattern_text_ = id->text;
 }
 
+bool TRegExp::Valid(PatternId id) { return id != nullptr && id->code != nullptr; }
+
+bool TRegExp::SurelyValid(std::u16string_view pattern) {
+  if (pattern.size() > kMaxPlainPattern) return false;
+  return pattern.find_first_of(u"\\^$.|?*+()[]{}") == std::u16string_view::npos;
+}
+
 void TRegExp::SetFailure(Failure failure, std::string text) {
   failure_ = failure;
   error_text_ = std::move(text);
@@ -247,7 +261,6 @@ const TRegExp::Compiled* TRegExp::CurrentOrThrow() {
       if (!compiled->code) {
         compiled->error = "PCRE2 cannot compile the pattern: " + PcreMessage(code);
       } else {
-        pcre2_jit_compile(compiled->code.get(), PCRE2_JIT_COMPLETE);  // else: the interpreter
         pcre2_pattern_info(compiled->code.get(), PCRE2_INFO_CAPTURECOUNT, &compiled->capture_count);
         compiled->match.reset(pcre2_match_data_create_from_pattern(compiled->code.get(), nullptr));
         if (!compiled->match) {
@@ -268,6 +281,10 @@ const TRegExp::Compiled* TRegExp::CurrentOrThrow() {
 
 int TRegExp::Search(const Compiled& compiled, std::u16string_view subject, std::size_t start) {
   static const char16_t kEmpty[1] = {u'\0'};
+  if (!compiled.jit_tried) {
+    pcre2_jit_compile(compiled.code.get(), PCRE2_JIT_COMPLETE);  // else: the interpreter
+    compiled.jit_tried = true;
+  }
   const char16_t* data = subject.data() != nullptr ? subject.data() : kEmpty;
   if (!engine_->match) {
     SetFailure(Failure::kMemory, "out of memory for the match context");
@@ -361,7 +378,10 @@ bool TRegExp::Replace(std::u16string_view subject, std::u16string_view replaceme
   SetFailure(Failure::kNone, {});
   const Compiled* compiled = Current();
   if (compiled == nullptr) return false;
-  std::u16string out;
+  // Written in place: the string keeps its room, so a caller that alternates between two
+  // strings, line after line, allocates (and on long lines maps fresh pages) no more.
+  std::u16string& out = *result;
+  out.clear();
   std::size_t last = 0;  // end of the text already copied or replaced
   std::size_t pos = 0;   // where the next search starts
   while (pos <= subject.size()) {
@@ -378,6 +398,5 @@ bool TRegExp::Replace(std::u16string_view subject, std::u16string_view replaceme
     if (!global_) break;
   }
   out.append(subject.substr(last));
-  *result = std::move(out);
   return true;
 }

@@ -39,10 +39,11 @@
 //     re.Replace(u"John Smith", u"$2, $1", &out);  // out == u"Smith, John"
 //   }
 //
-// Each distinct pattern is translated and compiled once (with the JIT where available) and kept
-// for the life of the object, under its text, IgnoreCase and Multiline; setting a pattern that
-// was used before costs one hash lookup, and setting the pattern the object already holds
-// costs a comparison. Not thread-safe: one thread uses one object.
+// Each distinct pattern is translated and compiled once and kept for the life of the object,
+// under its text, IgnoreCase and Multiline; setting a pattern that was used before costs one
+// hash lookup, and setting the pattern the object already holds costs a comparison. Its
+// machine code (the JIT, where available) is made at its first match, so that a pattern that
+// is only looked up (Intern) costs none. Not thread-safe: one thread uses one object.
 #pragma once
 
 #include <memory>
@@ -86,20 +87,27 @@ class TRegExp {
   const std::u16string& Pattern() const { return *pattern_text_; }
   void SetPattern(std::u16string_view pattern);
 
-  /// A pattern looked up (and compiled) once, for callers that cycle through many
-  /// patterns line after line: SetPattern with it then costs no text comparison, copy or
-  /// hashing. Valid for the life of this object; made under the present IgnoreCase and
-  /// Multiline (under other flags SetPattern falls back to the text). Null only when
-  /// memory ran short; an invalid pattern still gets one and fails at Test or Replace.
+  /// A pattern looked up (and compiled, to know whether it is valid) once, for callers that cycle
+  /// through many patterns line after line: SetPattern with it then costs no text comparison, copy
+  /// or hashing. Valid for the life of this object; made under the present IgnoreCase and Multiline
+  /// (under other flags SetPattern falls back to the text). Null only when memory ran short; an
+  /// invalid pattern still gets one and fails at Test or Replace.
   using PatternId = const struct CompiledPattern*;
   PatternId Intern(std::u16string_view pattern);
   void SetPattern(PatternId id);
+  /// Whether id's pattern compiled: a valid one matches or fails only by its subject.
+  static bool Valid(PatternId id);
+  /// Whether pattern surely compiles, without compiling it: plain characters alone (none
+  /// that JScript gives a meaning, \ ^ $ . | ? * + ( ) [ ] { }), few enough for PCRE2's
+  /// bounds. A caller may leave looking it up until it is used.
+  static bool SurelyValid(std::u16string_view pattern);
 
   /// Whether the pattern occurs in subject; kFailed for an invalid pattern or a match that
   /// hit a limit.
   Result Test(std::u16string_view subject);
   /// Sets *result to subject with the match (Global: every match) replaced by the expansion of
   /// replacement. Returns false when the call failed; *result is then unspecified.
+  /// REQUIRES: neither subject nor replacement lies in *result.
   bool Replace(std::u16string_view subject, std::u16string_view replacement,
                std::u16string* result);
 

@@ -164,6 +164,51 @@ TEST(ProgressRuleTest, LinePointReadsTheClockEveryFewLinesOrBytes) {
   }
 }
 
+// A long mode 2 line has a position every few bytes: each sets Label3, but the front-end is
+// asked at the line's first position and then only as the line point asks it, with the clock
+// read every kClockEveryPositions positions. Every line starts afresh.
+TEST(ProgressRuleTest, PositionsAskTheFrontEndAtTheLineStartThenWhenDue) {
+  using std::chrono::milliseconds;
+  constexpr int kEvery = static_cast<int>(ProgressRule::kClockEveryPositions);
+  struct Row {
+    const char* name;
+    int lines;
+    int positions;  // per line
+    milliseconds step;
+    int readings;
+    int pumps;
+  };
+  const Row rows[] = {
+      {"the first position asks at once", 1, 1, milliseconds(4), 1, 1},
+      {"one short of a reading", 1, kEvery, milliseconds(4), 1, 1},
+      {"then every 64th position", 1, 1 + 4 * kEvery, milliseconds(4), 5, 5},
+      {"a fast clock: a pump every fourth reading", 1, 1 + 8 * kEvery, milliseconds(1), 9, 3},
+      {"each line's first position asks again", 3, 2, milliseconds(4), 3, 3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FakeUi ui;
+    CIni settings(nullptr);
+    settings.ShowCountBytes = 0;
+    ProgressRule rule(ui, settings);
+    auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+    int readings = 0;
+    rule.SetClock([&readings, now, step = row.step] {
+      ++readings;
+      return *now += step;
+    });
+    for (int line = 0; line < row.lines; ++line) {
+      ASSERT_TRUE(rule.BeginLine(100000, line + 1, 5, LineWork::kPositions));
+      for (int pos = 0; pos < row.positions; ++pos) {
+        ASSERT_TRUE(rule.ShowPosition(static_cast<std::uint64_t>(pos) * 3));
+      }
+      EXPECT_EQ(std::to_string((row.positions - 1) * 3), ui.progress.labels[3]);
+    }
+    EXPECT_EQ(row.readings, readings);
+    EXPECT_EQ(row.pumps, ui.pumps);
+  }
+}
+
 // A pump from elsewhere (the start of a file, an engine on a long line) starts the count
 // of lines and the interval afresh.
 TEST(ProgressRuleTest, AnyPumpRestartsTheLineCount) {

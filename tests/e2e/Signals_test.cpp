@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -152,8 +153,17 @@ TEST(SignalsTest, WhileTheDictionaryLoads) {
   }
 }
 
+// True once process pid has ended (a zombie not yet waited for).
+bool Ended(pid_t pid) {
+  const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  return close == std::string::npos || stat.compare(close, 3, ") Z") == 0;
+}
+
 // While the count list is written: the former list stays whole, the new one's temporary
-// file goes.
+// file goes. The signal is sent as soon as the temporary list shows; on a loaded machine the
+// list may be complete by then, so each row tries a few times: every try must leave the former
+// list or the whole new one and no temporary file, and at least one must land in the writing.
 TEST(SignalsTest, WhileTheCountListIsWritten) {
   struct Row {
     const char* name;
@@ -165,23 +175,37 @@ TEST(SignalsTest, WhileTheCountListIsWritten) {
       {"SIGTERM, plain, progress on", SIGTERM, {"x.ini"}, "exit 1"},
       {"SIGHUP, options, progress off", SIGHUP, {"-q", "x.ini"}, SignalEnding(SIGHUP)},
   };
+  constexpr int kEntries = 1500000;
   std::string dict;
-  for (int i = 0; i < 1500000; ++i) dict += "w" + std::to_string(i) + " x\n";
+  for (int i = 0; i < kEntries; ++i) dict += "w" + std::to_string(i) + " x\n";
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    TempDir dir;
-    WriteBytes(dir / "dict.txt", dict);
-    WriteBytes(dir / "in.txt", "w1\n");
-    WriteBytes(dir / "dict.cnt", "the former list\n");
-    WriteBytes(dir / "x.ini", Settings({.file = "COUNTLIST=YES\r\n",
-                                        .format = "IN_LF=LF\r\nDICT_LF=LF\r\n",
-                                        .message = "END=OFF\r\n"}));
-    const pid_t pid = Start(dir.Path(), row.args);
-    ASSERT_TRUE(WaitFor([&] { return AnyFile(dir.Path(), "_tmp", ".cnt"); })) << "no list";
-    kill(pid, row.sig);
-    EXPECT_EQ(row.ending, Ending(pid));
-    EXPECT_EQ("the former list\n", ReadBytes(dir / "dict.cnt"));
-    EXPECT_FALSE(AnyFile(dir.Path(), "_tmp", ""));
+    bool landed = false;
+    for (int attempt = 0; attempt < 5 && !landed; ++attempt) {
+      SCOPED_TRACE(attempt);
+      TempDir dir;
+      WriteBytes(dir / "dict.txt", dict);
+      WriteBytes(dir / "in.txt", "w1\n");
+      WriteBytes(dir / "dict.cnt", "the former list\n");
+      WriteBytes(dir / "x.ini", Settings({.file = "COUNTLIST=YES\r\n",
+                                          .format = "IN_LF=LF\r\nDICT_LF=LF\r\n",
+                                          .message = "END=OFF\r\n"}));
+      const pid_t pid = Start(dir.Path(), row.args);
+      ASSERT_TRUE(WaitFor([&] { return AnyFile(dir.Path(), "_tmp", ".cnt") || Ended(pid); }))
+          << "neither a list nor an end";
+      kill(pid, row.sig);
+      const std::string ending = Ending(pid);
+      const std::string list = ReadBytes(dir / "dict.cnt");
+      EXPECT_FALSE(AnyFile(dir.Path(), "_tmp", ""));
+      if (list == "the former list\n") {
+        EXPECT_EQ(row.ending, ending);
+        landed = true;
+      } else {
+        EXPECT_EQ("w0 0\nw1 1\n", list.substr(0, 10));
+        EXPECT_EQ(kEntries, std::count(list.begin(), list.end(), '\n'));
+      }
+    }
+    EXPECT_TRUE(landed) << "no signal came while the list was written";
   }
 }
 

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "EngineHarness.h"
+#include "PlainMode3.h"
 #include "platform/Charset.h"
 #include "platform/Cp932.h"
+#include "regex/PatternPrefilter.h"
 #include "regex/TRegExp.h"
 #include "support/RandomRounds.h"
 
@@ -107,40 +110,6 @@ TEST_F(CMem3Test, SeveralDictionariesKeepTheirEntriesApart) {
   EXPECT_TRUE(h_.ui.boxes.empty());
 }
 
-// The rule without any literal scan: every entry tested on every converted line; a line
-// no entry replaced goes out as its bytes.
-std::string PlainMode3(const std::vector<TestEntry>& entries, const std::string& input,
-                       bool ignore_case, const Charset& charset,
-                       std::vector<std::uint32_t>* counts) {
-  TRegExp re(charset.HasSurrogatePairs());
-  re.SetGlobal(true);
-  re.SetIgnoreCase(ignore_case);
-  counts->assign(entries.size(), 0);
-  std::string out;
-  std::size_t start = 0;
-  while (start < input.size()) {
-    std::size_t end = input.find('\n', start);
-    const bool terminated = end != std::string::npos;
-    if (!terminated) end = input.size();
-    const std::string bytes = input.substr(start, end - start);
-    std::u16string line = charset.ToUtf16(bytes);
-    bool changed = false;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      re.SetPattern(charset.ToUtf16(entries[i].find));
-      if (re.Test(line) != TRegExp::Result::kMatch) continue;
-      ++(*counts)[i];
-      std::u16string result;
-      re.Replace(line, charset.ToUtf16(entries[i].replace), &result);
-      line.swap(result);
-      changed = true;
-    }
-    out += changed ? charset.FromUtf16(line) : bytes;
-    if (terminated) out += "\n";
-    start = end + 1;
-  }
-  return out;
-}
-
 // The tokens the random entries and lines below are made of, per character set.
 struct LiteralTokens {
   const char* name;
@@ -150,28 +119,102 @@ struct LiteralTokens {
   std::vector<std::string> replace;
 };
 
-// Patterns with literals (kanji, kana, letters, digits, escapes) and without, on lines that
-// hold undefined bytes and lone lead bytes (CP932) or invalid bytes, overlong forms, lone
-// continuation bytes, truncated sequences, a sequence that encodes a reserved point and
-// 4-byte characters (UTF-8), with and without IgnoreCase: the engine, which skips the
-// patterns whose literal a line lacks, gives what every pattern run on every line gives.
-TEST(CMem3LiteralTest, MatchesEveryPatternOnEveryLine) {
-  const LiteralTokens sets[] = {
+// Random dictionaries and inputs from the tokens of a set: the engine gives what every
+// pattern run on every line gives (PlainMode3), output and counts. rounds dictionaries of
+// min_entries to max_entries entries, each on up to max_lines lines; warmup, when given, is
+// the engine's.
+void CompareWithPlainLoop(const LiteralTokens& set, int rounds, int min_entries, int max_entries,
+                          int max_lines, std::optional<std::uint64_t> warmup) {
+  SCOPED_TRACE(set.name);
+  std::mt19937 rng(31);
+  auto upto = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
+  auto pick = [&](const std::vector<std::string>& tokens) {
+    return tokens[static_cast<std::size_t>(upto(static_cast<int>(tokens.size()) - 1))];
+  };
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<TestEntry> entries;
+    for (int i = min_entries + upto(max_entries - min_entries); i > 0; --i) {
+      TestEntry e;
+      for (int t = upto(2); t >= 0; --t) e.find += pick(set.pattern);
+      for (int t = upto(2); t >= 0; --t) e.replace += pick(set.replace);
+      entries.push_back(e);
+    }
+    std::string input;
+    for (int l = upto(max_lines - 1); l >= 0; --l) {
+      for (int t = upto(12); t > 0; --t) input += pick(set.line);
+      input += "\n";
+    }
+    const bool ignore_case = upto(1) == 1;
+    std::string dump = ignore_case ? "ignore case; entries:" : "entries:";
+    for (const TestEntry& e : entries)
+      dump += " [" + Visible(e.find) + " -> " + Visible(e.replace) + "]";
+    SCOPED_TRACE(dump + "\ninput: " + Visible(input));
+
+    EngineHarness h(3);
+    h.options.charset = &set.charset;
+    auto re = std::make_unique<TRegExp>(set.charset.HasSurrogatePairs());
+    re->SetGlobal(true);
+    re->SetIgnoreCase(ignore_case);
+    CMem3 engine(h.Options(), &h.msg, &h.progress, std::move(re));
+    if (warmup) engine.SetPrefilterWarmup(*warmup);
+    ASSERT_TRUE(h.Load(engine, entries));
+    bool ok = false;
+    const std::string output = h.Output(engine, input, &ok);
+    ASSERT_TRUE(ok);
+    std::vector<PlainEntry3> plain;
+    for (const TestEntry& e : entries) {
+      plain.push_back({set.charset.ToUtf16(e.find), set.charset.ToUtf16(e.replace)});
+    }
+    const PlainMode3Result expected = PlainMode3(plain, input, ignore_case, set.charset);
+    ASSERT_FALSE(expected.failed);
+    ASSERT_EQ(Visible(expected.output), Visible(output));
+    ASSERT_EQ(expected.counts, EngineHarness::Counts(engine));
+  }
+}
+
+// Patterns with literals (kanji, kana, letters, digits, escapes) and without (classes,
+// shorthands, groups, repeats), on lines that hold undefined bytes and lone lead bytes
+// (CP932) or invalid bytes, overlong forms, lone continuation bytes, truncated sequences, a
+// sequence that encodes a reserved point and 4-byte characters (UTF-8), with and without
+// IgnoreCase.
+const std::vector<LiteralTokens>& TokenSets() {
+  static const std::vector<LiteralTokens> sets = {
       {"CP932",
        Charset::Cp932(),
        {"\x93\x8c", "\x8b\x9e", "\x82\xa0", "A", "a", "b", "1", "\\d", ".", "[ab]", "\\u6771", "b+",
-        "(a|\x82\xa2)", "^", "\\x41"},
+        "(a|\x82\xa2)", "^", "\\x41", "[^a]", "\\s*", "[\x82\xa0-\x82\xf1]+", "\\w{2}"},
        {"\x93\x8c", "\x8b\x9e", "\x82\xa0", "\x82\xa2", "A", "a", "b", "B", "1", " ", "\x85\x41",
         "\x82"},
        {"\x93\x8c", "a", "B", "$&", "\x82\xa0", "1"}},
       {"UTF-8",
        Charset::Utf8(),
-       {"\xE6\x9D\xB1", "\xE4\xBA\xAC", "\xE3\x81\x82", "A", "a", "b", "1", "\\d", ".", "[ab]",
-        "\\u6771", "b+", "(a|\xE3\x81\x84)", "^", "\\x41", "\xF0\x9F\x98\x80", "\\uD83D",
-        "\xEF\xBC\xA1", "\x80"},
+       {"\xE6\x9D\xB1",
+        "\xE4\xBA\xAC",
+        "\xE3\x81\x82",
+        "A",
+        "a",
+        "b",
+        "1",
+        "\\d",
+        ".",
+        "[ab]",
+        "\\u6771",
+        "b+",
+        "(a|\xE3\x81\x84)",
+        "^",
+        "\\x41",
+        "\xF0\x9F\x98\x80",
+        "\\uD83D",
+        "\xEF\xBC\xA1",
+        "\x80",
+        "[^a]",
+        "\\s*",
+        "[\xE3\x81\x81-\xE3\x82\x93]+",
+        "..",
+        "[\\uD800-\\uDBFF]"},
        {"\xE6\x9D\xB1", "\xE4\xBA\xAC", "\xE3\x81\x82", "\xE3\x81\x84", "A", "a", "b", "B", "1",
         " ", "\xEF\xBD\x81", "\x80", "\xC0\xAF", "\xE3\x81", "\xF0\x9F\x98\x80", "\xEF\x9E\x80"},
-       {"\xE6\x9D\xB1", "a", "B", "$&", "\xE3\x81\x82", "1", "\xF0\x9F\x98\x80"}},
+       {"\xE6\x9D\xB1", "a", "B", "$&", "\xE3\x81\x82", "1", "\xF0\x9F\x98\x80", "$2$1"}},
       // Every literal two characters or more, so the literal scan runs by prefix with its
       // UTF-8 start filter; lines with cut and lone bytes right before the words.
       {"UTF-8, long literals",
@@ -183,48 +226,24 @@ TEST(CMem3LiteralTest, MatchesEveryPatternOnEveryLine) {
         "\xC0\xAF", "\xE6"},
        {"\xE6\x9D\xB1", "a", "$&", ""}},
   };
-  for (const LiteralTokens& set : sets) {
-    SCOPED_TRACE(set.name);
-    std::mt19937 rng(31);
-    auto upto = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
-    auto pick = [&](const std::vector<std::string>& tokens) {
-      return tokens[static_cast<std::size_t>(upto(static_cast<int>(tokens.size()) - 1))];
-    };
-    for (int round = 0; round < RandomRounds(); ++round) {
-      std::vector<TestEntry> entries;
-      for (int i = upto(5); i >= 0; --i) {
-        TestEntry e;
-        for (int t = upto(2); t >= 0; --t) e.find += pick(set.pattern);
-        for (int t = upto(2); t >= 0; --t) e.replace += pick(set.replace);
-        entries.push_back(e);
-      }
-      std::string input;
-      for (int l = upto(5); l >= 0; --l) {
-        for (int t = upto(12); t > 0; --t) input += pick(set.line);
-        input += "\n";
-      }
-      const bool ignore_case = upto(1) == 1;
-      std::string dump = ignore_case ? "ignore case; entries:" : "entries:";
-      for (const TestEntry& e : entries)
-        dump += " [" + Visible(e.find) + " -> " + Visible(e.replace) + "]";
-      SCOPED_TRACE(dump + "\ninput: " + Visible(input));
+  return sets;
+}
 
-      EngineHarness h(3);
-      h.options.charset = &set.charset;
-      auto re = std::make_unique<TRegExp>(set.charset.HasSurrogatePairs());
-      re->SetGlobal(true);
-      re->SetIgnoreCase(ignore_case);
-      CMem3 engine(h.Options(), &h.msg, &h.progress, std::move(re));
-      ASSERT_TRUE(h.Load(engine, entries));
-      bool ok = false;
-      const std::string output = h.Output(engine, input, &ok);
-      ASSERT_TRUE(ok);
-      std::vector<std::uint32_t> counts;
-      ASSERT_EQ(Visible(PlainMode3(entries, input, ignore_case, set.charset, &counts)),
-                Visible(output));
-      ASSERT_EQ(counts, EngineHarness::Counts(engine));
-    }
+// The engine skips the patterns whose literal a line lacks; in larger dictionaries it looks
+// for the literals of the later entries in the bytes of a line a replacement changed.
+TEST(CMem3LiteralTest, MatchesEveryPatternOnEveryLine) {
+  for (const LiteralTokens& set : TokenSets()) {
+    CompareWithPlainLoop(set, RandomRounds(), 1, 6, 6, std::nullopt);
+    CompareWithPlainLoop(set, RandomRounds() / 5, 12, 30, 12, std::nullopt);
   }
+}
+
+// The patterns without a literal go through their scan from the first line (and again after
+// replacements): fewer and larger dictionaries, since a scan is made only for several
+// patterns, on more lines.
+TEST(CMem3LiteralTest, PrefilterFromTheFirstLineChangesNothing) {
+  if (!PatternPrefilter::Available()) GTEST_SKIP() << "no multi-pattern scanner in this build";
+  for (const LiteralTokens& set : TokenSets()) CompareWithPlainLoop(set, 40, 12, 30, 40, 0);
 }
 
 }  // namespace

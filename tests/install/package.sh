@@ -57,7 +57,11 @@ for lib in libc6 libstdc++6 libpcre2-16-0; do
 done
 extra=$(names "$depends" | grep -vxE 'libc6|libstdc\+\+6|libgcc-s1|libpcre2-16-0' || true)
 [ -z "$extra" ] || fail "xamo depends on more than the terminal program links: $depends"
-[ -z "$(dpkg-deb -f "$xamo" Recommends)" ] || fail "xamo recommends what only the desktop needs"
+# Hyperscan, which the program loads when mode 3 can use it, is recommended when the build
+# found its headers; nothing else (the desktop front-end is only suggested).
+recommends=$(dpkg-deb -f "$xamo" Recommends)
+[ -z "$recommends" ] || grep -qxE 'libhyperscan[0-9]+ \| libvectorscan[0-9]+' <<<"$recommends" ||
+  fail "xamo recommends more than Hyperscan: $recommends"
 
 # The files of each package, as paths under the prefix.
 files() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||' | sort; }

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
 #include <string_view>
 
@@ -23,7 +25,9 @@ std::string ReadAll(int fd) {
 bool HasLineEnd(std::string_view bytes) { return bytes.find('\n') != std::string_view::npos; }
 
 // Standard input is a pipe whose first line comes in two pieces: the look waits for the
-// line end and takes nothing from the pipe.
+// line end and takes nothing from the pipe. The wait is bounded (a fifth of a second): on a
+// machine so loaded that the second piece comes later than that, the look may end with the
+// first piece alone, but never sooner.
 TEST(StandardStreamsTest, PeekAtAPipeLeavesItsBytes) {
   int pipe_fds[2];
   ASSERT_EQ(0, pipe(pipe_fds));
@@ -33,15 +37,21 @@ TEST(StandardStreamsTest, PeekAtAPipeLeavesItsBytes) {
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     std::string head;
+    const auto start = std::chrono::steady_clock::now();
     if (!stdstreams::PeekInput(1024, HasLineEnd, &head)) _exit(1);
-    if (head.rfind("abc\r\n", 0) != 0) _exit(2);  // waited for the line end
+    const auto waited = std::chrono::steady_clock::now() - start;
+    const bool whole_line = head.rfind("abc\r\n", 0) == 0;
+    if (!whole_line && (head != "abc" || waited < std::chrono::milliseconds(190))) _exit(2);
     _exit(ReadAll(0) == "abc\r\ndef\n" ? 0 : 3);
   }
   close(pipe_fds[0]);
-  ASSERT_EQ(3, write(pipe_fds[1], "abc", 3));
+  // A child that ends early shows in its exit code, not as this process's end by SIGPIPE.
+  signal(SIGPIPE, SIG_IGN);
+  EXPECT_EQ(3, write(pipe_fds[1], "abc", 3));
   usleep(30 * 1000);
-  ASSERT_EQ(6, write(pipe_fds[1], "\r\ndef\n", 6));
+  EXPECT_EQ(6, write(pipe_fds[1], "\r\ndef\n", 6));
   close(pipe_fds[1]);
+  signal(SIGPIPE, SIG_DFL);
   int status = 0;
   waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));

@@ -299,6 +299,29 @@ TEST(TRegExpTest, InternedPatternsActAsTheirText) {
   }
 }
 
+// What SurelyValid admits compiles: the longest plain patterns of ASCII, kana, a letter with
+// other cases and a lone surrogate, with and without IgnoreCase and whole pairs.
+TEST(TRegExpTest, SurelyValidPatternsCompile) {
+  const char16_t kLoneSurrogate = 0xD800;
+  for (const char16_t c : {u'a', u'#', u'\u3042', u'\u00e9', kLoneSurrogate}) {
+    const std::u16string longest(8192, c);
+    ASSERT_TRUE(TRegExp::SurelyValid(longest));
+    for (const bool whole_pairs : {false, true}) {
+      for (const bool ignore_case : {false, true}) {
+        TRegExp re(whole_pairs);
+        re.SetIgnoreCase(ignore_case);
+        re.SetPattern(longest);
+        EXPECT_TRUE(TRegExp::Valid(re.Intern(longest))) << re.ErrorText();
+      }
+    }
+    EXPECT_FALSE(TRegExp::SurelyValid(longest + c));
+  }
+  EXPECT_TRUE(TRegExp::SurelyValid(u""));
+  for (const char16_t special : std::u16string_view(u"\\^$.|?*+()[]{}")) {
+    EXPECT_FALSE(TRegExp::SurelyValid(u"ab" + std::u16string(1, special)));
+  }
+}
+
 TEST(TRegExpTest, InvalidPatternFailsTestAndReplace) {
   TRegExp re;
   re.SetPattern(u"a(");
