@@ -190,8 +190,11 @@ class OverlapAutomaton {
   std::uint32_t Slot4(std::uint32_t first_bytes) const {
     return static_cast<std::uint32_t>(bytekey::Slot(first_bytes, start_mask_));
   }
-  // Whether some text may occur at byte x, judged by its first bytes (up to four).
-  bool MayStartAt(const unsigned char* p, std::size_t x, std::size_t length) const {
+  // Whether some text may occur at byte x, judged by its first bytes (up to four). This
+  // and SkipAtRoot are forced inline: left to itself the compiler made them calls in the
+  // scans of the cascade compiled per character set, at about 5% more work per line.
+  [[gnu::always_inline]] bool MayStartAt(const unsigned char* p, std::size_t x,
+                                         std::size_t length) const {
     if (x + 4 <= length && Bit(starts4_, Slot4(Load32(p + x)))) return true;
     if (!has_short_ || x >= length) return false;
     return starts1_[p[x]] ||
@@ -209,7 +212,8 @@ class OverlapAutomaton {
   // no text occurs there, and the root says that none began before. The positions are
   // tested one by one, independently of each other, and only those that pass are checked
   // for a boundary (the run of lead-range bytes before them pairs up from its start).
-  std::size_t SkipAtRoot(const unsigned char* p, std::size_t i, std::size_t length) const {
+  [[gnu::always_inline]] std::size_t SkipAtRoot(const unsigned char* p, std::size_t i,
+                                                std::size_t length) const {
     std::size_t bound = i;
     for (;;) {
       std::size_t x = i;
