@@ -38,7 +38,9 @@ bool TeePipe(int fd, std::size_t max, std::string* head) {
   int copy[2];
   if (::pipe2(copy, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   bool ok = false;
-  const ssize_t n = ::tee(fd, copy[1], max, 0);
+  ssize_t n = ::tee(fd, copy[1], max, 0);
+  // Our copy pipe does not block, so neither does tee: an empty pipe gives EAGAIN.
+  if (n < 0 && errno == EAGAIN) n = 0;
   if (n >= 0) {
     head->resize(static_cast<std::size_t>(n));
     std::size_t got = 0;
@@ -57,7 +59,10 @@ bool TeePipe(int fd, std::size_t max, std::string* head) {
 
 bool PeekFifo(int fd, std::size_t max, const std::function<bool(std::string_view)>& enough,
               std::string* head) {
-  // The first look waits for the first bytes (tee blocks while the pipe is empty).
+  // The first look waits for the first bytes, or the writer's end, as a read would. A signal
+  // ends the wait: the run then sees it before it reads.
+  pollfd first = {fd, POLLIN, 0};
+  if (::poll(&first, 1, -1) < 0) return false;
   if (!TeePipe(fd, max, head)) return false;
   for (int step = 0; step < kWaitSteps && !head->empty() && head->size() < max && !enough(*head);
        ++step) {

@@ -332,16 +332,29 @@ TEST_F(BatchListTest, CountListPerDictionarySummedOverInputs) {
 }  // namespace
 
 // Large line buffers serve every file of a batch without being touched beyond what the
-// lines use: three tiny files with two 256 MB buffers keep the program small, where
-// clearing the whole buffers for each file would make half a gigabyte resident.
+// lines use: three tiny files with two 256 MB buffers keep the program about as small as with
+// the default buffers, where clearing the whole buffers for each file would make half a
+// gigabyte resident. Measured against the same run with the default buffers, so that a
+// sanitizer's own memory counts on both sides.
 TEST_F(BatchListTest, LargeBuffersStayUntouchedAcrossFiles) {
-  WriteSettings("INBUF=262144\r\nOUTBUF=262144\r\n");
   const Names inputs = {P("x/a.txt"), P("x/b.txt"), P("x/c.txt")};
-  for (const std::string& input : inputs) WriteBytes(input, "a1\na2\n");
   WriteList(ListText(inputs, {Dict()}, "IN_OUT=1\r\nNOBACKUP=1"));
-
-  RunResult r = Run();
-  EXPECT_EQ(0, r.exitCode) << r.err;
-  for (const std::string& input : inputs) EXPECT_EQ("A1\nA2\n", ReadBytes(input));
-  EXPECT_LT(r.maxResidentKb, 64 * 1024);
+  long resident_kb[2] = {0, 0};
+  const std::string buffers[2] = {"", "INBUF=262144\r\nOUTBUF=262144\r\n"};
+  for (int large = 0; large < 2; ++large) {
+    SCOPED_TRACE(large ? "256 MB buffers" : "default buffers");
+    WriteSettings(buffers[large]);
+    for (const std::string& input : inputs) WriteBytes(input, "a1\na2\n");
+    RunResult r = Run();
+    EXPECT_EQ(0, r.exitCode) << r.err;
+    for (const std::string& input : inputs) EXPECT_EQ("A1\nA2\n", ReadBytes(input));
+    resident_kb[large] = r.maxResidentKb;
+  }
+  // AddressSanitizer writes the shadow of each allocation (an eighth of it) on top.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr long kShadowKb = 2 * 262144 / 8;
+#else
+  constexpr long kShadowKb = 0;
+#endif
+  EXPECT_LT(resident_kb[1], resident_kb[0] + kShadowKb + 48 * 1024);
 }

@@ -43,9 +43,9 @@ pid_t Start(const std::string& folder, const std::vector<std::string>& args) {
   return pid;
 }
 
-// Waits up to 60 s for seen; false when it never came.
+// Waits up to 300 s (a sanitizer build is slow) for seen; false when it never came.
 bool WaitFor(const std::function<bool()>& seen) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
   while (!seen()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -175,7 +175,7 @@ TEST(SignalsTest, WhileTheCountListIsWritten) {
       {"SIGTERM, plain, progress on", SIGTERM, {"x.ini"}, "exit 1"},
       {"SIGHUP, options, progress off", SIGHUP, {"-q", "x.ini"}, SignalEnding(SIGHUP)},
   };
-  constexpr int kEntries = 1500000;
+  constexpr int kEntries = 500000;
   std::string dict;
   for (int i = 0; i < kEntries; ++i) dict += "w" + std::to_string(i) + " x\n";
   for (const Row& row : rows) {

@@ -24,10 +24,11 @@ std::string ReadAll(int fd) {
 
 bool HasLineEnd(std::string_view bytes) { return bytes.find('\n') != std::string_view::npos; }
 
-// Standard input is a pipe whose first line comes in two pieces: the look waits for the
-// line end and takes nothing from the pipe. The wait is bounded (a fifth of a second): on a
-// machine so loaded that the second piece comes later than that, the look may end with the
-// first piece alone, but never sooner.
+// Standard input is a pipe that is empty at first and whose first line then comes in two
+// pieces: the look waits for the first bytes and then for the line end, and takes nothing
+// from the pipe. The wait for the line end is bounded (a fifth of a second): on a machine so
+// loaded that the second piece comes later than that, the look may end with the first piece
+// alone, but never sooner.
 TEST(StandardStreamsTest, PeekAtAPipeLeavesItsBytes) {
   int pipe_fds[2];
   ASSERT_EQ(0, pipe(pipe_fds));
@@ -47,6 +48,7 @@ TEST(StandardStreamsTest, PeekAtAPipeLeavesItsBytes) {
   close(pipe_fds[0]);
   // A child that ends early shows in its exit code, not as this process's end by SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
+  usleep(50 * 1000);
   EXPECT_EQ(3, write(pipe_fds[1], "abc", 3));
   usleep(30 * 1000);
   EXPECT_EQ(6, write(pipe_fds[1], "\r\ndef\n", 6));
