@@ -109,7 +109,8 @@ int Run(int argc, char** argv, const Options& options) {
   (void)frontend;
 #endif
   ConsoleUi ui;
-  return RunForm(ui, FileSystem::Default(), options);
+  // Names are CP932 until the settings name the run's character set.
+  return RunForm(ui, FileSystem::Default(Charset::Cp932()), options);
 }
 
 // --relative-to-settings: the settings file gets its absolute name, and its folder becomes
@@ -117,8 +118,8 @@ int Run(int argc, char** argv, const Options& options) {
 bool EnterSettingsFolder(Options* options) {
   std::string folder;
   if (options->settings.empty()) {
-    // Before any settings are read, the settings folder's name is a CP932 text.
-    folder = Charset::Cp932().ToUtf8(settingsfolder::Get());
+    // The folder's name as the operating system has it.
+    folder = settingsfolder::Get(Charset::Utf8());
   } else {
     options->settings = workingfolder::Absolute(options->settings);
     folder = options->settings.substr(0, options->settings.rfind('/') + 1);

@@ -6,7 +6,6 @@
 
 #include "app/PlanMessages.h"
 #include "app/RunPlan.h"
-#include "platform/RunCharset.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
@@ -36,7 +35,7 @@ void BatchList::Report(RunPlan::Refusal refusal) {
 }
 
 bool BatchList::ReadBatchList(const std::string& path, RunPlan* plan) {
-  ListFile list(files_);
+  ListFile list(files_, settings_.charset());
   if (!list.Open(path)) {
     Report(kCannotOpen);
     return false;
@@ -92,6 +91,7 @@ bool BatchList::CheckFileClashes(const RunPlan& plan) {
   std::string name;
   const RunPlan::Refusal refusal = plan.CheckFileClashes(files_, settings_, &name);
   if (refusal == RunPlan::Refusal::kNone) return true;
-  msg_.Report(MsgKind::Error, planmessages::Text(refusal, kPrefix, runcharset::ToUtf8(name)));
+  msg_.Report(MsgKind::Error,
+              planmessages::Text(refusal, kPrefix, settings_.charset().ToUtf8(name)));
   return false;
 }

@@ -123,7 +123,7 @@ std::string Say(const Text& text, bool japanese, const std::string& a = "",
 std::string LongName(const OptionRow& row) { return std::string("--") + row.long_name; }
 
 bool IsSettingsName(const std::string& operand) {
-  return path::UpperAscii(path::Extension(operand)) == ".INI";
+  return path::IsAsciiWord(path::Extension(operand), ".INI");
 }
 
 class Parser {

@@ -16,9 +16,8 @@ void SetKey(Options& o, const char* section, const char* key, std::string value)
 }
 
 bool IsOneOf(const std::string& value, std::initializer_list<const char*> words) {
-  const std::string upper = path::UpperAscii(value);
   for (const char* word : words) {
-    if (upper == word) return true;
+    if (path::IsAsciiWord(value, word)) return true;
   }
   return false;
 }

@@ -183,9 +183,8 @@ int Answer(Request request) {
   if (request == Request::Version) {
     text = VersionText();
   } else {
-    // Before any settings are read, the settings folder's name is a CP932 text.
-    text = Usage(EnvironmentPrefersJapanese(),
-                 Charset::Cp932().ToUtf8(settingsfolder::Get() + "Xamo.ini"));
+    // Shown on the screen: the folder's name as UTF-8.
+    text = Usage(EnvironmentPrefersJapanese(), settingsfolder::Get(Charset::Utf8()) + "Xamo.ini");
   }
   if (!WriteAll(text, stdout)) {
     std::fputs("xamo: cannot write to standard output\n", stderr);

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "app/SettingsOptions.h"
 #include "engines/Engine.h"
 #include "fileio/CFileOut.h"
 #include "memory/CBag.h"
@@ -22,9 +23,9 @@
 
 namespace {
 
-std::unique_ptr<CFileOut> NewWriter(FileSystem& files, CIni& ini, CMsg* msg) {
+std::unique_ptr<CFileOut> NewWriter(FileSystem& files, const BufferOptions& options, CMsg* msg) {
   try {
-    return std::make_unique<CFileOut>(files, &ini, msg);
+    return std::make_unique<CFileOut>(files, options, msg);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -33,7 +34,11 @@ std::unique_ptr<CFileOut> NewWriter(FileSystem& files, CIni& ini, CMsg* msg) {
 }  // namespace
 
 CountListWriter::CountListWriter(FileSystem& files, CIni& settings, CMsg* msg)
-    : files_(files), ini_(settings), msg_(msg), errors_(msg) {}
+    : files_(files),
+      ini_(settings),
+      msg_(msg),
+      errors_(msg, settings.charset()),
+      growth_(msg, settings.charset()) {}
 
 std::string CountListWriter::EscapeFind(std::string_view find, char delimiter,
                                         const Charset& charset) {
@@ -53,14 +58,14 @@ std::string CountListWriter::EscapeFind(std::string_view find, char delimiter,
 bool CountListWriter::Write(const DictList* dict_files, const std::string& dict_name,
                             Engine& engine) {
   const std::uint32_t total = engine.CountedEntries();
-  std::unique_ptr<CFileOut> cnt = NewWriter(files_, ini_, msg_);
+  std::unique_ptr<CFileOut> cnt = NewWriter(files_, OutputBufferOptions(ini_, &growth_), msg_);
   if (!cnt) {
     errors_.Report(EngineError::kCountListNotCreated);
     return false;
   }
   std::unique_ptr<CFileOut> dict;
   if (ini_.NoZeroDictOut) {
-    dict = NewWriter(files_, ini_, msg_);
+    dict = NewWriter(files_, OutputBufferOptions(ini_, &growth_), msg_);
     if (!dict) {
       errors_.Report(EngineError::kNewDictionaryNotCreated);
       return false;

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "app/DictList.h"
+#include "app/GrowthQuestion.h"
 #include "engines/EngineErrors.h"
 #include "memory/CBag.h"
 
@@ -69,6 +70,7 @@ class CountListWriter {
   CIni& ini_;
   CMsg* msg_;
   EngineErrors errors_;
-  CBag escaper_{0};  // puts replacements back into dictionary notation
+  GrowthQuestion growth_;  // before a list's buffer grows for a long line
+  CBag escaper_{0};        // puts replacements back into dictionary notation
   std::string line_;
 };

@@ -19,7 +19,7 @@ std::string IdentityText(std::uint64_t device, std::uint64_t inode) {
 }  // namespace
 
 std::string FileClaims::FileKey(const std::string& name) {
-  const std::string full = path::FullPath(name);
+  const std::string full = path::FullPath(name, files_.Names());
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   if (files_.FileIdentity(full, &device, &inode)) return "=" + IdentityText(device, inode);

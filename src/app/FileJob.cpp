@@ -58,7 +58,9 @@ std::vector<ProfileFile::Override> FileJob::Overrides(const commandline::Options
 bool FileJob::MakePlan(const commandline::Options& options, const std::vector<std::string>& inputs,
                        const CIni& settings, RunPlan* plan) {
   const Charset& charset = settings.charset();
-  auto full = [&](const std::string& name) { return path::FullPath(charset.FromUtf8(name)); };
+  auto full = [&](const std::string& name) {
+    return path::FullPath(charset.FromUtf8(name), charset);
+  };
   std::vector<std::string> names;
   for (const std::string& input : inputs) names.push_back(full(input));
   plan->SetInputs(std::move(names));

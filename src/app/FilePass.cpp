@@ -2,6 +2,7 @@
 #include "app/FilePass.h"
 
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 
@@ -11,15 +12,17 @@
 #include "engines/EngineErrors.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "platform/MemoryShortage.h"
 #include "platform/Path.h"
-#include "platform/RunCharset.h"
 #include "platform/SystemInfo.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
+#include "settings/Kilobytes.h"
+#include "settings/RunFileRules.h"
 
 namespace {
 
@@ -27,10 +30,6 @@ constexpr const char* kNotRegularFile = " は通常のファイルではない�
 constexpr const char* kExchangeError =
     "ファイルの後処理に失敗しました\n"
     "一時ファイル（_tmpxxx.txt/_orgxxx.txt）が残っている可能性があります";
-
-std::uint64_t KbToBytes(std::int32_t kb) {
-  return std::uint64_t{static_cast<std::uint32_t>(kb)} * 1024;
-}
 
 // The folder that must exist for OutPath: its folder part without the final delimiter,
 // except for the root, which keeps it.
@@ -64,26 +63,64 @@ std::string FilePass::TempOutputName(const std::string& in_path) {
   return InFolderOf(in_path) + "_tmp" + std::to_string(sysinfo::ProcessId()) + ".txt";
 }
 
-bool FilePass::Run(const PassFiles& pass_files) {
-  temporary_.clear();
-  opening_.clear();
-  in_lines_ = false;
-  try {
-    return RunPass(pass_files);
-  } catch (const std::bad_alloc&) {
-    return MemoryShortage();
+// Memory that ran short while the lines were replaced: the message names the line.
+struct FilePass::LinesShortage : std::bad_alloc {};
+
+// Ends a pass that does not succeed, also when memory runs short: the output is closed,
+// with its completed lines written unless memory ran short (then nothing more is written),
+// the temporary output this pass made goes, and the input is closed, so that it stays as
+// it was. A pass that succeeds, or whose exchange has begun, releases it.
+class FilePass::Cleanup {
+ public:
+  explicit Cleanup(FilePass& pass) : pass_(pass), exceptions_(std::uncaught_exceptions()) {}
+  Cleanup(const Cleanup&) = delete;
+  Cleanup& operator=(const Cleanup&) = delete;
+  ~Cleanup();
+
+  /// While the writer creates name, the file is this pass's once the writer holds it: a
+  /// file that had the name already is someone else's.
+  void Creating(const std::string& name) { creating_ = &name; }
+  /// The writer's open has returned; ours: it made the file.
+  void Created(bool ours) {
+    made_ = ours ? creating_ : nullptr;
+    creating_ = nullptr;
   }
+  void Release() { released_ = true; }
+
+ private:
+  FilePass& pass_;
+  const int exceptions_;
+  const std::string* creating_ = nullptr;
+  const std::string* made_ = nullptr;
+  bool released_ = false;
+};
+
+FilePass::Cleanup::~Cleanup() {
+  if (released_) return;
+  const bool shortage = std::uncaught_exceptions() > exceptions_;
+  const std::string* temporary = made_ != nullptr                              ? made_
+                                 : creating_ != nullptr && pass_.out_.IsOpen() ? creating_
+                                                                               : nullptr;
+  try {
+    if (shortage) {
+      pass_.out_.Close();
+    } else {
+      pass_.out_.FlushAndClose();
+    }
+    if (temporary != nullptr) pass_.files_.DeleteFile(*temporary, nullptr);
+  } catch (const std::bad_alloc&) {
+    // Memory that runs short even now leaves the temporary output; the input stays.
+  }
+  pass_.in_.Close();
 }
 
-bool FilePass::MemoryShortage() {
-  // Nothing more is written; the temporary output goes, the input stays as it was.
-  if (!opening_.empty() && out_.IsOpen()) temporary_ = opening_;
-  out_.Close();
-  if (!temporary_.empty()) files_.DeleteFile(temporary_, nullptr);
-  in_.Close();
-  if (in_lines_) {
-    EngineErrors(&msg_).Report(EngineError::kLineOutOfMemory, ErrorDetail::At(in_));
-  } else {
+bool FilePass::Run(const PassFiles& pass_files) {
+  try {
+    return RunPass(pass_files);
+  } catch (const LinesShortage&) {
+    EngineErrors(&msg_, settings_.charset())
+        .Report(EngineError::kLineOutOfMemory, ErrorDetail::At(in_));
+  } catch (const std::bad_alloc&) {
     msg_.Report(MsgKind::Error, kMemoryShortage);
   }
   return false;
@@ -94,15 +131,15 @@ bool FilePass::RunPass(const PassFiles& pass_files) {
   const PassFiles files = InPlaceTarget(pass_files);
   if (files.InPlace && !IsReplaceable(files.InPath)) return false;
   const std::string out_path = files.InPlace ? TempOutputName(files.InPath) : files.OutPath;
-  // An input that cannot be opened ends the pass at once: nothing was made yet. In place it
-  // is held exclusively until the exchange is over, so no other run can work on it too.
-  if (!(files.InPlace ? in_.OpenExclusive(files.InPath) : in_.Open(files.InPath))) return false;
+  // An input that cannot be opened ends the pass at once: nothing was made yet.
+  if (!OpenInput(files)) return false;
+  Cleanup cleanup(*this);
+
   // What the input is at the start, to notice another program changing it meanwhile.
   FileStat start;
   const bool watched =
       files_.StatName(files.InPath, &start, nullptr) && start.kind == FileStat::Kind::kFile;
-  bool result = true;
-  if (watched && start.size != in_.FileSize) result = InputChanged();
+  if (watched && start.size != in_.FileSize) return InputChanged();
 
   // The progress window names the file and starts its bar.
   if (ini.ShowProgress) progress_.BeginFile(path::FileNamePart(in_.FileName), in_.FileSize);
@@ -112,74 +149,66 @@ bool FilePass::RunPass(const PassFiles& pass_files) {
   if (first_pass_) {
     first_pass_ = false;
     const termsignals::EndAtOnce nothing_written;
-    if (!dictionaries_.LoadInto(engine_)) result = false;
+    if (!dictionaries_.LoadInto(engine_)) return false;
   }
 
   // An abort pressed while the dictionaries loaded ends the pass before any output exists.
-  if (result) {
-    progress_.ProcessMessages();
-    if (progress_.AbortRequested()) result = false;
-  }
+  progress_.ProcessMessages();
+  if (progress_.AbortRequested()) return false;
 
-  // The output's folder and its missing parents are created.
-  if (result) {
-    const std::string folder = OutputFolder(out_path);
-    if (!folder.empty() && folder.back() != path::kDelimiter && !files_.DirectoryExists(folder) &&
-        !files_.ForceDirectories(folder)) {
-      msg_.Report(MsgKind::Error,
-                  "出力先のフォルダ " + runcharset::ToUtf8(folder) + " が作成できません");
-      result = false;
-    }
+  if (!MakeOutputFolder(out_path) || !OpenOutput(files, out_path, cleanup)) return false;
+  try {
+    if (!RunLines()) return false;
+  } catch (const std::bad_alloc&) {
+    throw LinesShortage();
   }
+  if (!CloseOutput(files)) return false;
 
-  // In place the temporary output must be a new file: a file that already has its name
-  // is someone else's and is left alone.
-  if (result) {
-    // While it opens, the temporary output is this pass's only once the writer holds it: a
-    // file that had its name already is someone else's.
-    if (files.InPlace) opening_ = out_path;
-    const bool opened = files.InPlace ? out_.OpenNew(out_path) : out_.Open(out_path);
-    if (files.InPlace && (opened || out_.IsOpen())) temporary_ = out_path;
-    opening_.clear();
-    if (!opened) result = false;
-  }
-
-  if (result) {
-    in_lines_ = true;
-    result = RunLines();
-    in_lines_ = false;
-  }
-
-  // The completed lines are written before closing, so that a refused write fails the
-  // pass; in place they are also made durable before the exchange. After such a refusal
-  // the file is only closed: writing again would repeat the message. A failing close fails
-  // the pass too: the output may be incomplete.
-  bool refused = false;
-  if (result) {
-    if (files.InPlace) {
-      refused = !out_.Sync();
-    } else if (out_.LineMark != nullptr) {
-      refused = !out_.Flush();
-    }
-    result = !refused;
-  }
-  if (refused) {
-    out_.Close();
-  } else if (!out_.FlushAndClose()) {
-    result = false;
-  }
   // Another program that truncated, rewrote or replaced the input meanwhile leaves a result
   // made of some other text: it must not take the input's place.
-  if (result && watched && !SameAsAtStart(files.InPath, start)) result = InputChanged();
-  if (!files.InPlace || !result) in_.Close();
+  if (watched && !SameAsAtStart(files.InPath, start)) return InputChanged();
+  if (files.InPlace) return ExchangeHeld(files, out_path, cleanup);
+  cleanup.Release();
+  in_.Close();
+  return true;
+}
 
-  // A failed pass leaves no temporary output behind.
-  if (!result) {
-    if (!temporary_.empty()) files_.DeleteFile(temporary_, nullptr);
+bool FilePass::OpenInput(const PassFiles& files) {
+  return files.InPlace ? in_.OpenExclusive(files.InPath) : in_.Open(files.InPath);
+}
+
+bool FilePass::MakeOutputFolder(const std::string& out_path) {
+  const std::string folder = OutputFolder(out_path);
+  if (folder.empty() || folder.back() == path::kDelimiter || files_.DirectoryExists(folder) ||
+      files_.ForceDirectories(folder)) {
+    return true;
+  }
+  msg_.Report(MsgKind::Error,
+              "出力先のフォルダ " + settings_.charset().ToUtf8(folder) + " が作成できません");
+  return false;
+}
+
+bool FilePass::OpenOutput(const PassFiles& files, const std::string& out_path, Cleanup& cleanup) {
+  if (!files.InPlace) return out_.Open(out_path);
+  // In place the temporary output must be a new file: a file that already has its name is
+  // someone else's and is left alone.
+  cleanup.Creating(out_path);
+  const bool opened = out_.OpenNew(out_path);
+  cleanup.Created(opened || out_.IsOpen());
+  return opened;
+}
+
+// The completed lines are written before closing, so that a refused write fails the pass;
+// in place they are also made durable before the exchange. After such a refusal the file
+// is only closed: writing again would repeat the message. A failing close fails the pass
+// too: the output may be incomplete.
+bool FilePass::CloseOutput(const PassFiles& files) {
+  const bool refused = files.InPlace ? !out_.Sync() : out_.LineMark != nullptr && !out_.Flush();
+  if (refused) {
+    out_.Close();
     return false;
   }
-  if (files.InPlace) return ExchangeHeld(files, out_path);
-  return true;
+  return out_.FlushAndClose();
 }
 
 bool FilePass::SameAsAtStart(const std::string& in_path, const FileStat& start) {
@@ -207,11 +236,12 @@ bool FilePass::IsReplaceable(const std::string& in_path) {
       files_.DirectoryExists(in_path)) {
     return true;
   }
-  msg_.Report(MsgKind::Error, runcharset::ToUtf8(in_path) + kNotRegularFile);
+  msg_.Report(MsgKind::Error, settings_.charset().ToUtf8(in_path) + kNotRegularFile);
   return false;
 }
 
-bool FilePass::ExchangeHeld(const PassFiles& files, const std::string& temp_path) {
+bool FilePass::ExchangeHeld(const PassFiles& files, const std::string& temp_path,
+                            Cleanup& cleanup) {
   // The result is held from before it takes the input's name: a run that opens the name
   // in the meantime finds it in use. A result that cannot be held is not exchanged.
   FileSystem::Error why = FileSystem::Error::kNone;
@@ -219,13 +249,11 @@ bool FilePass::ExchangeHeld(const PassFiles& files, const std::string& temp_path
   if (result_hold == FileSystem::kNoFile) {
     out_.ReportFileError(FileError::kCannotOpen,
                          why == FileSystem::Error::kSharing ? CFile::kSharingPrefix : "");
-    files_.DeleteFile(temp_path, nullptr);
-    in_.Close();
     return false;
   }
   bool ok = false;
   try {
-    ok = ExchangeFiles(files, temp_path);
+    ok = ExchangeFiles(files, temp_path, cleanup);
   } catch (const std::bad_alloc&) {
     // Before the first rename: the pass cleans up as after any shortage.
     files_.Close(result_hold, nullptr);
@@ -241,18 +269,19 @@ bool FilePass::RunLines() {
   const CIni& ini = settings_;
   CFileIn& in = in_;
   CFileOut& out = out_;
-  const auto marker_length = static_cast<std::uint32_t>(ini.InCommentLength);
+  const std::string_view marker(ini.InComment, static_cast<std::size_t>(ini.InCommentLength));
+  const bool empty_lines_to_engine = engine_.TakesEmptyLines();
   bool first_line = true;
   for (;;) {
     if (!in.ReadLine(ini.InLineEnd)) return false;
     if (in.AtEnd) return true;
-    std::uint32_t length = in.LineLength;
+    std::string_view line = in.Line();
 
     // The window gets its turn, the bar moves on by the line's length (line ends are not
     // counted), and an abort pressed meanwhile ends the pass. Without the window only a
     // termination signal can ask for the abort.
-    progress_.ProcessMessagesForLine(length);
-    if (ini.ShowProgress) progress_.AdvanceBar(length);
+    progress_.ProcessMessagesForLine(line.size());
+    if (ini.ShowProgress) progress_.AdvanceBar(line.size());
     if (progress_.AbortRequested()) return false;
 
     // The output buffer keeps pace with the input buffer.
@@ -263,22 +292,20 @@ bool FilePass::RunLines() {
     // never matches and never hides a comment marker. A file of the mark alone ends there.
     if (first_line) {
       first_line = false;
-      const auto bom = static_cast<std::uint32_t>(ini.charset().BomLength(in.Line()));
+      const std::size_t bom = ini.charset().BomLength(line);
       if (bom > 0) {
-        if (!out.Write(in.LineStart, bom)) return false;
-        in.LineStart += bom;
-        in.LineLength -= bom;
-        length -= bom;
-        if (length == 0 && in.LastLineUnterminated) {
+        if (!out.Write(line.data(), bom)) return false;
+        line.remove_prefix(bom);
+        if (line.empty() && in.LastLineUnterminated) {
           out.EndLine();
           continue;
         }
       }
     }
 
-    // Empty lines are written by the pass itself (or dropped with CUT_EMPTYLINE), except in
-    // mode 3, whose expressions may match an empty line.
-    if (length == 0 && ini.Mode != 3) {
+    // Empty lines are written by the pass itself (or dropped with CUT_EMPTYLINE), unless
+    // the engine takes them.
+    if (line.empty() && !empty_lines_to_engine) {
       if (!ini.CutEmptyLine && !out.WriteLineEnd(ini.InLineEnd)) return false;
       continue;
     }
@@ -286,17 +313,18 @@ bool FilePass::RunLines() {
     // Comment lines by IN_CMNT are copied unchanged, always followed by a line end.
     bool copy = false;
     if (ini.InCommentKind == SkipMarked || ini.InCommentKind == OnlyMarked) {
-      const bool marked =
-          length >= marker_length && std::memcmp(in.LineStart, ini.InComment, marker_length) == 0;
-      copy = length >= 1 && (ini.InCommentKind == SkipMarked ? marked : !marked);
+      const bool marked = line.substr(0, marker.size()) == marker;
+      copy = !line.empty() && (ini.InCommentKind == SkipMarked ? marked : !marked);
     }
     if (copy) {
-      if (!out.Write(in.LineStart, length) || !out.WriteLineEnd(ini.InLineEnd)) return false;
+      if (!out.Write(line.data(), line.size()) || !out.WriteLineEnd(ini.InLineEnd)) return false;
       continue;
     }
 
     // Every other line goes to the engine.
-    if (!engine_.ReplaceLine(in, out)) return false;
+    const LineContext context{in.FileName, in.LineCount, in.LastLineUnterminated,
+                              in.BufferGrew() ? in.Capacity : 0};
+    if (!engine_.ReplaceLine(line, context, out)) return false;
   }
 }
 
@@ -304,9 +332,10 @@ bool FilePass::RunLines() {
 // Every name is made before the first rename. When a step fails, the steps done are undone:
 // the input gets its name and content back and the temporary output goes, so a failed
 // exchange leaves the input as it was.
-bool FilePass::ExchangeFiles(const PassFiles& files, const std::string& temp_path) {
+bool FilePass::ExchangeFiles(const PassFiles& files, const std::string& temp_path,
+                             Cleanup& cleanup) {
   const std::string& in_path = files.InPath;
-  const std::string backup = path::ChangeExtension(in_path, ".bak");
+  const std::string backup = RunFileRules::BackupName(in_path);
   // An input that already has the backup's name would see the backup replace the result,
   // so it gets no backup.
   bool ok = !files.KeepBackup || backup != in_path;
@@ -318,7 +347,7 @@ bool FilePass::ExchangeFiles(const PassFiles& files, const std::string& temp_pat
   bool swapped = false;
   bool memory = false;
   // From here the exchange deals with the temporary output, also when memory runs short.
-  temporary_.clear();
+  cleanup.Release();
   try {
     FileSystem::Error why = FileSystem::Error::kNone;
     if (ok && !files_.RenameExchange(temp_path, in_path, &why)) {
@@ -365,7 +394,7 @@ bool FilePass::ExchangeByRenames(const PassFiles& files, const std::string& temp
   const std::string& in_path = files.InPath;
   const std::string moved =
       InFolderOf(in_path) + "_org" + std::to_string(sysinfo::ProcessId()) + ".txt";
-  const std::string backup = path::ChangeExtension(in_path, ".bak");
+  const std::string backup = RunFileRules::BackupName(in_path);
 
   bool input_moved = false;
   bool result_in = false;

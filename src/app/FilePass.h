@@ -71,15 +71,27 @@ class FilePass {
   static std::string TempOutputName(const std::string& in_path);
 
  private:
-  /// Run, where memory that runs short throws std::bad_alloc.
+  class Cleanup;
+  struct LinesShortage;
+
+  /// Run, where memory that runs short throws std::bad_alloc (LinesShortage while the
+  /// lines are replaced).
   bool RunPass(const PassFiles& pass_files);
-  /// After memory ran short: closes the files, deletes the temporary output and shows
-  /// which line was being processed (or kMemoryShortage before the lines); false.
-  bool MemoryShortage();
+  /// Opens the input: in place held exclusively until the exchange is over, so that no
+  /// other run can work on it too.
+  bool OpenInput(const PassFiles& files);
+  /// Creates the output's folder and its missing parents; false after the message.
+  bool MakeOutputFolder(const std::string& out_path);
+  /// Opens the output; in place it must be a new file, which cleanup then deletes if the
+  /// pass fails.
+  bool OpenOutput(const PassFiles& files, const std::string& out_path, Cleanup& cleanup);
   /// Every line of the input, until its end (true) or a failure.
   bool RunLines();
+  /// Writes the completed lines and closes the output; in place they are made durable
+  /// first. False after a refused write or a failing close.
+  bool CloseOutput(const PassFiles& files);
   /// The temporary output takes the input's place; the input becomes the backup or goes.
-  bool ExchangeFiles(const PassFiles& files, const std::string& temp_path);
+  bool ExchangeFiles(const PassFiles& files, const std::string& temp_path, Cleanup& cleanup);
   /// ExchangeFiles for a file system that cannot swap two names in one step.
   bool ExchangeByRenames(const PassFiles& files, const std::string& temp_path);
   /// Shows why the exchange failed (memory ran short, or a step failed or was not undone);
@@ -98,7 +110,7 @@ class FilePass {
   bool IsReplaceable(const std::string& in_path);
   /// The exchange with the result held; then the input is closed (and released). A result
   /// that cannot be held fails the pass with the writer's kCannotOpen message, and goes.
-  bool ExchangeHeld(const PassFiles& files, const std::string& temp_path);
+  bool ExchangeHeld(const PassFiles& files, const std::string& temp_path, Cleanup& cleanup);
 
   FileSystem& files_;
   const CIni& settings_;
@@ -109,8 +121,4 @@ class FilePass {
   Engine& engine_;
   DictionaryFiles& dictionaries_;
   bool first_pass_ = true;
-  // The temporary output this pass made and still owns (in place, before the exchange).
-  std::string temporary_;
-  std::string opening_;    // the temporary output while the writer creates it
-  bool in_lines_ = false;  // the lines are being processed
 };

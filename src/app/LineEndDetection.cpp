@@ -19,7 +19,7 @@ std::optional<LineEnd> FirstLineEnd(std::string_view head, bool whole) {
   return head[after] == '\n' ? CRLF : CR;
 }
 
-LineEnd OfFile(FileSystem& files, const Charset& charset, const std::string& name) {
+LineEnd OfFile(FileSystem& files, const std::string& name) {
   std::string head;
   FileStat stat;
   const bool stream = name == stdstreams::kInputName ||
@@ -27,9 +27,10 @@ LineEnd OfFile(FileSystem& files, const Charset& charset, const std::string& nam
   if (stream) {
     // Reading would take the bytes from the run: the look leaves them.
     auto enough = [](std::string_view bytes) { return FirstLineEnd(bytes, false).has_value(); };
-    const bool seen = name == stdstreams::kInputName
-                          ? stdstreams::PeekInput(kLookLimit, enough, &head)
-                          : stdstreams::PeekPipe(charset.ToUtf8(name), kLookLimit, enough, &head);
+    const bool seen =
+        name == stdstreams::kInputName
+            ? stdstreams::PeekInput(kLookLimit, enough, &head)
+            : stdstreams::PeekPipe(files.Names().ToUtf8(name), kLookLimit, enough, &head);
     return seen ? FirstLineEnd(head, true).value_or(LF) : LF;
   }
   const int file = files.OpenShared(name, nullptr);

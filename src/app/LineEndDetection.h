@@ -13,7 +13,6 @@
 
 #include "settings/CIni.h"
 
-class Charset;
 class FileSystem;
 
 namespace lineenddetection {
@@ -28,10 +27,10 @@ constexpr std::size_t kLookLimit = 1024 * 1024;
 /// also for CRs at the end of head).
 std::optional<LineEnd> FirstLineEnd(std::string_view head, bool whole);
 
-/// The line end of the file name (in charset): its first line end within kLookLimit bytes,
+/// The line end of the file name (a name of files): its first line end within kLookLimit bytes,
 /// else LF, also when it cannot be read (the run then says so when it opens it). Standard
 /// input (stdstreams::kInputName) and a pipe given by name (a shell's <(...)) are looked at
 /// without taking their bytes.
-LineEnd OfFile(FileSystem& files, const Charset& charset, const std::string& name);
+LineEnd OfFile(FileSystem& files, const std::string& name);
 
 }  // namespace lineenddetection

@@ -22,8 +22,9 @@
 
 class ListFile {
  public:
-  /// The list file is read and written through files, which must outlive the object.
-  explicit ListFile(FileSystem& files = FileSystem::Default()) : file_(files) {}
+  /// The list file is read and written through files, its texts are of charset; both must
+  /// outlive the object.
+  ListFile(FileSystem& files, const Charset& charset) : file_(files, charset) {}
 
   /// The two lists of names.
   enum class Names {
@@ -41,8 +42,8 @@ class ListFile {
     bool NoBackup = false;  // with InOut: keep no backup
   };
 
-  /// Reads the file at path (CP932) whole, when it exists; a missing file reads as empty.
-  /// False when an existing file cannot be read or memory runs out.
+  /// Reads the file at path (a name of the file system's) whole, when it exists; a missing file
+  /// reads as empty. False when an existing file cannot be read or memory runs out.
   bool Open(const std::string& path);
 
   /// The names of a list for the dialog: one per index below COUNT, in index order, each

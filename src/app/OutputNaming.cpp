@@ -12,15 +12,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/Charset.h"
 #include "platform/Path.h"
-#include "platform/RunCharset.h"
 
 namespace {
 
 // True when text holds one of the bytes of set as a single-byte character; the second
 // byte of a CP932 double-byte character never counts (0x5C and 0x7C can be one).
-bool HasSingleByteOf(std::string_view text, std::string_view set) {
-  const Charset& charset = runcharset::Get();
+bool HasSingleByteOf(std::string_view text, std::string_view set, const Charset& charset) {
   const char* p = text.data();
   const char* end = p + text.size();
   while (p < end) {
@@ -38,18 +37,19 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 }  // namespace
 
 OutputNaming::OutputNaming(std::string out_folder, std::string out_prefix, std::string out_suffix,
-                           bool reorg)
+                           bool reorg, const Charset& charset)
     : out_folder_(std::move(out_folder)),
       out_prefix_(std::move(out_prefix)),
       out_suffix_(std::move(out_suffix)),
-      reorg_(reorg) {}
+      reorg_(reorg),
+      charset_(&charset) {}
 
-bool OutputNaming::FolderHasForbiddenCharacter(std::string_view folder) {
-  return HasSingleByteOf(folder, ",;*?\"<>|");
+bool OutputNaming::FolderHasForbiddenCharacter(std::string_view folder, const Charset& charset) {
+  return HasSingleByteOf(folder, ",;*?\"<>|", charset);
 }
 
-bool OutputNaming::NameHasForbiddenCharacter(std::string_view name) {
-  return HasSingleByteOf(name, "\\/:,;*?\"<>|");
+bool OutputNaming::NameHasForbiddenCharacter(std::string_view name, const Charset& charset) {
+  return HasSingleByteOf(name, "\\/:,;*?\"<>|", charset);
 }
 
 std::string OutputNaming::FolderOf(const std::string& full_name) {
@@ -99,7 +99,7 @@ void OutputNaming::AddToCommonFolder(const std::string& full_name) {
 void OutputNaming::FindCommonFolder(const std::vector<std::string>& inputs) {
   StartCommonFolder();
   if (!reorg_) return;
-  for (const std::string& input : inputs) AddToCommonFolder(path::FullPath(input));
+  for (const std::string& input : inputs) AddToCommonFolder(path::FullPath(input, *charset_));
 }
 
 bool OutputNaming::MakeOutNames(const std::vector<std::string>& inputs,
@@ -115,15 +115,15 @@ bool OutputNaming::MakeOutNames(const std::vector<std::string>& inputs,
     std::string ext = path::Extension(file_name);
     std::string base = file_name.substr(0, file_name.size() - ext.size());
     std::string name = out_prefix_ + base + out_suffix_ + ext;
-    if (NameHasForbiddenCharacter(name)) return false;
+    if (NameHasForbiddenCharacter(name, *charset_)) return false;
 
     if (reorg_) {
-      std::string relative = FolderOf(path::FullPath(input)) + name;
+      std::string relative = FolderOf(path::FullPath(input, *charset_)) + name;
       relative.erase(0, std::min(relative.size(), common_folder_.size()));
       out_files->push_back(out_folder_ + relative);
       continue;
     }
-    const std::string key = path::LowerAscii(name);
+    const std::string key = path::LowerAscii(name, *charset_);
     const std::string name_ext = path::Extension(name);
     std::string output;
     do {
@@ -131,7 +131,7 @@ bool OutputNaming::MakeOutNames(const std::vector<std::string>& inputs,
       output = repetition == 0 ? name
                                : name.substr(0, name.size() - name_ext.size()) + "[" +
                                      std::to_string(repetition) + "]" + name_ext;
-    } while (!taken.insert(path::LowerAscii(output)).second);
+    } while (!taken.insert(path::LowerAscii(output, *charset_)).second);
     out_files->push_back(out_folder_ + output);
   }
   return true;

@@ -17,19 +17,23 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Charset.h"
+
 class OutputNaming {
  public:
   OutputNaming() = default;
   /// out_folder ends with '/'; each output is named out_prefix + base + out_suffix +
-  /// extension; reorg recreates the inputs' folder tree below out_folder.
-  OutputNaming(std::string out_folder, std::string out_prefix, std::string out_suffix, bool reorg);
+  /// extension; reorg recreates the inputs' folder tree below out_folder. Names are of
+  /// charset, which must outlive the object.
+  OutputNaming(std::string out_folder, std::string out_prefix, std::string out_suffix, bool reorg,
+               const Charset& charset);
 
-  /// True when the output folder holds one of , ; * ? " < > | as a single-byte character.
-  /// The folder delimiter '/', the backslash and the colon are allowed.
-  static bool FolderHasForbiddenCharacter(std::string_view folder);
-  /// True when a file name holds one of \ / : , ; * ? " < > | as a single-byte character.
-  /// Since '/' is refused, no generated name can lead out of the output folder.
-  static bool NameHasForbiddenCharacter(std::string_view name);
+  /// True when the output folder holds one of , ; * ? " < > | as a single-byte character
+  /// of charset. The folder delimiter '/', the backslash and the colon are allowed.
+  static bool FolderHasForbiddenCharacter(std::string_view folder, const Charset& charset);
+  /// True when a file name holds one of \ / : , ; * ? " < > | as a single-byte character
+  /// of charset. Since '/' is refused, no generated name can lead out of the output folder.
+  static bool NameHasForbiddenCharacter(std::string_view name, const Charset& charset);
   /// The folder part of a full name with a '/' at its end ("/" for a name without one).
   static std::string FolderOf(const std::string& full_name);
 
@@ -66,6 +70,7 @@ class OutputNaming {
   std::string out_prefix_;
   std::string out_suffix_;
   bool reorg_ = false;
+  const Charset* charset_ = &Charset::Cp932();
   std::string common_folder_;
   bool common_started_ = false;
 };

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/RunCharset.h"
+#include "platform/Charset.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
@@ -18,7 +18,7 @@ ProgressRule::~ProgressRule() { ui_.Progress().SetAbortHandler(nullptr); }
 void ProgressRule::BeginFile(const std::string& file_name, std::uint64_t file_size) {
   ProgressView& view = ui_.Progress();
   view.SetCaption("[Xamo M" + std::to_string(settings_.Mode) + "] " +
-                  runcharset::ToUtf8(file_name) + "を置換中...");
+                  settings_.charset().ToUtf8(file_name) + "を置換中...");
   view.SetBarMaximum(file_size);
   view.SetBarPosition(0);
   if (!view.IsVisible()) view.Show();
@@ -68,7 +68,7 @@ void ProgressRule::ProcessMessagesWhenDue() {
 }
 
 bool ProgressRule::BeginLine(std::uint32_t line_length, std::int32_t line_number,
-                             std::uint32_t entry_count, bool positions) {
+                             std::uint32_t entry_count, LineWork work) {
   ProgressView& view = ui_.Progress();
   if (!settings_.ShowCount || line_length <= settings_.ShowCountBytes) {
     if (long_line_) {
@@ -77,13 +77,14 @@ bool ProgressRule::BeginLine(std::uint32_t line_length, std::int32_t line_number
       view.SetLabelVisible(3, false);
       long_line_ = false;
     }
-    watch_only_ = !settings_.ShowCount && settings_.Mode == 3 && line_length > kWatchBytes;
+    watch_only_ =
+        !settings_.ShowCount && work == LineWork::kSlowEntries && line_length > kWatchBytes;
     return watch_only_;
   }
   long_line_ = true;
   watch_only_ = false;
   view.SetLabelText(1, "Line: " + std::to_string(line_number));
-  if (positions) {
+  if (work == LineWork::kPositions) {
     first_position_ = true;
     view.SetLabelText(2, "");
     view.SetLabelText(3, "");

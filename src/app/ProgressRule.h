@@ -8,10 +8,10 @@
 // figure "<entry index> / <entries>", in mode 2 Label3 shows the byte position. A line that
 // is not long hides the three labels.
 //
-// Without the labels, a mode 3 line longer than kWatchBytes is still watched: before each
-// expression (which can take long over such a line) pending messages are processed and the
-// abort is tested, so a termination signal (or the button, with SHOWCOUNT=-1) stops it;
-// the labels stay as they are.
+// Without the labels, a line longer than kWatchBytes whose entries may each take long
+// (mode 3's expressions, LineWork::kSlowEntries) is still watched: before each entry
+// pending messages are processed and the abort is tested, so a termination signal (or the
+// button, with SHOWCOUNT=-1) stops it; the labels stay as they are.
 #pragma once
 
 #include <chrono>
@@ -35,10 +35,11 @@ class ProgressRule : public LineProgress {
   /// only after this many lines or this many bytes of lines since it last did.
   static constexpr std::uint32_t kClockEveryLines = 16;
   static constexpr std::uint64_t kClockEveryBytes = 16 * 1024;
-  /// The same for the positions of a long mode 2 line, which follow each other every few
-  /// bytes: the clock is read only every this many positions.
+  /// The same for the positions of a long line worked by positions (mode 2), which follow
+  /// each other every few bytes: the clock is read only every this many positions.
   static constexpr std::uint32_t kClockEveryPositions = 64;
-  /// A mode 3 line longer than this is watched for a termination signal without labels.
+  /// A line of slow entries longer than this is watched for a termination signal without
+  /// labels.
   static constexpr std::uint32_t kWatchBytes = 64 * 1024;
 
   /// Neither ui nor settings is owned; both must outlive the rule. The rule becomes the
@@ -75,7 +76,7 @@ class ProgressRule : public LineProgress {
 
   // LineProgress: the label rule for long lines, called by the engines.
   bool BeginLine(std::uint32_t line_length, std::int32_t line_number, std::uint32_t entry_count,
-                 bool positions) override;
+                 LineWork work) override;
   bool ShowEntry(std::uint32_t index) override;
   /// Sets Label3 and tests the abort at every position. Lets the front-end in at the
   /// line's first position, then as the once-per-line point does: at most every

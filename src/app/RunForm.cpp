@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/TXamoMain.h"
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "platform/MemoryShortage.h"
 #include "platform/Ui.h"
@@ -30,7 +31,8 @@ int Guarded(Ui& ui, MakeAndRun make_and_run) {
 }  // namespace
 
 int RunForm(Ui& ui, const std::vector<std::string>& args) {
-  return RunForm(ui, FileSystem::Default(), args);
+  // Names are CP932 until the settings name the run's character set.
+  return RunForm(ui, FileSystem::Default(Charset::Cp932()), args);
 }
 
 int RunForm(Ui& ui, FileSystem& files, const std::vector<std::string>& args) {

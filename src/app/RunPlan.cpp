@@ -11,7 +11,7 @@
 #include "settings/RunFileRules.h"
 
 RunPlan RunPlan::FromSettings(const CIni& settings) {
-  RunPlan plan;
+  RunPlan plan(settings.charset());
   plan.inputs_ = {settings.InPath};
   plan.outputs_ = {settings.OutPath};
   plan.SetDictionaries({settings.DictPath});
@@ -37,10 +37,13 @@ RunPlan::Refusal RunPlan::SetOutput(const std::string& folder, std::string prefi
   std::string out_folder;
   if (!in_place_) {
     if (folder.empty()) return Refusal::kNoOutputFolder;
-    if (OutputNaming::FolderHasForbiddenCharacter(folder)) return Refusal::kForbiddenInFolder;
+    if (OutputNaming::FolderHasForbiddenCharacter(folder, *names_)) {
+      return Refusal::kForbiddenInFolder;
+    }
     out_folder = path::WithTrailingDelimiter(folder);
   }
-  naming_ = OutputNaming(std::move(out_folder), std::move(prefix), std::move(suffix), reorg);
+  naming_ =
+      OutputNaming(std::move(out_folder), std::move(prefix), std::move(suffix), reorg, *names_);
   return Refusal::kNone;
 }
 
@@ -48,7 +51,7 @@ void RunPlan::SetOutputs(std::vector<std::string> outputs) { outputs_ = std::mov
 
 void RunPlan::KeepNamesBelow(const std::string& folder) {
   const std::string out_folder = path::WithTrailingDelimiter(folder);
-  naming_ = OutputNaming(out_folder, "", "", true);
+  naming_ = OutputNaming(out_folder, "", "", true, *names_);
   naming_.FindCommonFolder(inputs_);
   const std::string& common = naming_.CommonFolder();
   outputs_.clear();
@@ -82,7 +85,7 @@ RunPlan::Refusal RunPlan::CheckDictionaries(const CIni& settings) const {
 RunPlan::Refusal RunPlan::CheckBackupInputs() const {
   if (!in_place_ || !keep_backup_) return Refusal::kNone;
   for (const std::string& input : inputs_) {
-    if (RunFileRules::IsBackupName(path::FullPath(input))) return Refusal::kBackupInput;
+    if (RunFileRules::IsBackupName(path::FullPath(input, *names_))) return Refusal::kBackupInput;
   }
   return Refusal::kNone;
 }
@@ -126,7 +129,8 @@ RunPlan::Refusal RunPlan::CheckFileClashes(FileSystem& files, const CIni& settin
     std::vector<std::string> written = {outputs_[i]};
     const bool in_place = in_place_ || files.SameName(outputs_[i], inputs_[i]);
     // The backup of an input named .bak would be the input itself, holding the result.
-    if (in_place && keep_backup_ && RunFileRules::IsBackupName(path::FullPath(inputs_[i]))) {
+    if (in_place && keep_backup_ &&
+        RunFileRules::IsBackupName(path::FullPath(inputs_[i], *names_))) {
       *clash_name = inputs_[i];
       return Refusal::kBackupInput;
     }

@@ -35,6 +35,11 @@ class FileSystem;
 
 class RunPlan {
  public:
+  /// An empty plan whose names are CP932.
+  RunPlan() = default;
+  /// An empty plan whose names are of names, which must outlive the plan.
+  explicit RunPlan(const Charset& names) : names_(&names) {}
+
   /// Why a plan cannot run.
   enum class Refusal {
     kNone,
@@ -51,6 +56,9 @@ class RunPlan {
     kCountListIsRunFile,   // a count list or new dictionary is an input, output or dictionary
     kSharedCountList,      // two dictionaries' count lists (or new dictionaries) are one file
   };
+
+  /// The names' character set.
+  const Charset& Names() const { return *names_; }
 
   /// The plan of a single run: the settings' IN into OUT with DICT, in place when they name
   /// one file, keeping a backup as IFSAME says. Its checks were made by the settings file.
@@ -112,6 +120,7 @@ class RunPlan {
   const OutputNaming& Naming() const { return naming_; }
 
  private:
+  const Charset* names_ = &Charset::Cp932();
   std::vector<std::string> inputs_;
   std::vector<std::string> outputs_;
   DictList dictionaries_;

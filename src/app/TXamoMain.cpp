@@ -8,14 +8,15 @@
 #include "app/BatchList.h"
 #include "app/CountListWriter.h"
 #include "app/FileJob.h"
+#include "app/GrowthQuestion.h"
 #include "app/LineEndDetection.h"
+#include "app/SettingsOptions.h"
 #include "engines/Engine.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
 #include "platform/Charset.h"
 #include "platform/MemoryShortage.h"
 #include "platform/Path.h"
-#include "platform/RunCharset.h"
 #include "platform/SettingsFolder.h"
 #include "platform/StandardStreams.h"
 #include "platform/Ui.h"
@@ -43,7 +44,7 @@ TXamoMain::TXamoMain(Ui& ui, FileSystem& files, std::vector<std::string> args)
     : TXamoMain(ui, files, commandline::Options::Plain(std::move(args))) {}
 
 TXamoMain::TXamoMain(Ui& ui, FileSystem& files, commandline::Options options)
-    : ui_(ui), files_(files), options_(std::move(options)) {}
+    : ui_(ui), files_(&files), options_(std::move(options)) {}
 
 TXamoMain::~TXamoMain() { FormDestroy(); }
 
@@ -56,6 +57,7 @@ void TXamoMain::FormDestroy() {
   DictReader.reset();
   OutWriter.reset();
   engine_.reset();
+  growth_.reset();
   progress_.reset();
 }
 
@@ -70,7 +72,7 @@ int TXamoMain::FormCreate() {
   // The reporter shows every box until the settings say otherwise; the abort request
   // starts cleared.
   Msg = std::make_unique<CMsg>(&ui_);
-  Ini = std::make_unique<CIni>(Msg.get(), files_);
+  Ini = std::make_unique<CIni>(Msg.get(), *files_);
   progress_ = std::make_unique<ProgressRule>(ui_, *Ini);
 
   if (options_.kind == commandline::JobKind::kFiles) {
@@ -79,8 +81,9 @@ int TXamoMain::FormCreate() {
     return tag_;
   }
 
-  // A wrong argument ends the run before anything is read: no ending follows.
-  const std::string settings_folder = settingsfolder::Get();
+  // A wrong argument ends the run before anything is read: no ending follows. Until the
+  // settings name the run's character set, names are the file system's.
+  const std::string settings_folder = settingsfolder::Get(files_->Names());
   if (!FindSettingsPath(settings_folder)) {
     tag_ = 1;
     return tag_;
@@ -98,60 +101,50 @@ bool TXamoMain::FindSettingsPath(const std::string& settings_folder) {
     ini_path_ = settings_folder + "Xamo.ini";
     return true;
   }
-  ini_path_ = path::FullPath(runcharset::FromUtf8(plain ? options_.args[0] : options_.settings));
-  if (path::UpperAscii(path::Extension(ini_path_)) == ".INI") return true;
+  const Charset& names = files_->Names();
+  ini_path_ = path::FullPath(names.FromUtf8(plain ? options_.args[0] : options_.settings), names);
+  if (path::IsAsciiWord(path::Extension(ini_path_), ".INI")) return true;
   Msg->Report(MsgKind::Error, kExtensionError);
   return false;
 }
 
 void TXamoMain::FindNamesAgain() {
-  // The names above were made before CHARSET was read, as CP932 texts. Found again from
-  // the command line and the environment, they are texts of the run's character set.
-  const std::string settings_folder = settingsfolder::Get();
+  // The names above were made before CHARSET was read, as names of another set. Found
+  // again from the command line and the environment, they are names of the run's set.
+  const std::string settings_folder = settingsfolder::Get(files_->Names());
   FindSettingsPath(settings_folder);  // the same name: its extension passed already
   if (!batch_list_path_.empty()) batch_list_path_ = settings_folder + "Multi/autoexec.lst";
 }
 
-bool TXamoMain::CreateFileObjects() {
-  // The readers and the writer serve every file of the run.
-  try {
-    InReader = std::make_unique<CFileIn>(files_, Ini.get(), Msg.get());
-    DictReader = std::make_unique<CFileIn>(files_, Ini.get(), Msg.get());
-    OutWriter = std::make_unique<CFileOut>(files_, Ini.get(), Msg.get());
-  } catch (const std::bad_alloc&) {
-    Msg->Report(MsgKind::Error, CFile::FileErrorText(FileError::kNoBuffer, "", 0));
-    return false;
-  }
-  return true;
-}
-
 bool TXamoMain::StartUp(const std::string& settings_folder,
                         std::chrono::steady_clock::time_point* start) {
-  if (!CreateFileObjects()) return false;
-
   // A folder Multi beside the program means many files; Multi/autoexec.lst in it means
   // they come from that list without the dialog.
-  MultiMode = files_.DirectoryExists(settings_folder + "Multi");
+  MultiMode = files_->DirectoryExists(settings_folder + "Multi");
   batch_list_path_.clear();
   if (MultiMode) {
     std::string list = settings_folder + "Multi/autoexec.lst";
-    if (files_.FileExists(list)) batch_list_path_ = list;
+    if (files_->FileExists(list)) batch_list_path_ = list;
   }
 
   // The missing-settings question bypasses the reporter: it is always asked.
-  if (!files_.FileExists(ini_path_)) {
+  if (!files_->FileExists(ini_path_)) {
     std::string question =
-        runcharset::ToUtf8(ini_path_) + " が見つかりません。\n\n説明を表示しますか？";
-    if (ui_.Ask(MsgKind::Confirmation, question) == kAnswerYes) ui_.ShowHelp(ini_path_, files_);
+        files_->Names().ToUtf8(ini_path_) + " が見つかりません。\n\n説明を表示しますか？";
+    if (ui_.Ask(MsgKind::Confirmation, question) == kAnswerYes) ui_.ShowHelp(ini_path_, *files_);
     return false;
   }
 
   // Errors of the settings file itself, and of the options over it, are always shown; from
   // here on ERROR decides.
   Ini->SetOverrides(options_.overrides, options_.in_place);
+  const Charset& named_in = files_->Names();
   if (!Ini->Load(ini_path_)) return false;
   Msg->Enabled = Ini->ShowErrors;
-  if (&Ini->charset() != &Charset::Cp932()) FindNamesAgain();
+  // From here every name is of the run's character set.
+  files_ = &Ini->Files();
+  if (&Ini->charset() != &named_in) FindNamesAgain();
+  plan_ = RunPlan(Ini->charset());
 
   // The dialog fills the plan of a multi-file run unless the batch list does (just before
   // the passes); the time spent in the dialog is not counted. A single run's plan is the
@@ -167,15 +160,16 @@ bool TXamoMain::StartUp(const std::string& settings_folder,
 }
 
 bool TXamoMain::StartFileJob() {
-  if (!CreateFileObjects()) return false;
-  FileJob job(files_, *Msg);
   std::vector<std::string> inputs;
-  if (!job.FindInputs(options_, &inputs)) return false;
+  if (!FileJob(*files_, *Msg).FindInputs(options_, &inputs)) return false;
   // The options are checked as a settings file's keys would be, with the same messages.
   Ini->SetOverrides(FileJob::Overrides(options_, inputs), options_.in_place);
   if (!Ini->LoadDefaults()) return false;
   Msg->Enabled = Ini->ShowErrors;
-  if (!job.MakePlan(options_, inputs, *Ini, &plan_)) return false;
+  // From here every name is of the run's character set.
+  files_ = &Ini->Files();
+  plan_ = RunPlan(Ini->charset());
+  if (!FileJob(*files_, *Msg).MakePlan(options_, inputs, *Ini, &plan_)) return false;
   each_input_line_end_ = !options_.Sets("Format", "IN_LF");
   each_dictionary_line_end_ = !options_.Sets("Format", "DICT_LF");
   return CreateRun();
@@ -185,7 +179,7 @@ bool TXamoMain::UseOptionDictionaries() {
   if (options_.dictionaries.size() < 2) return true;  // one is the settings' DICT
   std::vector<std::string> names;
   for (const std::string& name : options_.dictionaries) {
-    names.push_back(path::FullPath(Ini->charset().FromUtf8(name)));
+    names.push_back(path::FullPath(Ini->charset().FromUtf8(name), Ini->charset()));
   }
   plan_.SetDictionaries(names);
   switch (plan_.CheckDictionaries(*Ini)) {
@@ -201,8 +195,24 @@ bool TXamoMain::UseOptionDictionaries() {
 }
 
 bool TXamoMain::CreateRun() {
+  // The settings are final now (the dialog may have reloaded them, CHARSET too). The
+  // readers and the writer serve every file of the run.
+  files_ = &Ini->Files();
+  try {
+    growth_ = std::make_unique<GrowthQuestion>(Msg.get(), Ini->charset());
+    InReader =
+        std::make_unique<CFileIn>(*files_, InputBufferOptions(*Ini, growth_.get()), Msg.get());
+    DictReader =
+        std::make_unique<CFileIn>(*files_, InputBufferOptions(*Ini, growth_.get()), Msg.get());
+    OutWriter =
+        std::make_unique<CFileOut>(*files_, OutputBufferOptions(*Ini, growth_.get()), Msg.get());
+  } catch (const std::bad_alloc&) {
+    Msg->Report(MsgKind::Error, CFile::FileErrorText(FileError::kNoBuffer, "", 0, Ini->charset()));
+    return false;
+  }
+
   // One engine for the run, chosen by MODE; the first pass loads its dictionaries.
-  engine_ = MakeEngine(*Ini, Msg.get(), progress_.get());
+  engine_ = MakeEngine(EngineOptionsOf(*Ini, growth_.get()), Msg.get(), progress_.get());
   if (!engine_) return false;
   try {
     const bool list = MultiMode || plan_.Dictionaries().size() > 1;
@@ -210,10 +220,11 @@ bool TXamoMain::CreateRun() {
                                                       list ? &plan_.Dictionaries() : nullptr);
     if (each_dictionary_line_end_) {
       dictionaries_->SetBeforeOpen([this](const std::string& name) {
-        Ini->DictLineEnd = lineenddetection::OfFile(files_, Ini->charset(), name);
+        Ini->DictLineEnd = lineenddetection::OfFile(*files_, name);
+        engine_->SetLineEnds(Ini->InLineEnd, Ini->DictLineEnd);
       });
     }
-    pass_ = std::make_unique<FilePass>(files_, *Ini, *InReader, *OutWriter, *Msg, *progress_,
+    pass_ = std::make_unique<FilePass>(*files_, *Ini, *InReader, *OutWriter, *Msg, *progress_,
                                        *engine_, *dictionaries_);
   } catch (const std::bad_alloc&) {
     Msg->Report(MsgKind::Error, kMemoryShortage);
@@ -224,7 +235,7 @@ bool TXamoMain::CreateRun() {
 
 bool TXamoMain::CheckSingleRunFiles() {
   std::string name;
-  switch (plan_.CheckFileClashes(files_, *Ini, &name)) {
+  switch (plan_.CheckFileClashes(*files_, *Ini, &name)) {
     case RunPlan::Refusal::kNone:
       return true;
     case RunPlan::Refusal::kCountListIsRunFile:
@@ -239,7 +250,7 @@ bool TXamoMain::CheckSingleRunFiles() {
 
 bool TXamoMain::RunPasses() {
   if (!batch_list_path_.empty() &&
-      !BatchList(files_, *Ini, *Msg).LoadBatchList(batch_list_path_, &plan_)) {
+      !BatchList(*files_, *Ini, *Msg).LoadBatchList(batch_list_path_, &plan_)) {
     return false;
   }
   for (std::size_t i = 0; i < plan_.Inputs().size(); ++i) {
@@ -247,10 +258,11 @@ bool TXamoMain::RunPasses() {
     // An output that is its input's name (directly or through symlinks) is worked in place;
     // the standard output never is (a terminal may be the input too).
     if (files.OutPath != stdstreams::kOutputName) {
-      files.InPlace = files.InPlace || files_.SameName(files.OutPath, files.InPath);
+      files.InPlace = files.InPlace || files_->SameName(files.OutPath, files.InPath);
     }
     if (each_input_line_end_) {
-      Ini->InLineEnd = lineenddetection::OfFile(files_, Ini->charset(), files.InPath);
+      Ini->InLineEnd = lineenddetection::OfFile(*files_, files.InPath);
+      engine_->SetLineEnds(Ini->InLineEnd, Ini->DictLineEnd);
     }
     if (!pass_->Run(files)) return false;
   }
@@ -260,7 +272,7 @@ bool TXamoMain::RunPasses() {
 
 bool TXamoMain::WriteCountList() {
   if (!engine_ || !dictionaries_) return true;
-  return CountListWriter(files_, *Ini, Msg.get())
+  return CountListWriter(*files_, *Ini, Msg.get())
       .Write(dictionaries_->List(), dictionaries_->LastOpened(), *engine_);
 }
 

@@ -38,6 +38,7 @@ class CIni;
 class CMsg;
 class Engine;
 class FileSystem;
+class GrowthQuestion;
 class Ui;
 
 class TXamoMain {
@@ -67,19 +68,18 @@ class TXamoMain {
   /// folder; false after the error of an argument that names no .ini file.
   bool FindSettingsPath(const std::string& settings_folder);
   /// Finds the settings path and the batch list again once the settings chose a character
-  /// set other than CP932.
+  /// set other than the one the file system took names in.
   void FindNamesAgain();
-  /// Start-up from the readers to the file pass; false stops the run (with exit code 1).
+  /// Start-up from the settings to the file pass; false stops the run (with exit code 1).
   /// *start moves on when the dialog was shown, so that its time is not counted.
   bool StartUp(const std::string& settings_folder, std::chrono::steady_clock::time_point* start);
   /// Start-up of a job without a settings file; false stops the run.
   bool StartFileJob();
-  /// The readers and the writer; false after the message.
-  bool CreateFileObjects();
   /// The options' dictionaries over a settings file's single run, when they are several;
   /// false after the message.
   bool UseOptionDictionaries();
-  /// The engine, the dictionaries and the file pass of the plan; false stops the run.
+  /// The readers, the writer, the engine, the dictionaries and the file pass of the plan,
+  /// once the settings are final; false stops the run.
   bool CreateRun();
   /// The passes of the plan; the batch list fills it first.
   bool RunPasses();
@@ -92,7 +92,7 @@ class TXamoMain {
   bool WriteCountList();
 
   Ui& ui_;
-  FileSystem& files_;
+  FileSystem* files_;  // names of the run's character set once the settings are read
   commandline::Options options_;
   bool each_input_line_end_ = false;       // IN_LF from each input (a job without settings)
   bool each_dictionary_line_end_ = false;  // DICT_LF from each dictionary
@@ -103,6 +103,7 @@ class TXamoMain {
   std::unique_ptr<ProgressRule> progress_;
   std::unique_ptr<DictionaryFiles> dictionaries_;
   std::unique_ptr<FilePass> pass_;
+  std::unique_ptr<GrowthQuestion> growth_;  // asked before a buffer grows for a long line
 
   std::unique_ptr<CMsg> Msg;
   std::unique_ptr<CIni> Ini;

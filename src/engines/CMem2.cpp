@@ -4,9 +4,9 @@
 // A line that is not long is scanned, not walked: the start filter tests every byte
 // position (in blocks, without waiting for the character walk), and only where it lets a
 // position through does the engine ask whether the position begins a character of the walk
-// (CharStartCursor) and, if so, which entry the bucket tried in dictionary order would give
-// first (the trie). Those questions come in ascending order of position, so the first
-// answer is the walk's next match; the bytes before it go out as one run.
+// (the character set's cursor) and, if so, which entry the bucket tried in dictionary order would
+// give first (the trie). Those questions come in ascending order of position, so the first answer
+// is the walk's next match; the bytes before it go out as one run.
 //
 // A long line shows every character start whose byte starts an entry, so it is walked
 // character by character. Before anything that the user can see at a position (the
@@ -18,38 +18,25 @@
 #include <string_view>
 #include <vector>
 
-#include "engines/CharStartCursor.h"
 #include "engines/LineProgress.h"
 #include "fileio/LineSink.h"
-#include "fileio/LineSource.h"
-#include "platform/Cp932.h"
-#include "settings/CIni.h"
+#include "platform/Charset.h"
 
-namespace {
-
-constexpr unsigned char kSingle = 0;
-constexpr unsigned char kLead = 1;
-constexpr unsigned char kStarts = 2;
-
-}  // namespace
-
-CMem2::CMem2(const CIni& settings, CMsg* msg, LineProgress* progress)
-    : EngineBase(settings, msg, progress) {
-  for (int b = 0; b < 256; ++b) {
-    byte_kind_[b] = cp932::IsLeadByte(static_cast<unsigned char>(b)) ? kLead : kSingle;
-  }
+CMem2::CMem2(const EngineOptions& options, CMsg* msg, LineProgress* progress)
+    : EngineBase(options, msg, progress) {
+  charset_.Visit([this](auto traits) {
+    using Traits = decltype(traits);
+    scan_ = &CMem2::ScanLine<Traits>;
+    walk_ = &CMem2::WalkLine<Traits>;
+    return 0;
+  });
 }
 
 CMem2::~CMem2() = default;
 
 bool CMem2::Prepare(std::uint64_t bag_size, std::uint32_t entry_count) {
   return CreateBags(bag_size) &&
-         (!ini_.CountList || CreateStore(CountIndex, "WIndex", entry_count));
-}
-
-std::optional<std::uint32_t> CMem2::LoadedEntries() const {
-  if (!ini_.CountList) return std::nullopt;
-  return CountIndex ? CountIndex->RecordCount : 0;
+         (!options_.count_list || CreateStore(CountIndex, "WIndex", entry_count));
 }
 
 std::uint32_t CMem2::CountedEntries() const { return CountIndex ? CountIndex->RecordCount : 0; }
@@ -80,7 +67,7 @@ bool CMem2::StoreEntry(const char* find, std::uint32_t find_length, const char* 
 
   Slot& slot = FirstByteTable[static_cast<unsigned char>(find[0])];
   // A slot's index is made with its first entry.
-  if (!CreateStore(slot.Index, "WIndex", static_cast<std::uint32_t>(ini_.DictEntries))) {
+  if (!CreateStore(slot.Index, "WIndex", options_.dictionary.entries)) {
     return false;
   }
   Entry2* entry = slot.Index->AddEntry(&record);
@@ -91,7 +78,7 @@ bool CMem2::StoreEntry(const char* find, std::uint32_t find_length, const char* 
   ++slot.Count;
   ++entry_count_;
 
-  if (ini_.CountList && CountIndex) {
+  if (options_.count_list && CountIndex) {
     CountEntry counted;
     counted.FindOffset = record.FindOffset;
     counted.ReplaceOffset = record.ReplaceOffset;
@@ -108,7 +95,7 @@ bool CMem2::StoreEntry(const char* find, std::uint32_t find_length, const char* 
 }
 
 bool CMem2::ShrinkIndexes() {
-  const auto entries = static_cast<std::uint32_t>(ini_.DictEntries);
+  const std::uint32_t entries = options_.dictionary.entries;
   for (Slot& slot : FirstByteTable) {
     if (!slot.Index || slot.Index->RecordCount >= entries) continue;
     if (!slot.Index->Reallocate(std::uint64_t{slot.Index->RecordCount} * sizeof(Entry2))) {
@@ -120,7 +107,6 @@ bool CMem2::ShrinkIndexes() {
 }
 
 bool CMem2::BuildLookup() {
-  utf8_ = ini_.charset().id() == Charset::Id::kUtf8;
   try {
     std::vector<FirstMatchTrie::Text> texts;
     std::vector<std::string_view> finds;
@@ -136,23 +122,19 @@ bool CMem2::BuildLookup() {
         texts.push_back({finds.back(), i});
       }
     }
-    // Four UTF-8 bytes are little more than one character: key the filter and the trie's
-    // table on six.
-    filter_.Build(finds, utf8_);
-    trie_.Build(std::move(texts), utf8_ ? 6 : 4);
+    // Where four bytes are little more than one character (UTF-8), the filter and the
+    // trie's table are keyed on six.
+    const bool wide = charset_.IsSelfSynchronizing();
+    filter_.Build(finds, wide);
+    trie_.Build(std::move(texts), wide ? 6 : 4);
   } catch (const std::bad_alloc&) {
     filter_.Clear();
     trie_.Clear();
     Report(EngineError::kStoreNotCreated, ErrorDetail::Text("WIndex"));
     return false;
   }
-  for (int b = 0; b < 256; ++b) {
-    const auto byte = static_cast<unsigned char>(b);
-    byte_kind_[b] = trie_.Starts(byte)                  ? kStarts
-                    : !utf8_ && cp932::IsLeadByte(byte) ? kLead
-                                                        : kSingle;
-  }
-  counting_ = ini_.CountList && CountIndex;
+  for (int b = 0; b < 256; ++b) starts_[b] = trie_.Starts(static_cast<unsigned char>(b));
+  counting_ = options_.count_list && CountIndex;
   return true;
 }
 
@@ -163,15 +145,14 @@ bool CMem2::Copy(LineSink& out, const unsigned char* from, std::uint32_t n, bool
   return true;
 }
 
-bool CMem2::ReplaceLine(const LineSource& input, LineSink& out) {
-  const auto length = static_cast<std::uint32_t>(input.Line().size());
+bool CMem2::ReplaceLine(std::string_view line, const LineContext& context, LineSink& out) {
+  const auto length = static_cast<std::uint32_t>(line.size());
   const bool long_line =
-      progress_ != nullptr && progress_->BeginLine(length, input.LineNumber(), entry_count_, true);
+      progress_ != nullptr &&
+      progress_->BeginLine(length, context.number, entry_count_, LineWork::kPositions);
   bool written = false;
-  const bool ok =
-      long_line ? (utf8_ ? WalkUtf8Line(input, out, &written) : WalkLine(input, out, &written))
-                : ScanLine(input, out, &written);
-  return ok && FinishLine(input, out, written);
+  const bool ok = (this->*(long_line ? walk_ : scan_))(line, context, out, &written);
+  return ok && FinishLine(context, out, written);
 }
 
 bool CMem2::WriteMatch(LineSink& out, const unsigned char* at, std::uint32_t rank, bool* written) {
@@ -190,21 +171,33 @@ std::uint32_t CMem2::MatchLength(const unsigned char* at, std::uint32_t rank) co
   return FirstByteTable[at[0]].Index->Entries()[rank].FindLength;
 }
 
-std::uint32_t CMem2::Utf8Match(const unsigned char* line, std::uint32_t length,
-                               std::uint32_t pos) const {
+template <class Traits>
+std::uint32_t CMem2::Match(const unsigned char* line, std::uint32_t length,
+                           std::uint32_t pos) const {
   const auto* text = reinterpret_cast<const char*>(line);
   auto ends_whole = [&](std::size_t n) {
-    return CharStartCursor::IsUtf8Start(text, length, pos, pos + n);
+    return Traits::Cursor::EndsAt(text, length, pos, pos + n);
   };
   const std::uint32_t rank = trie_.Find(line + pos, length - pos);
   if (rank == FirstMatchTrie::kNoMatch || ends_whole(MatchLength(line + pos, rank))) return rank;
   return trie_.FindAccepted(line + pos, length - pos, ends_whole);
 }
 
-bool CMem2::ScanLine(const LineSource& input, LineSink& out, bool* written) {
-  const auto length = static_cast<std::uint32_t>(input.Line().size());
-  const auto* line = reinterpret_cast<const unsigned char*>(input.Line().data());
-  CharStartCursor cursor(ini_.charset());
+template <class Traits>
+std::uint32_t CMem2::NextCharacter(const unsigned char* line, std::uint32_t length,
+                                   std::uint32_t pos) {
+  // A lead byte takes the next byte along, also past the end of the line.
+  if constexpr (Traits::kLeadTrail) return pos + (Traits::IsLead(line[pos]) ? 2 : 1);
+  const auto* text = reinterpret_cast<const char*>(line);
+  return pos + static_cast<std::uint32_t>(Traits::CharLength(text + pos, text + length));
+}
+
+template <class Traits>
+bool CMem2::ScanLine(std::string_view text, const LineContext& context, LineSink& out,
+                     bool* written) {
+  const auto length = static_cast<std::uint32_t>(text.size());
+  const auto* line = reinterpret_cast<const unsigned char*>(text.data());
+  typename Traits::Cursor cursor;
   std::uint32_t run = 0;  // start of the bytes not yet written, where the walk restarted
   std::uint32_t pos = 0;
   for (;;) {
@@ -212,9 +205,7 @@ bool CMem2::ScanLine(const LineSource& input, LineSink& out, bool* written) {
     if (pos == length) break;
     // The filter tests every byte; the walk only tries character starts.
     std::uint32_t rank = FirstMatchTrie::kNoMatch;
-    if (cursor.IsStart(line, pos, length)) {
-      rank = utf8_ ? Utf8Match(line, length, pos) : trie_.Find(line + pos, length - pos);
-    }
+    if (cursor.IsStart(text.data(), length, pos)) rank = Match<Traits>(line, length, pos);
     if (rank == FirstMatchTrie::kNoMatch) {
       ++pos;
       continue;
@@ -225,27 +216,29 @@ bool CMem2::ScanLine(const LineSource& input, LineSink& out, bool* written) {
     run = pos;
     cursor.Reset(pos);
   }
-  if (!cursor.IsStart(line, length, length)) {
-    // The line ends inside a double-byte character.
+  if (!cursor.IsStart(text.data(), length, length)) {
+    // The line ends inside a character.
     if (!Copy(out, line + run, length - 1 - run, written)) return false;
-    Report(EngineError::kInputLine, ErrorDetail::At(input));
+    Report(EngineError::kInputLine, ErrorDetail::At(context));
     return false;
   }
   return Copy(out, line + run, length - run, written);
 }
 
-bool CMem2::WalkLine(const LineSource& input, LineSink& out, bool* written) {
-  const auto length = static_cast<std::uint32_t>(input.Line().size());
-  const auto* line = reinterpret_cast<const unsigned char*>(input.Line().data());
+template <class Traits>
+bool CMem2::WalkLine(std::string_view text, const LineContext& context, LineSink& out,
+                     bool* written) {
+  const auto length = static_cast<std::uint32_t>(text.size());
+  const auto* line = reinterpret_cast<const unsigned char*>(text.data());
   std::uint32_t pos = 0;
   std::uint32_t run = 0;  // start of the bytes not yet written
   while (pos < length) {
-    // Characters that start no entry; a lead byte takes its trail byte along.
-    while (pos < length && byte_kind_[line[pos]] != kStarts) pos += 1u + byte_kind_[line[pos]];
+    // Characters that start no entry.
+    while (pos < length && !starts_[line[pos]]) pos = NextCharacter<Traits>(line, length, pos);
     if (pos > length) {
-      // The line ends inside a double-byte character.
+      // The line ends inside a character.
       if (!Copy(out, line + run, length - 1 - run, written)) return false;
-      Report(EngineError::kInputLine, ErrorDetail::At(input));
+      Report(EngineError::kInputLine, ErrorDetail::At(context));
       return false;
     }
     if (pos == length) break;
@@ -253,42 +246,13 @@ bool CMem2::WalkLine(const LineSource& input, LineSink& out, bool* written) {
     if (!Copy(out, line + run, pos - run, written)) return false;
     run = pos;
     if (!progress_->ShowPosition(pos)) return false;
-    const std::uint32_t rank = trie_.Find(line + pos, length - pos);
+    const std::uint32_t rank = Match<Traits>(line, length, pos);
     if (rank == FirstMatchTrie::kNoMatch) {
-      const std::uint32_t n = cp932::IsLeadByte(line[pos]) ? 2 : 1;
-      if (pos + n > length) {
-        Report(EngineError::kInputLine, ErrorDetail::At(input));
+      pos = NextCharacter<Traits>(line, length, pos);
+      if (pos > length) {
+        Report(EngineError::kInputLine, ErrorDetail::At(context));
         return false;
       }
-      pos += n;
-      continue;
-    }
-    if (!WriteMatch(out, line + pos, rank, written)) return false;
-    pos += MatchLength(line + pos, rank);
-    run = pos;
-  }
-  return Copy(out, line + run, length - run, written);
-}
-
-// UTF-8 has no character that a line can end inside: an incomplete sequence is single bytes.
-bool CMem2::WalkUtf8Line(const LineSource& input, LineSink& out, bool* written) {
-  const auto length = static_cast<std::uint32_t>(input.Line().size());
-  const auto* line = reinterpret_cast<const unsigned char*>(input.Line().data());
-  const char* text = input.Line().data();
-  std::uint32_t pos = 0;
-  std::uint32_t run = 0;  // start of the bytes not yet written
-  while (pos < length) {
-    while (pos < length && byte_kind_[line[pos]] != kStarts) {
-      pos += static_cast<std::uint32_t>(Charset::Utf8Length(text + pos, text + length));
-    }
-    if (pos == length) break;
-
-    if (!Copy(out, line + run, pos - run, written)) return false;
-    run = pos;
-    if (!progress_->ShowPosition(pos)) return false;
-    const std::uint32_t rank = Utf8Match(line, length, pos);
-    if (rank == FirstMatchTrie::kNoMatch) {
-      pos += static_cast<std::uint32_t>(Charset::Utf8Length(text + pos, text + length));
       continue;
     }
     if (!WriteMatch(out, line + pos, rank, written)) return false;

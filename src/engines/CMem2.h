@@ -27,16 +27,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engines/EngineBase.h"
 #include "engines/FirstMatchTrie.h"
 #include "engines/StartFilter.h"
-#include "memory/CWIndex2.h"
-#include "memory/CWIndex21.h"
+#include "memory/RecordIndex.h"
 
-class CIni;
 class CMsg;
 class LineProgress;
 
@@ -44,12 +42,11 @@ class CMem2 : public EngineBase {
  public:
   /// None of the objects is owned; all must outlive the engine. msg and progress may be
   /// null. Creates no store yet.
-  CMem2(const CIni& settings, CMsg* msg, LineProgress* progress);
+  CMem2(const EngineOptions& options, CMsg* msg, LineProgress* progress);
   ~CMem2() override;
 
-  bool ReplaceLine(const LineSource& input, LineSink& out) override;
-  /// With COUNTLIST only: the entries in CountIndex.
-  std::optional<std::uint32_t> LoadedEntries() const override;
+  bool ReplaceLine(std::string_view line, const LineContext& context, LineSink& out) override;
+  std::uint32_t LoadedEntries() const override { return entry_count_; }
   std::uint32_t CountedEntries() const override;
   CountListEntry CountedEntry(std::uint32_t index) override;
 
@@ -68,30 +65,41 @@ class CMem2 : public EngineBase {
   bool Prepare(std::uint64_t bag_size, std::uint32_t entry_count) override;
   bool StoreEntry(const char* find, std::uint32_t find_length, const char* replace,
                   std::uint32_t replace_length) override;
-  // Fits every slot index below DictEntries records to its records (kSlotsNotFitted on
+  // Fits every slot index below DICT_ENTRY records to its records (kSlotsNotFitted on
   // failure), then builds the lookup over all entries.
   bool ShrinkIndexes() override;
+
+  // The line's two ways, compiled per row of the charset table (Traits); BuildLookup picks
+  // those of the run's set.
+  using LineWay = bool (CMem2::*)(std::string_view, const LineContext&, LineSink&, bool*);
 
   bool BuildLookup();
   bool Copy(LineSink& out, const unsigned char* from, std::uint32_t n, bool* written);
   // The line with the filter: only the positions it lets through are looked at.
-  bool ScanLine(const LineSource& input, LineSink& out, bool* written);
+  template <class Traits>
+  bool ScanLine(std::string_view text, const LineContext& context, LineSink& out, bool* written);
   // A long line, character by character: every character start whose byte starts an entry
   // is shown as the position, before the entries are tried there.
-  bool WalkLine(const LineSource& input, LineSink& out, bool* written);
-  bool WalkUtf8Line(const LineSource& input, LineSink& out, bool* written);
-  // UTF-8: the entry that wins at the character start pos among those that end at a
-  // character boundary; FirstMatchTrie::kNoMatch when none.
-  std::uint32_t Utf8Match(const unsigned char* line, std::uint32_t length, std::uint32_t pos) const;
+  template <class Traits>
+  bool WalkLine(std::string_view text, const LineContext& context, LineSink& out, bool* written);
+  // The entry that wins at the character start pos among those that end where a
+  // character ends; FirstMatchTrie::kNoMatch when none.
+  template <class Traits>
+  std::uint32_t Match(const unsigned char* line, std::uint32_t length, std::uint32_t pos) const;
+  // The position after the character at pos; length + 1 when the line ends inside it.
+  template <class Traits>
+  static std::uint32_t NextCharacter(const unsigned char* line, std::uint32_t length,
+                                     std::uint32_t pos);
   // Writes the replacement of the entry of that rank that matched at `at`, and counts it.
   bool WriteMatch(LineSink& out, const unsigned char* at, std::uint32_t rank, bool* written);
   std::uint32_t MatchLength(const unsigned char* at, std::uint32_t rank) const;
 
   StartFilter filter_;
   FirstMatchTrie trie_;
-  // Per byte: 0 starts no entry (single byte), 1 starts no entry (lead byte), 2 starts one.
-  std::array<unsigned char, 256> byte_kind_{};
+  // Per byte: some entry's find text starts with it.
+  std::array<bool, 256> starts_{};
   std::uint32_t entry_count_ = 0;
-  bool utf8_ = false;      // the run's character set is UTF-8
   bool counting_ = false;  // COUNTLIST, with its index
+  LineWay scan_ = nullptr;
+  LineWay walk_ = nullptr;
 };

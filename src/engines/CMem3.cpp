@@ -5,15 +5,13 @@
 
 #include "engines/LineProgress.h"
 #include "fileio/LineSink.h"
-#include "fileio/LineSource.h"
 #include "platform/Charset.h"
 #include "regex/RequiredLiteral.h"
 #include "regex/TRegExp.h"
-#include "settings/CIni.h"
 
-CMem3::CMem3(const CIni& settings, CMsg* msg, LineProgress* progress,
+CMem3::CMem3(const EngineOptions& options, CMsg* msg, LineProgress* progress,
              std::unique_ptr<TRegExp> reg_exp)
-    : EngineBase(settings, msg, progress), reg_exp_(std::move(reg_exp)) {}
+    : EngineBase(options, msg, progress), reg_exp_(std::move(reg_exp)) {}
 
 CMem3::~CMem3() = default;
 
@@ -21,15 +19,13 @@ bool CMem3::Prepare(std::uint64_t bag_size, std::uint32_t entry_count) {
   return CreateStore(WIndex, "WIndex", entry_count) && CreateBags(bag_size);
 }
 
-std::optional<std::uint32_t> CMem3::LoadedEntries() const {
-  return WIndex ? WIndex->RecordCount : 0;
-}
+std::uint32_t CMem3::LoadedEntries() const { return WIndex ? WIndex->RecordCount : 0; }
 
 std::uint32_t CMem3::CountedEntries() const { return WIndex ? WIndex->RecordCount : 0; }
 
 CountListEntry CMem3::CountedEntry(std::uint32_t index) {
-  counted_find_ = ini_.charset().FromUtf16(PatternOf(index));
-  counted_replace_ = ini_.charset().FromUtf16(ReplacementOf(index));
+  counted_find_ = charset_.FromUtf16(PatternOf(index));
+  counted_replace_ = charset_.FromUtf16(ReplacementOf(index));
   return CountListEntry{counted_find_, counted_replace_, WIndex->Entries()[index].Count};
 }
 
@@ -89,12 +85,11 @@ std::u16string_view CMem3::ReplacementOf(std::uint32_t i) const {
   return {reinterpret_cast<const char16_t*>(Bag2->TextAt(e.ReplaceOffset)), replace_lengths_[i]};
 }
 
-bool CMem3::ReplaceLine(const LineSource& input, LineSink& out) {
+bool CMem3::ReplaceLine(std::string_view text, const LineContext& context, LineSink& out) {
   const std::uint32_t entries = WIndex ? WIndex->RecordCount : 0;
-  const std::string_view text = input.Line();
   const bool counter =
       progress_ != nullptr && progress_->BeginLine(static_cast<std::uint32_t>(text.size()),
-                                                   input.LineNumber(), entries, false);
+                                                   context.number, entries, LineWork::kSlowEntries);
   bool ok = true;
   bool changed = false;
   PrepareEntries();
@@ -103,19 +98,19 @@ bool CMem3::ReplaceLine(const LineSource& input, LineSink& out) {
   std::u16string line;
   if (prefilter_.StartLine(text)) {
     try {
-      line = ini_.charset().ToUtf16(text);
+      line = charset_.ToUtf16(text);
     } catch (const std::bad_alloc&) {
-      Report(EngineError::kLineOutOfMemory, ErrorDetail::At(input));
+      Report(EngineError::kLineOutOfMemory, ErrorDetail::At(context));
       ok = false;
     }
   }
-  if (ok) ok = ApplyEntries(input, line, counter, &changed);
-  if (ok) ok = WriteResult(input, out, line, changed);
+  if (ok) ok = ApplyEntries(context, line, counter, &changed);
+  if (ok) ok = WriteResult(text, context, out, line, changed);
   if (counter) progress_->EndLine(entries);
   return ok;
 }
 
-bool CMem3::ApplyEntries(const LineSource& input, std::u16string& line, bool show_counter,
+bool CMem3::ApplyEntries(const LineContext& context, std::u16string& line, bool show_counter,
                          bool* changed) {
   const std::uint32_t n = WIndex ? WIndex->RecordCount : 0;
   std::u16string result;
@@ -137,7 +132,7 @@ bool CMem3::ApplyEntries(const LineSource& input, std::u16string& line, bool sho
         reg_exp_->SetPattern(pattern);
       }
     } catch (const std::bad_alloc&) {
-      return OutOfMemory(input);
+      return OutOfMemory(context);
     }
 
     // The line is handed over as a view: an entry that does not match copies nothing.
@@ -146,11 +141,11 @@ bool CMem3::ApplyEntries(const LineSource& input, std::u16string& line, bool sho
     try {
       found = reg_exp_->Test(line);
     } catch (const std::bad_alloc&) {
-      return OutOfMemory(input);
+      return OutOfMemory(context);
     }
     if (found == TRegExp::Result::kFailed) {
-      if (reg_exp_->LastFailure() == TRegExp::Failure::kMemory) return OutOfMemory(input);
-      Report(EngineError::kPatternTestFailed, ErrorDetail::Text(ini_.charset().FromUtf16(pattern)));
+      if (reg_exp_->LastFailure() == TRegExp::Failure::kMemory) return OutOfMemory(context);
+      Report(EngineError::kPatternTestFailed, ErrorDetail::Text(charset_.FromUtf16(pattern)));
       return false;
     }
     if (found == TRegExp::Result::kNoMatch) continue;
@@ -161,12 +156,12 @@ bool CMem3::ApplyEntries(const LineSource& input, std::u16string& line, bool sho
     try {
       replaced = reg_exp_->Replace(line, ReplacementOf(i), &result);
     } catch (const std::bad_alloc&) {
-      return OutOfMemory(input);
+      return OutOfMemory(context);
     }
     if (!replaced) {
-      if (reg_exp_->LastFailure() == TRegExp::Failure::kMemory) return OutOfMemory(input);
+      if (reg_exp_->LastFailure() == TRegExp::Failure::kMemory) return OutOfMemory(context);
       Report(EngineError::kPatternReplaceFailed,
-             ErrorDetail::At(input, ini_.charset().FromUtf16(pattern)));
+             ErrorDetail::At(context, charset_.FromUtf16(pattern)));
       return false;
     }
     line.swap(result);
@@ -201,33 +196,33 @@ void CMem3::PrepareEntries() {
       entries[i].valid = TRegExp::SurelyValid(PatternOf(i)) ||
                          (i < pattern_ids_.size() && TRegExp::Valid(pattern_ids_[i]));
     }
-    prefilter_.Build(entries, ini_.charset(), reg_exp_->IgnoreCase(), reg_exp_->Multiline());
+    prefilter_.Build(entries, charset_, reg_exp_->IgnoreCase(), reg_exp_->Multiline());
   } catch (const std::bad_alloc&) {
     prefilter_ = Mode3Prefilter();  // every entry is then tried
   }
 }
 
-bool CMem3::OutOfMemory(const LineSource& input) {
-  Report(EngineError::kLineOutOfMemory, ErrorDetail::At(input));
+bool CMem3::OutOfMemory(const LineContext& context) {
+  Report(EngineError::kLineOutOfMemory, ErrorDetail::At(context));
   return false;
 }
 
 // A line that no entry replaced goes out as the bytes it came in with.
-bool CMem3::WriteResult(const LineSource& input, LineSink& out, const std::u16string& line,
-                        bool changed) {
-  const char* text = input.Line().data();
-  std::size_t length = input.Line().size();
+bool CMem3::WriteResult(std::string_view input, const LineContext& context, LineSink& out,
+                        const std::u16string& line, bool changed) {
+  const char* text = input.data();
+  std::size_t length = input.size();
   std::string output;
   if (changed) {
     try {
-      output = ini_.charset().FromUtf16(line);
+      output = charset_.FromUtf16(line);
     } catch (const std::bad_alloc&) {
-      Report(EngineError::kLineOutOfMemory, ErrorDetail::At(input));
+      Report(EngineError::kLineOutOfMemory, ErrorDetail::At(context));
       return false;
     }
     text = output.data();
     length = output.size();
   }
   if (!out.Write(text, length)) return false;
-  return FinishLine(input, out, length > 0);
+  return FinishLine(context, out, length > 0);
 }

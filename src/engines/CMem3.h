@@ -29,17 +29,15 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engines/EngineBase.h"
 #include "engines/Mode3Prefilter.h"
-#include "memory/CWIndex3.h"
+#include "memory/RecordIndex.h"
 #include "regex/TRegExp.h"
 
-class CIni;
 class CMsg;
 class LineProgress;
 
@@ -49,15 +47,19 @@ class CMem3 : public EngineBase {
   /// up by the caller (Global, IgnoreCase, Multiline). msg and progress may be null (no
   /// messages; no progress display). Creates no store yet. Patterns are not compiled while
   /// loading: an invalid one fails at the first line.
-  CMem3(const CIni& settings, CMsg* msg, LineProgress* progress, std::unique_ptr<TRegExp> reg_exp);
+  CMem3(const EngineOptions& options, CMsg* msg, LineProgress* progress,
+        std::unique_ptr<TRegExp> reg_exp);
   ~CMem3() override;
 
+  /// Empty lines come here too: an expression may match one.
+  bool TakesEmptyLines() const override { return true; }
   /// Replaces the line (an empty one included); an empty result gets no line end with
   /// CUT_EMPTYLINE. False after kLineOutOfMemory, kPatternTestFailed or
   /// kPatternReplaceFailed, a refused write or an abort.
-  bool ReplaceLine(const LineSource& input, LineSink& out) override;
-  std::optional<std::uint32_t> LoadedEntries() const override;
-  /// The count list shows patterns and replacements converted back to CP932.
+  bool ReplaceLine(std::string_view line, const LineContext& context, LineSink& out) override;
+  std::uint32_t LoadedEntries() const override;
+  /// The count list shows patterns and replacements converted back to the run's character
+  /// set.
   std::uint32_t CountedEntries() const override;
   CountListEntry CountedEntry(std::uint32_t index) override;
 
@@ -84,12 +86,12 @@ class CMem3 : public EngineBase {
   // On the first line: the entries' patterns looked up once and their literals.
   void PrepareEntries();
   // Every entry over line, in order; *changed tells whether any entry replaced.
-  bool ApplyEntries(const LineSource& input, std::u16string& line, bool show_counter,
+  bool ApplyEntries(const LineContext& context, std::u16string& line, bool show_counter,
                     bool* changed);
-  bool WriteResult(const LineSource& input, LineSink& out, const std::u16string& line,
-                   bool changed);
+  bool WriteResult(std::string_view text, const LineContext& context, LineSink& out,
+                   const std::u16string& line, bool changed);
   // Shows that memory ran short while the input's line was processed; false.
-  bool OutOfMemory(const LineSource& input);
+  bool OutOfMemory(const LineContext& context);
 
   std::unique_ptr<TRegExp> reg_exp_;
   // Code units of each entry's pattern and replacement, without the terminating zero: a
@@ -103,7 +105,7 @@ class CMem3 : public EngineBase {
   // The entries PrepareEntries saw, and which of them can match the line.
   std::uint32_t prepared_entries_ = 0xFFFFFFFFu;
   Mode3Prefilter prefilter_;
-  // The texts of the entry CountedEntry gave last, in CP932.
+  // The texts of the entry CountedEntry gave last, in the run's character set.
   std::string counted_find_;
   std::string counted_replace_;
 };

@@ -7,7 +7,6 @@
 #include "memory/CBag.h"
 #include "platform/Charset.h"
 #include "platform/TerminationSignals.h"
-#include "settings/CIni.h"
 
 bool DictionaryLoader::SplitEntryLine(std::string& line, const Charset& charset, char delimiter,
                                       bool allow_delete, std::size_t* find_length,
@@ -43,15 +42,15 @@ bool DictionaryLoader::SplitEntryLine(std::string& line, const Charset& charset,
 }
 
 bool DictionaryLoader::IsComment(const char* line, std::uint32_t length) const {
-  if (ini_.NoDictComment) return false;
-  const auto marker = static_cast<std::uint32_t>(ini_.DictCommentLength);
-  return length >= marker && std::memcmp(line, ini_.DictComment, marker) == 0;
+  const std::string& marker = options_.dictionary.comment;
+  return !marker.empty() && length >= marker.size() &&
+         std::memcmp(line, marker.data(), marker.size()) == 0;
 }
 
 bool DictionaryLoader::ReadEntries() {
   bool first_line = true;
   for (;;) {
-    if (!dict_.ReadLine(ini_.DictLineEnd)) return false;
+    if (!dict_.ReadLine(options_.dictionary.line_end)) return false;
     if (dict_.Ended()) return true;
     // A termination signal ends a long load at once, without a message, as an abort does.
     if (termsignals::Caught() != 0) return false;
@@ -59,7 +58,7 @@ bool DictionaryLoader::ReadEntries() {
     // A byte-order mark is no part of the first entry (nor of a comment marker).
     if (first_line) {
       first_line = false;
-      line.remove_prefix(ini_.charset().BomLength(line));
+      line.remove_prefix(options_.charset->BomLength(line));
     }
     const auto length = static_cast<std::uint32_t>(line.size());
     if (length == 0 || IsComment(line.data(), length)) continue;
@@ -67,8 +66,8 @@ bool DictionaryLoader::ReadEntries() {
     line_.assign(line);
     std::size_t find_length = 0;
     std::size_t replace_start = 0;
-    if (!SplitEntryLine(line_, ini_.charset(), ini_.DictDelimiter, ini_.DictAllowDelete,
-                        &find_length, &replace_start)) {
+    if (!SplitEntryLine(line_, *options_.charset, options_.dictionary.delimiter,
+                        options_.dictionary.allow_delete, &find_length, &replace_start)) {
       target_.Report(EngineError::kDictionaryLine, ErrorDetail::At(dict_));
       return false;
     }
@@ -77,7 +76,7 @@ bool DictionaryLoader::ReadEntries() {
     std::size_t replace_length = line_.size() - replace_start;
     if (replace_length > 0) {
       replace_length = target_.ReplacementBag().Unescape(replace, replace_length, replace,
-                                                         replace_length, ini_.InLineEnd);
+                                                         replace_length, options_.line_end);
     }
     if (!target_.StoreEntry(line_.data(), static_cast<std::uint32_t>(find_length),
                             replace_length > 0 ? replace : nullptr,
@@ -90,7 +89,7 @@ bool DictionaryLoader::ReadEntries() {
 bool DictionaryLoader::Load(std::uint64_t size, DictionaryRole role) {
   // A later dictionary finds the stores made for the first one; Prepare then adds nothing.
   const std::uint64_t bag_size = role == DictionaryRole::kOnly ? size / 4 * 3 : size;
-  if (!target_.Prepare(bag_size, static_cast<std::uint32_t>(ini_.DictEntries))) return false;
+  if (!target_.Prepare(bag_size, options_.dictionary.entries)) return false;
   if (role == DictionaryRole::kLaterOfList) target_.RaiseBagGrowth(size);
   return ReadEntries();
 }

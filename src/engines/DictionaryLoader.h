@@ -4,13 +4,13 @@
 // one entry, shrink its indexes, report an error; see below), and EngineBase runs a
 // DictionaryLoader over each dictionary the caller has opened:
 //
-//   DictionaryLoader(dictionary, settings, *this).Load(size, role);
+//   DictionaryLoader(dictionary, options, *this).Load(size, role);
 //
-// The loader owns everything about the dictionary's lines: lines read with DictLineEnd,
+// The loader owns everything about the dictionary's lines: lines read with DICT_LF,
 // comments and empty lines skipped, the split at the delimiter with its backslash escape,
 // the DICT_ALLOW_DEL rule, the unescaping of the replacement through the engine's Bag2
-// with InLineEnd, the message for an invalid line, and the bag sizes each dictionary's
-// role asks for. The engine decides how an entry is stored (plain bytes or UTF-16, which
+// with IN_LF, the message for an invalid line, and the bag sizes each dictionary's role
+// asks for. The engine decides how an entry is stored (plain bytes or UTF-16, which
 // index) and reports its own store failures. Opening and closing the file is the caller's.
 #pragma once
 
@@ -20,10 +20,10 @@
 
 #include "engines/Engine.h"
 #include "engines/EngineErrors.h"
+#include "engines/EngineOptions.h"
 
 class CBag;
 class Charset;
-class CIni;
 class LineSource;
 
 /// What an engine offers to the loader.
@@ -54,12 +54,12 @@ class DictionaryTarget {
 class DictionaryLoader {
  public:
   /// None of the objects is owned; all must outlive the loader.
-  DictionaryLoader(LineSource& dictionary, const CIni& ini, DictionaryTarget& target)
-      : dict_(dictionary), ini_(ini), target_(target) {}
+  DictionaryLoader(LineSource& dictionary, const EngineOptions& options, DictionaryTarget& target)
+      : dict_(dictionary), options_(options), target_(target) {}
 
   /// Prepares the stores for a dictionary of size bytes in its role (kOnly: three quarters
   /// of the size for the bags, the division first; otherwise the whole size, and a later
-  /// dictionary of a list raises the bags' growth) with DictEntries entries, then reads
+  /// dictionary of a list raises the bags' growth) with DICT_ENTRY entries, then reads
   /// every entry to the end of the dictionary. False after a message or a declined
   /// question of the source, and without a message when a termination signal arrived.
   bool Load(std::uint64_t size, DictionaryRole role);
@@ -80,7 +80,7 @@ class DictionaryLoader {
   bool IsComment(const char* line, std::uint32_t length) const;
 
   LineSource& dict_;
-  const CIni& ini_;
+  const EngineOptions& options_;
   DictionaryTarget& target_;
   std::string line_;  // the copy of the line being split, reused
 };

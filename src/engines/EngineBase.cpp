@@ -3,28 +3,35 @@
 #include "engines/EngineBase.h"
 
 #include "fileio/LineSink.h"
-#include "fileio/LineSource.h"
 #include "memory/CMBase.h"
-#include "settings/CIni.h"
 
-EngineBase::EngineBase(const CIni& settings, CMsg* msg, LineProgress* progress)
-    : ini_(settings), msg_(msg), progress_(progress), errors_(msg) {}
+EngineBase::EngineBase(const EngineOptions& options, CMsg* msg, LineProgress* progress)
+    : options_(options),
+      charset_(*options_.charset),
+      msg_(msg),
+      progress_(progress),
+      errors_(msg, *options_.charset) {}
 
 EngineBase::~EngineBase() = default;
 
 bool EngineBase::LoadDictionary(LineSource& dictionary, std::uint64_t size, DictionaryRole role) {
-  return DictionaryLoader(dictionary, ini_, *this).Load(size, role);
+  return DictionaryLoader(dictionary, options_, *this).Load(size, role);
 }
 
 bool EngineBase::FinishDictionaries() {
   // The stores exist after any dictionary; without one they are made empty here.
-  return Prepare(0, static_cast<std::uint32_t>(ini_.DictEntries)) && ShrinkIndexes();
+  return Prepare(0, options_.dictionary.entries) && ShrinkIndexes();
+}
+
+void EngineBase::SetLineEnds(LineEnd input, LineEnd dictionary) {
+  options_.line_end = input;
+  options_.dictionary.line_end = dictionary;
 }
 
 bool EngineBase::CreateBags(std::uint64_t bag_size) {
   if (!CreateStore(Bag1, "Bag1", bag_size) || !CreateStore(Bag2, "Bag2", bag_size)) return false;
-  Bag1->SetCharset(ini_.charset());
-  Bag2->SetCharset(ini_.charset());
+  Bag1->SetCharset(charset_);
+  Bag2->SetCharset(charset_);
   return true;
 }
 
@@ -44,12 +51,12 @@ void EngineBase::RaiseBagGrowth(std::uint64_t file_size) {
   }
 }
 
-bool EngineBase::FinishLine(const LineSource& input, LineSink& out, bool has_text) const {
-  if (input.LineUnterminated()) {
+bool EngineBase::FinishLine(const LineContext& context, LineSink& out, bool has_text) const {
+  if (context.unterminated) {
     out.EndLine();
     return true;
   }
-  if (has_text || !ini_.CutEmptyLine) return out.WriteLineEnd(ini_.InLineEnd);
+  if (has_text || !options_.cut_empty_line) return out.WriteLineEnd(options_.line_end);
   return true;
 }
 

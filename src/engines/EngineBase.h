@@ -12,7 +12,7 @@
 //     bool StoreEntry(...) override;        // one entry of a dictionary line
 //     bool ShrinkIndexes() override;        // after the last dictionary
 //     bool ReplaceLine(...) override;       // ends with FinishLine
-//     ... LoadedEntries, CountedEntries, CountedEntry
+//     ... LoadedEntries, TakesEmptyLines, CountedEntries, CountedEntry
 //   };
 #pragma once
 
@@ -25,10 +25,10 @@
 #include "engines/DictionaryLoader.h"
 #include "engines/Engine.h"
 #include "engines/EngineErrors.h"
+#include "engines/EngineOptions.h"
 #include "engines/NewStore.h"
 #include "memory/CBag.h"
 
-class CIni;
 class CMBase;
 class CMsg;
 class LineProgress;
@@ -54,14 +54,18 @@ class EngineBase : public Engine, protected DictionaryTarget {
 
   bool LoadDictionary(LineSource& dictionary, std::uint64_t size, DictionaryRole role) final;
   bool FinishDictionaries() final;
+  void SetLineEnds(LineEnd input, LineEnd dictionary) final;
+  /// Empty lines are the caller's, unless an engine says otherwise.
+  bool TakesEmptyLines() const override { return false; }
 
   std::unique_ptr<CBag> Bag1;  // the find texts
   std::unique_ptr<CBag> Bag2;  // the replacement texts
 
  protected:
-  /// None of the objects is owned; all must outlive the engine. msg and progress may be
-  /// null (no messages; no progress display). Creates no store yet.
-  EngineBase(const CIni& settings, CMsg* msg, LineProgress* progress);
+  /// Neither msg nor progress is owned; both must outlive the engine, as must
+  /// options.growth. msg and progress may be null (no messages; no progress display).
+  /// Creates no store yet.
+  EngineBase(const EngineOptions& options, CMsg* msg, LineProgress* progress);
 
   /// Creates store from args unless it exists. False after kStoreNotCreated with name.
   template <class T, class... Args>
@@ -81,14 +85,15 @@ class EngineBase : public Engine, protected DictionaryTarget {
   virtual std::uint64_t BagGrowth(std::uint64_t file_size) const { return file_size; }
   /// Ends a replaced line: no line end after the unterminated last line of the input; with
   /// CUT_EMPTYLINE none after a line that has no text; otherwise the input's line end.
-  bool FinishLine(const LineSource& input, LineSink& out, bool has_text) const;
+  bool FinishLine(const LineContext& context, LineSink& out, bool has_text) const;
 
   // DictionaryTarget, in part.
   CBag& ReplacementBag() override { return *Bag2; }
   void RaiseBagGrowth(std::uint64_t file_size) override;
   void Report(EngineError error, const ErrorDetail& detail = {}) const override;
 
-  const CIni& ini_;
+  EngineOptions options_;   // as made, but for the line ends (SetLineEnds)
+  const Charset& charset_;  // options_.charset
   CMsg* msg_;
   LineProgress* progress_;
 

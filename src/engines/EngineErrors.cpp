@@ -1,8 +1,9 @@
 // Tested by EngineErrors_test.cpp.
 #include "engines/EngineErrors.h"
 
+#include "engines/Engine.h"
 #include "fileio/LineSource.h"
-#include "platform/RunCharset.h"
+#include "platform/Charset.h"
 #include "settings/CMsg.h"
 
 ErrorDetail ErrorDetail::Text(std::string text) {
@@ -19,9 +20,17 @@ ErrorDetail ErrorDetail::At(const LineSource& source, std::string text) {
   return detail;
 }
 
-std::string EngineErrors::Text(EngineError error, const ErrorDetail& detail) {
-  const std::string text = runcharset::ToUtf8(detail.text);
-  const std::string file = runcharset::ToUtf8(detail.file);
+ErrorDetail ErrorDetail::At(const LineContext& line, std::string text) {
+  ErrorDetail detail;
+  detail.text = std::move(text);
+  detail.file = line.file;
+  detail.line = line.number;
+  return detail;
+}
+
+std::string EngineErrors::Text(EngineError error, const ErrorDetail& detail, const Charset& names) {
+  const std::string text = names.ToUtf8(detail.text);
+  const std::string file = names.ToUtf8(detail.file);
   const std::string line = std::to_string(detail.line);
   switch (error) {
     case EngineError::kStoreNotCreated:
@@ -59,5 +68,5 @@ std::string EngineErrors::Text(EngineError error, const ErrorDetail& detail) {
 }
 
 void EngineErrors::Report(EngineError error, const ErrorDetail& detail) const {
-  if (msg_ != nullptr) msg_->Report(MsgKind::Error, Text(error, detail));
+  if (msg_ != nullptr) msg_->Report(MsgKind::Error, Text(error, detail, *names_));
 }

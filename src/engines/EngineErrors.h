@@ -20,8 +20,10 @@
 #include <cstdint>
 #include <string>
 
+class Charset;
 class CMsg;
 class LineSource;
+struct LineContext;
 
 enum class EngineError {
   kStoreNotCreated,          // a store (bag, index, work block) cannot be created
@@ -51,18 +53,22 @@ struct ErrorDetail {
   static ErrorDetail Text(std::string text);
   /// The line the source has just delivered, with an optional pattern.
   static ErrorDetail At(const LineSource& source, std::string text = {});
+  /// An input line, with an optional pattern.
+  static ErrorDetail At(const LineContext& line, std::string text = {});
 };
 
 class EngineErrors {
  public:
-  /// msg is not owned and may be null (nothing is shown).
-  explicit EngineErrors(CMsg* msg) : msg_(msg) {}
+  /// msg is not owned and may be null (nothing is shown); names is the character set of the
+  /// detail's texts and file names. Both must outlive this object.
+  EngineErrors(CMsg* msg, const Charset& names) : msg_(msg), names_(&names) {}
 
-  /// The message in UTF-8.
-  static std::string Text(EngineError error, const ErrorDetail& detail = {});
+  /// The message in UTF-8, the detail's texts converted from names.
+  static std::string Text(EngineError error, const ErrorDetail& detail, const Charset& names);
   /// Shows Text as an error box through the reporter (when it is enabled).
   void Report(EngineError error, const ErrorDetail& detail = {}) const;
 
  private:
   CMsg* msg_;
+  const Charset* names_;
 };

@@ -84,9 +84,6 @@ class FirstMatchTrie {
     return best;
   }
 
-  /// Number of nodes, the root included (for tests and sizing).
-  std::size_t NodeCount() const { return nodes_.size(); }
-
  private:
   // Nodes with more children than this get a direct table of 256 children.
   static constexpr std::uint32_t kMaxListedEdges = 8;

@@ -4,6 +4,13 @@
 
 #include <cstdint>
 
+/// How an engine works through a line, as its progress shows it.
+enum class LineWork {
+  kEntries,      // entry after entry, each quick (mode 1): ShowEntry
+  kSlowEntries,  // entry after entry, each of which may take long on a long line (mode 3)
+  kPositions,    // position after position (mode 2): ShowPosition
+};
+
 class LineProgress {
  public:
   virtual ~LineProgress() = default;
@@ -12,9 +19,9 @@ class LineProgress {
   /// (ShowCount on and line_length > ShowCountBytes): the line number and the counter are
   /// then shown; otherwise the labels are hidden, and true means only that the engine's
   /// tests (ShowEntry) are wanted on this line, which then change nothing on the screen.
-  /// With positions the counter is the byte position (mode 2), else the entry index.
+  /// By positions the counter is the byte position, else the entry index.
   virtual bool BeginLine(std::uint32_t line_length, std::int32_t line_number,
-                         std::uint32_t entry_count, bool positions) = 0;
+                         std::uint32_t entry_count, LineWork work) = 0;
   /// Long line, modes 1 and 3: shows the entry index, processes pending messages.
   /// False when the abort was requested.
   virtual bool ShowEntry(std::uint32_t index) = 0;

@@ -38,8 +38,8 @@ void LiteralPrefilter::Build(const std::vector<std::u16string>& literals, const 
   // A UTF-8 byte form is whole characters, so it never begins with a continuation byte:
   // the scan may pass over those.
   automaton_.Build(std::vector<std::string_view>(bytes.begin(), bytes.end()),
-                   charset.id() == Charset::Id::kUtf8 ? OverlapAutomaton::Starts::kUtf8
-                                                      : OverlapAutomaton::Starts::kAnyByte);
+                   charset.IsSelfSynchronizing() ? OverlapAutomaton::Starts::kUtf8
+                                                 : OverlapAutomaton::Starts::kAnyByte);
   found_.assign((std::size_t{n} + 63) / 64, 0);
   found_list_.clear();
   found_list_.reserve(n);  // scanning a line allocates nothing

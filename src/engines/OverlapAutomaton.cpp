@@ -6,8 +6,6 @@
 #include <deque>
 #include <numeric>
 
-#include "platform/Cp932.h"
-
 namespace {
 
 // The texts' order for the trie: by bytes (unsigned), equal texts by entry.
@@ -21,10 +19,10 @@ bool TextBefore(std::string_view a, std::uint32_t ia, std::string_view b, std::u
 }  // namespace
 
 void OverlapAutomaton::Build(const std::vector<std::string_view>& texts, Starts starts,
-                             std::size_t table_budget) {
+                             std::size_t table_budget, bool (*is_lead)(unsigned char)) {
   *this = OverlapAutomaton();
   for (int b = 0; b < 256; ++b) {
-    lead_[b] = starts == Starts::kCharacters && cp932::IsLeadByte(static_cast<unsigned char>(b));
+    lead_[b] = starts == Starts::kCharacters && is_lead(static_cast<unsigned char>(b));
   }
   for (const std::string_view t : texts) {
     max_length_ = std::max(max_length_, static_cast<std::uint32_t>(t.size()));

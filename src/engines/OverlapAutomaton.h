@@ -1,12 +1,13 @@
-// Every occurrence of a set of CP932 texts in a line, overlapping ones included, found in
-// one left-to-right pass over the line's bytes (an Aho-Corasick automaton).
+// Every occurrence of a set of texts in a line, overlapping ones included, found in one
+// left-to-right pass over the line's bytes (an Aho-Corasick automaton).
 //
-// Only occurrences that start at a character boundary of the line count, boundaries being
-// those of a walk from the start of the scanned text (a lead byte 0x81-0x9F or 0xE0-0xFC
-// takes the next byte as its trail, whatever it is). The automaton knows them at no extra
-// cost: every text is made of whole characters, so a state's text tells whether the next
-// byte of the line is a trail byte; the one state that cannot tell from its text is the
-// empty match, which has two forms, "at a boundary" (the start) and "after a lead byte".
+// Built with Starts::kCharacters (for CP932, or any set whose characters are a lead byte
+// with the byte after it), only occurrences that start at a character boundary of the line
+// count, boundaries being those of a walk from the start of the scanned text (a lead byte,
+// in CP932 0x81-0x9F or 0xE0-0xFC, takes the next byte as its trail, whatever it is). The automaton
+// knows them at no extra cost: every text is made of whole characters, so a state's text tells
+// whether the next byte of the line is a trail byte; the one state that cannot tell from its text
+// is the empty match, which has two forms, "at a boundary" (the start) and "after a lead byte".
 //
 //   texts "ab" (entry 0), "b" (entry 1), "\x83\x41" (entry 2), "A" (entry 3)
 //   Scan("xab\x83\x41")  -> (0, 3) (1, 3) (2, 5)     the "A" of 0x83 0x41 is a trail byte
@@ -36,6 +37,7 @@
 #include "engines/ByteKey.h"
 #include "engines/PrefixBuckets.h"
 #include "engines/StartFilter.h"
+#include "platform/Cp932.h"
 
 class OverlapAutomaton {
  public:
@@ -43,17 +45,19 @@ class OverlapAutomaton {
   /// The default memory of the state table.
   static constexpr std::size_t kTableBudget = std::size_t{16} << 20;
 
-  /// Where occurrences may start: at character boundaries (CP932), at any byte (the texts
-  /// are then plain bytes and no byte is a lead byte), or in UTF-8 text at any byte but
-  /// where an occurrence at a continuation byte (10xxxxxx) may be left out.
+  /// Where occurrences may start: at character boundaries of a lead and trail set (CP932),
+  /// at any byte (the texts are then plain bytes and no byte is a lead byte), or in UTF-8
+  /// text at any byte but where an occurrence at a continuation byte (10xxxxxx) may be left
+  /// out.
   enum class Starts { kCharacters, kAnyByte, kUtf8 };
 
   /// Replaces the content by the texts, text i standing for entry i. Every text must be
   /// non-empty and, with kCharacters, made of whole characters (it does not end with a
-  /// lone lead byte). Texts are read only during the call. Throws std::bad_alloc when
-  /// memory runs out.
+  /// lone lead byte); is_lead tells the lead bytes there (CP932's by default). Texts are
+  /// read only during the call. Throws std::bad_alloc when memory runs out.
   void Build(const std::vector<std::string_view>& texts, Starts starts = Starts::kCharacters,
-             std::size_t table_budget = kTableBudget);
+             std::size_t table_budget = kTableBudget,
+             bool (*is_lead)(unsigned char) = &cp932::IsLeadByte);
 
   /// The length of the longest text; 0 when there is none.
   std::uint32_t MaxLength() const { return max_length_; }
@@ -67,7 +71,12 @@ class OverlapAutomaton {
             std::size_t starts_before = SIZE_MAX) const {
     if (max_length_ == 0) return;
     if (by_prefix_) {
-      ScanByPrefix(reinterpret_cast<const unsigned char*>(text), length, on_match, starts_before);
+      const auto* p = reinterpret_cast<const unsigned char*>(text);
+      if (utf8_) {
+        ScanByPrefix<true>(p, length, on_match, starts_before);
+      } else {
+        ScanByPrefix<false>(p, length, on_match, starts_before);
+      }
     } else if (small_table_.empty()) {
       ScanWith(table_.data(), text, length, on_match);
     } else {
@@ -137,7 +146,9 @@ class OverlapAutomaton {
   // The scan of by_prefix_: each position where a text may start by its first four bytes,
   // where some text does start with those bytes and that is a character boundary has those
   // texts compared.
-  template <class F>
+  // kUtf8Starts: the start filter for UTF-8 picks the positions, else the hash of the first
+  // four bytes.
+  template <bool kUtf8Starts, class F>
   void ScanByPrefix(const unsigned char* p, std::size_t length, F& on_match,
                     std::size_t starts_before) const {
     // A start x needs x + 4 <= limit.
@@ -145,7 +156,7 @@ class OverlapAutomaton {
         starts_before >= length ? length : std::min(length, starts_before + 3);
     std::size_t bound = 0;  // a character boundary at or before x
     for (std::size_t x = 0;; ++x) {
-      if (utf8_) {
+      if constexpr (kUtf8Starts) {
         x = utf8_starts_.Next(p, x, length);
         if (x >= length || x >= starts_before) return;
       } else {
@@ -179,8 +190,11 @@ class OverlapAutomaton {
   std::uint32_t Slot4(std::uint32_t first_bytes) const {
     return static_cast<std::uint32_t>(bytekey::Slot(first_bytes, start_mask_));
   }
-  // Whether some text may occur at byte x, judged by its first bytes (up to four).
-  bool MayStartAt(const unsigned char* p, std::size_t x, std::size_t length) const {
+  // Whether some text may occur at byte x, judged by its first bytes (up to four). This
+  // and SkipAtRoot are forced inline: left to itself the compiler made them calls in the
+  // scans of the cascade compiled per character set, at about 5% more work per line.
+  [[gnu::always_inline]] bool MayStartAt(const unsigned char* p, std::size_t x,
+                                         std::size_t length) const {
     if (x + 4 <= length && Bit(starts4_, Slot4(Load32(p + x)))) return true;
     if (!has_short_ || x >= length) return false;
     return starts1_[p[x]] ||
@@ -198,7 +212,8 @@ class OverlapAutomaton {
   // no text occurs there, and the root says that none began before. The positions are
   // tested one by one, independently of each other, and only those that pass are checked
   // for a boundary (the run of lead-range bytes before them pairs up from its start).
-  std::size_t SkipAtRoot(const unsigned char* p, std::size_t i, std::size_t length) const {
+  [[gnu::always_inline]] std::size_t SkipAtRoot(const unsigned char* p, std::size_t i,
+                                                std::size_t length) const {
     std::size_t bound = i;
     for (;;) {
       std::size_t x = i;

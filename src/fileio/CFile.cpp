@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/RunCharset.h"
-#include "settings/CIni.h"
+#include "platform/Charset.h"
 #include "settings/CMsg.h"
 
 const char* const CFile::kSharingPrefix = "［排他制御］ 他のプログラムが使用中のため\n";
 
-CFile::CFile(FileSystem& files, CIni* ini, CMsg* msg) : files_(files), ini_(ini), msg_(msg) {}
+CFile::CFile(FileSystem& files, const BufferOptions& options, CMsg* msg)
+    : files_(files), options_(options), msg_(msg) {}
 
 CFile::~CFile() {
   Close();
@@ -92,13 +92,9 @@ void CFile::ReportOpenError(FileSystem::Error why) {
   ReportFileError(FileError::kCannotOpen, why == FileSystem::Error::kSharing ? kSharingPrefix : "");
 }
 
-std::uint64_t CFile::KbToBytes(std::int32_t kb) {
-  return kb > 0 ? static_cast<std::uint64_t>(kb) * 1024 : 0;
-}
-
 std::string CFile::FileErrorText(FileError error, const std::string& file_name,
-                                 std::uint64_t buffer_kb) {
-  const std::string name = runcharset::ToUtf8(file_name);
+                                 std::uint64_t buffer_kb, const Charset& names) {
+  const std::string name = names.ToUtf8(file_name);
   switch (error) {
     case FileError::kCannotOpen:
       return name + " が開けません";
@@ -120,18 +116,12 @@ std::string CFile::FileErrorText(FileError error, const std::string& file_name,
 
 void CFile::ReportFileError(FileError error, const std::string& prefix) {
   if (msg_ == nullptr) return;
-  msg_->Report(MsgKind::Error, prefix + FileErrorText(error, FileName, requested_kb_));
+  msg_->Report(MsgKind::Error,
+               prefix + FileErrorText(error, FileName, requested_kb_, files_.Names()));
 }
 
-int CFile::AskGrowBuffer(int kind) {
-  if (msg_ == nullptr) return kAnswerNo;
-  const bool input = kind == 1;
-  std::int32_t step = ini_ == nullptr ? 0 : (input ? ini_->InBufKB : ini_->OutBufKB);
-  std::string text = std::string(input ? "【入力】" : "【出力】") + runcharset::ToUtf8(FileName) +
-                     " の\n" + std::to_string(static_cast<std::int64_t>(LineCount) + 1) +
-                     "行目の長さが現在のバッファの大きさ(" + std::to_string(Capacity / 1024) +
-                     "K)を超えました\nもう" + std::to_string(step) +
-                     "Kバッファを増やして処理を続けますか？\n"
-                     "「いいえ」を選択するとここで処理を中止します";
-  return msg_->Ask(MsgKind::Warning, text);
+bool CFile::MayGrow(BufferGrowth::Buffer buffer) {
+  return options_.growth != nullptr &&
+         options_.growth->MayGrow(buffer, FileName, std::int64_t{LineCount} + 1, Capacity,
+                                  options_.buffer_kb);
 }

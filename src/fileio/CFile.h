@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <string>
 
+#include "fileio/BufferGrowth.h"
+#include "fileio/BufferOptions.h"
 #include "platform/FileSystem.h"
+#include "settings/Kilobytes.h"
 
-class CIni;
 class CMsg;
 
 /// The file objects' messages. The numbers are the system's message codes.
@@ -28,15 +30,17 @@ enum class FileError {
 
 class CFile {
  public:
-  /// None of the objects is owned; all must outlive this one. msg may be null (no
-  /// messages). Every file is opened, read and written through files.
-  CFile(FileSystem& files, CIni* ini, CMsg* msg);
+  /// Neither files nor msg is owned; both must outlive this one, as must the growth question
+  /// of options. msg may be null (no messages). Every file is opened, read and written
+  /// through files.
+  CFile(FileSystem& files, const BufferOptions& options, CMsg* msg);
   /// Closes the file (without writing pending output) and frees the buffer.
   virtual ~CFile();
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;
 
-  /// Opens name (CP932) and prepares the buffer. The base does nothing and returns true.
+  /// Opens name (a name of the file system's) and prepares the buffer. The base does nothing and
+  /// returns true.
   virtual bool Open(const std::string& name);
   /// Closes the file if one is open. Pending output is not written. False when the file
   /// system reports a failed close (for a writer: data that may not have reached the file).
@@ -50,19 +54,12 @@ class CFile {
   /// Capacity changes nothing. False (no message) when memory is refused or new_size does
   /// not fit the 32-bit Capacity.
   bool GrowBuffer(std::uint64_t new_size);
-  std::uint32_t GetCapacity() const { return Capacity; }
 
   /// Shows the message with prefix in front, as an error box.
   void ReportFileError(FileError error, const std::string& prefix = std::string());
-  /// The text of a message (UTF-8), for the file name and buffer size given.
+  /// The text of a message (UTF-8), for the file name (of names) and buffer size given.
   static std::string FileErrorText(FileError error, const std::string& file_name,
-                                   std::uint64_t buffer_kb);
-
-  /// The file system the object works through.
-  FileSystem& Files() const { return files_; }
-  /// Asks whether to enlarge the buffer by the setting's step for an over-long line
-  /// (kind 1 input, 2 output). kAnswerYes or kAnswerNo; No without a reporter.
-  int AskGrowBuffer(int kind);
+                                   std::uint64_t buffer_kb, const Charset& names);
 
   /// Start of the buffer (null until created) and the bytes it really holds, which may
   /// exceed Capacity after growth in an earlier file.
@@ -81,7 +78,7 @@ class CFile {
   std::uint32_t Capacity = 1024;
   /// Reader: one past the last byte read. Writer: one past the end of the buffer.
   char* DataEnd = nullptr;
-  /// The name given to the last Open, CP932.
+  /// The name given to the last Open, a name of the file system's.
   std::string FileName;
   bool AtEnd = false;
   char* LineStart = nullptr;
@@ -98,8 +95,9 @@ class CFile {
   void Touch(const char* end);
   /// Shows kCannotOpen for a failed open, with the sharing prefix when the file is in use.
   void ReportOpenError(FileSystem::Error why);
-  /// Settings size in kilobytes as bytes, 0 for a size that is not positive.
-  static std::uint64_t KbToBytes(std::int32_t kb);
+  /// Whether the buffer may grow by its step for line LineCount + 1, which outgrew it: the
+  /// options' growth question, No without one.
+  bool MayGrow(BufferGrowth::Buffer buffer);
 
   char* buffer_ = nullptr;
   std::uint64_t allocated_ = 0;
@@ -107,7 +105,7 @@ class CFile {
   std::uint64_t touched_ = 0;
   int fd_ = FileSystem::kNoFile;
   FileSystem& files_;
-  CIni* ini_;
+  const BufferOptions options_;
   CMsg* msg_;
 
  private:

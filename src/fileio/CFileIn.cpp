@@ -17,8 +17,6 @@
 #include <cstring>
 #include <new>
 
-#include "platform/Ui.h"
-
 bool CFileIn::OpenExclusive(const std::string& name) {
   exclusive_ = true;
   const bool opened = Open(name);
@@ -28,7 +26,7 @@ bool CFileIn::OpenExclusive(const std::string& name) {
 
 bool CFileIn::Open(const std::string& name) {
   FileName = name;
-  std::uint64_t wanted = KbToBytes(ini_ != nullptr ? ini_->InBufKB : 4);
+  std::uint64_t wanted = KbToBytes(options_.buffer_kb);
   Capacity = wanted <= kMaxCapacity ? static_cast<std::uint32_t>(wanted) : 0;
   Close();
 
@@ -161,8 +159,8 @@ bool CFileIn::ReadNextLine(LineEnd kind) {
     // The buffer is used up: keep the unfinished line and read more behind it.
     std::uint32_t pending = static_cast<std::uint32_t>(DataEnd - NextLine);
     if (pending >= Capacity) {
-      if (AskGrowBuffer(1) != kAnswerYes) return false;
-      std::uint64_t step = KbToBytes(ini_ != nullptr ? ini_->InBufKB : 4);
+      if (!MayGrow(BufferGrowth::Buffer::kInput)) return false;
+      std::uint64_t step = KbToBytes(options_.buffer_kb);
       if (step == 0 || !GrowBuffer(step + Capacity)) {
         ReportFileError(FileError::kNoBuffer);
         return false;

@@ -17,13 +17,15 @@
 
 #include "fileio/CFile.h"
 #include "fileio/LineSource.h"
-#include "settings/CIni.h"
+#include "settings/LineEnd.h"
 
 class CFileIn : public CFile, public LineSource {
  public:
-  CFileIn(FileSystem& files, CIni* ini, CMsg* msg) : CFile(files, ini, msg) {}
+  /// options.buffer_kb is INBUF.
+  CFileIn(FileSystem& files, const BufferOptions& options, CMsg* msg)
+      : CFile(files, options, msg) {}
 
-  /// Opens name for reading with a buffer of InBufKB kilobytes. False (AtEnd then set)
+  /// Opens name for reading with a buffer of options.buffer_kb kilobytes. False (AtEnd then set)
   /// after kCannotOpen, kBufferSize, kNoBuffer or kTooLarge.
   bool Open(const std::string& name) override;
   /// Open, holding the file exclusively while it is open: nobody else may read or write
@@ -50,8 +52,10 @@ class CFileIn : public CFile, public LineSource {
   bool LineUnterminated() const override { return LastLineUnterminated; }
   std::int32_t LineNumber() const override { return LineCount; }
   const std::string& Name() const override { return FileName; }
-  std::uint32_t BufferCapacity() const override { return Capacity; }
-  bool BufferGrew() const override { return buffer_grew_; }
+
+  /// Whether the buffer grew while the line just delivered was read (a line longer than
+  /// the buffer, after the growth question): buffers that must hold a line keep pace.
+  bool BufferGrew() const { return buffer_grew_; }
 
  private:
   // Finds the byte that ends a line in [from, DataEnd); null when none. Sets *end_bytes to

@@ -4,15 +4,13 @@
 #include <cstring>
 #include <new>
 
-#include "platform/Ui.h"
-
 bool CFileOut::Open(const std::string& name) { return OpenFile(name, false); }
 
 bool CFileOut::OpenNew(const std::string& name) { return OpenFile(name, true); }
 
 bool CFileOut::OpenFile(const std::string& name, bool create_new) {
   FileName = name;
-  std::uint64_t wanted = KbToBytes(ini_ != nullptr ? ini_->OutBufKB : 4);
+  std::uint64_t wanted = KbToBytes(options_.buffer_kb);
   Capacity = wanted <= kMaxCapacity ? static_cast<std::uint32_t>(wanted) : 0;
   if (IsOpen()) FlushAndClose();
   behind_size_ = 0;  // lines a file closed without a flush kept never reach this one
@@ -43,8 +41,8 @@ bool CFileOut::Write(const char* data, std::size_t n) {
   if (!fits()) {
     if (!CollectLines()) return false;
     while (!fits()) {
-      if (AskGrowBuffer(2) != kAnswerYes) return false;
-      std::uint64_t step = KbToBytes(ini_ != nullptr ? ini_->OutBufKB : 4);
+      if (!MayGrow(BufferGrowth::Buffer::kOutput)) return false;
+      std::uint64_t step = KbToBytes(options_.buffer_kb);
       if (step == 0) {
         ReportFileError(FileError::kNoBuffer);
         return false;

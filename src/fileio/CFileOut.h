@@ -23,13 +23,16 @@
 
 #include "fileio/CFile.h"
 #include "fileio/LineSink.h"
-#include "settings/CIni.h"
+#include "settings/LineEnd.h"
 
 class CFileOut : public CFile, public LineSink {
  public:
-  CFileOut(FileSystem& files, CIni* ini, CMsg* msg) : CFile(files, ini, msg) {}
+  /// options.buffer_kb is OUTBUF.
+  CFileOut(FileSystem& files, const BufferOptions& options, CMsg* msg)
+      : CFile(files, options, msg) {}
 
-  /// Creates name, replacing a file of that name, with a buffer of OutBufKB kilobytes. An
+  /// Creates name, replacing a file of that name, with a buffer of options.buffer_kb
+  /// kilobytes. An
   /// open file is flushed and closed first. False after kCannotOpen, kBufferSize or
   /// kNoBuffer.
   bool Open(const std::string& name) override;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/CIni.h"
+#include "settings/LineEnd.h"
 
 class LineSink {
  public:
@@ -22,7 +22,7 @@ class LineSink {
   /// Completes the line without a line end.
   virtual void EndLine() = 0;
 
-  /// The sink's name in messages (CP932) and the lines completed so far.
+  /// The sink's name in messages (run's character set) and the lines completed so far.
   virtual const std::string& Name() const = 0;
   virtual std::int32_t CompletedLines() const = 0;
   /// The size of the writer's buffer, and its enlargement to new_size bytes (false after

@@ -1,16 +1,16 @@
-// Lines to read one after another: what the dictionary loader and the engines read. The
-// line reader (CFileIn) is the source of every run; tests use plain strings.
+// Lines to read one after another: what the dictionary loader reads. The line reader
+// (CFileIn) is the source of every run; tests use plain strings.
 //
 // A source delivers one line at a time: ReadLine moves to the next one, whose bytes (line
-// end left out) stay valid until the next ReadLine. The messages an engine shows about a
-// line name the source and the line's number.
+// end left out) stay valid until the next ReadLine. The messages about a dictionary line
+// name the source and the line's number.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "settings/CIni.h"
+#include "settings/LineEnd.h"
 
 class LineSource {
  public:
@@ -27,10 +27,6 @@ class LineSource {
   virtual bool LineUnterminated() const = 0;
   /// The number of the line just delivered, counted from 1.
   virtual std::int32_t LineNumber() const = 0;
-  /// The source's name in messages (CP932).
+  /// The source's name in messages (run's character set).
   virtual const std::string& Name() const = 0;
-  /// The size of the reader's buffer, and whether it grew while the line just delivered
-  /// was read: work blocks that must hold a line keep pace with it.
-  virtual std::uint32_t BufferCapacity() const = 0;
-  virtual bool BufferGrew() const = 0;
 };

@@ -5,10 +5,10 @@
 #include <new>
 #include <string>
 
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "platform/MemoryShortage.h"
 #include "platform/Path.h"
-#include "platform/RunCharset.h"
 #include "platform/SettingsFolder.h"
 #include "platform/SystemInfo.h"
 
@@ -98,11 +98,12 @@ std::string HelpText::SampleFolder(const std::string& ini_path) {
 
 int HelpText::WriteSample(Ui& ui, FileSystem& files, const std::string& ini_path) {
   const std::string folder = SampleFolder(ini_path);
-  const std::string shown_folder = runcharset::ToUtf8(folder);
+  const Charset& names = files.Names();
+  const std::string shown_folder = names.ToUtf8(folder);
   if (ui.Ask(MsgKind::Confirmation, shown_folder + kAskWrite) != kAnswerYes) return kModalCancel;
 
   // The user's configuration folder may not exist yet; any other folder is taken as it is.
-  if (folder == settingsfolder::Get()) files.ForceDirectories(folder);
+  if (folder == settingsfolder::Get(names)) files.ForceDirectories(folder);
   const std::string target = files.FinalTarget(folder + kSampleFileName);
   FileStat stat;
   const bool exists = files.StatName(target, &stat, nullptr);

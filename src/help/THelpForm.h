@@ -14,7 +14,7 @@ class THelpForm : public QDialog {
   Q_OBJECT
 
  public:
-  /// ini_path is where the settings file was looked for (CP932); the sample goes to its
+  /// ini_path is where the settings file was looked for (a name of files); the sample goes to its
   /// folder. The button's question and boxes go to ui, which is not owned and must outlive
   /// the form (tests pass a scripted one).
   THelpForm(const std::string& ini_path, Ui& ui, FileSystem& files, QWidget* parent = nullptr);

@@ -3,8 +3,9 @@
 // converts replacement texts between the dictionary notation and raw bytes.
 //
 // Dictionary notation of a replacement text: \t is a tab, \n the line end, \\ one
-// backslash; any other backslash stands for itself. Characters are CP932: a lead byte with
-// the byte after it, or a single byte, so a trail byte 0x5C is never a backslash.
+// backslash; any other backslash stands for itself. Characters are those of the bag's
+// character set (SetCharset), so a byte of a character, such as a CP932 trail byte 0x5C, is
+// never a backslash.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +14,7 @@
 
 #include "memory/CMBase.h"
 #include "platform/Charset.h"
-#include "settings/CIni.h"
+#include "settings/LineEnd.h"
 
 class CBag : public CMBase {
  public:

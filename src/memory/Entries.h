@@ -6,14 +6,13 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "memory/CharKey.h"
 #include "platform/Charset.h"
 
-/// Mode 1 (CWIndex1).
+/// Mode 1 (CWIndex1, memory/RecordIndex.h).
 struct Entry1 {
   /// 1 when the find text starts with a character of more than one byte.
   std::uint8_t IsDoubleByte = 0;
-  /// The first character's key (CharKey.h) in three bytes, high to low. In CP932 KeyHigh
+  /// The first character's key (Charset::Key) in three bytes, high to low. In CP932 KeyHigh
   /// is the lead byte of a double-byte character (0 for a single byte) and KeyLow its
   /// trail byte or the single byte; KeyTop is 0.
   std::uint8_t KeyHigh = 0;
@@ -35,8 +34,7 @@ struct Entry1 {
   void SetKey(const char* find_text, std::uint32_t length,
               const Charset& charset = Charset::Cp932()) {
     const std::size_t n = charset.CharLength(find_text, find_text + length);
-    const std::uint32_t key = charset.id() == Charset::Id::kUtf8 ? charkey::Utf8(find_text, n)
-                                                                 : charkey::Cp932(find_text, n);
+    const std::uint32_t key = charset.Key(find_text, n);
     IsDoubleByte = n > 1 ? 1 : 0;
     KeyTop = static_cast<std::uint8_t>(key >> 16);
     KeyHigh = static_cast<std::uint8_t>(key >> 8);

@@ -16,16 +16,10 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
-#include "platform/RunCharset.h"
 
 namespace {
-
-QString ToQString(const std::string& text) {
-  return QString::fromStdString(runcharset::ToUtf8(text));
-}
-
-std::string FromQString(const QString& text) { return runcharset::FromUtf8(text.toStdString()); }
 
 // Qt name filters from the dialog's pairs. "*.*" means every file, and a file name need not
 // hold a dot, so it becomes "*".
@@ -75,6 +69,8 @@ void Furnish(QFileDialog& box) {
 
 class QtDesktopShell : public DesktopShell {
  public:
+  explicit QtDesktopShell(const Charset& names) : names_(names) {}
+
   FileBoxResult OpenFiles(QWidget* owner, const std::vector<Filter>& filters,
                           bool multiple) override {
     QFileDialog box(owner);
@@ -118,7 +114,7 @@ class QtDesktopShell : public DesktopShell {
   bool OpenWithAssociatedProgram(const std::string& path) override {
     // The desktop's opener starts in the background and cannot tell whether the file
     // exists; a name that is no file or folder fails here, so that its message is shown.
-    FileSystem& files = FileSystem::Default();
+    FileSystem& files = FileSystem::Default(names_);
     if (!files.FileExists(path) && !files.DirectoryExists(path)) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(path)));
   }
@@ -141,12 +137,23 @@ class QtDesktopShell : public DesktopShell {
     last_folders_[Kind(filters)] = QFileInfo(box.selectedFiles().front()).absolutePath();
   }
 
-  std::map<QString, QString> last_folders_;
+  QString ToQString(const std::string& text) const {
+    return QString::fromStdString(names_.ToUtf8(text));
+  }
+  std::string FromQString(const QString& text) const { return names_.FromUtf8(text.toStdString()); }
+
+  const Charset& names_;
+  // Shared by the shells of every character set: the desktop has one memory of folders.
+  static std::map<QString, QString> last_folders_;
 };
+
+std::map<QString, QString> QtDesktopShell::last_folders_;
 
 }  // namespace
 
-DesktopShell& DesktopShell::Desktop() {
-  static QtDesktopShell shell;
-  return shell;
+DesktopShell& DesktopShell::Desktop(const Charset& names) {
+  return names.Visit([](auto traits) -> DesktopShell& {
+    static QtDesktopShell shell(Charset::Of<decltype(traits)>());
+    return shell;
+  });
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+class Charset;
 class QString;
 class QWidget;
 
@@ -43,6 +44,7 @@ class DesktopShell {
   /// Opens path with the desktop's associated program; false when it cannot be opened.
   virtual bool OpenWithAssociatedProgram(const std::string& path) = 0;
 
-  /// The desktop's own implementation (Qt file boxes and QDesktopServices).
-  static DesktopShell& Desktop();
+  /// The desktop's own implementation (Qt file boxes and QDesktopServices), for names of
+  /// the set names.
+  static DesktopShell& Desktop(const Charset& names);
 };

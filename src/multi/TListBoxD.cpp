@@ -1,7 +1,7 @@
 // Tested by tests/gui/TListBoxDTest.cpp.
 //
 // Files of the desktop are named in UTF-8 and list entries in the run's character set
-// (platform/RunCharset.h): names are converted on the way in (drops, folder walks) and
+// (SetNames): names are converted on the way in (drops, folder walks) and
 // entries on the way to the screen (a UTF-8 run passes them as they are). The conversions
 // are lossless, so an entry's text on the screen always gives back the entry's bytes.
 #include "multi/TListBoxD.h"
@@ -25,14 +25,13 @@
 #include "multi/BusyCursor.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
-#include "platform/RunCharset.h"
 
 namespace {
 
 namespace stdfs = std::filesystem;
 
-QString ToQString(const std::string& text) {
-  return QString::fromStdString(runcharset::ToUtf8(text));
+QString ToQString(const std::string& text, const Charset& names) {
+  return QString::fromStdString(names.ToUtf8(text));
 }
 
 // Every entry is kItemHeight pixels high and at least as wide as the list's horizontal
@@ -77,7 +76,9 @@ EntryKind KindOf(const stdfs::path& name) {
   return EntryKind::System;
 }
 
-stdfs::path OsPath(const std::string& name) { return stdfs::path(runcharset::ToUtf8(name)); }
+stdfs::path OsPath(const std::string& name, const Charset& names) {
+  return stdfs::path(names.ToUtf8(name));
+}
 
 // A dropped folder may come with a trailing delimiter; entries are joined to it with one.
 std::string WithoutTrailingDelimiter(std::string name) {
@@ -109,7 +110,7 @@ TListBoxD::TListBoxD(QWidget* parent) : QListWidget(parent) {
 TListBoxD::~TListBoxD() = default;
 
 std::string TListBoxD::Entry(int index) const {
-  return runcharset::FromUtf8(item(index)->text().toStdString());
+  return names_->FromUtf8(item(index)->text().toStdString());
 }
 
 std::vector<std::string> TListBoxD::Entries() const {
@@ -119,7 +120,7 @@ std::vector<std::string> TListBoxD::Entries() const {
   return texts;
 }
 
-void TListBoxD::AddEntry(const std::string& text) { addItem(ToQString(text)); }
+void TListBoxD::AddEntry(const std::string& text) { addItem(ToQString(text, *names_)); }
 
 void TListBoxD::SetEntries(const std::vector<std::string>& texts) {
   SuspendedPainting suspended(this);
@@ -140,7 +141,7 @@ void TListBoxD::SetEntriesAndSelection(const std::vector<std::string>& texts,
   SuspendedPainting suspended(this);
   QItemSelection selection;
   for (int i = 0; i < count(); ++i) {
-    QString text = ToQString(texts[static_cast<std::size_t>(i)]);
+    QString text = ToQString(texts[static_cast<std::size_t>(i)], *names_);
     if (item(i)->text() != text) item(i)->setText(text);
     if (selected[static_cast<std::size_t>(i)]) {
       QModelIndex index = model()->index(i, 0);
@@ -164,14 +165,14 @@ void TListBoxD::SetHorizontalExtent(int pixels) {
   doItemsLayout();
 }
 
-void TListBoxD::SortNames(std::vector<std::string>* names) {
+void TListBoxD::SortNames(std::vector<std::string>* names, const Charset& names_set) {
   // compare() rather than sort keys: in the C locale the toolkit's sort keys are byte
   // order and ignore the case setting.
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::vector<std::pair<QString, std::string>> shown;
   shown.reserve(names->size());
-  for (std::string& name : *names) shown.emplace_back(ToQString(name), std::move(name));
+  for (std::string& name : *names) shown.emplace_back(ToQString(name, names_set), std::move(name));
   std::sort(shown.begin(), shown.end(), [&collator](const auto& a, const auto& b) {
     int order = collator.compare(a.first, b.first);
     return order != 0 ? order < 0 : a.second < b.second;
@@ -190,19 +191,20 @@ void TListBoxD::AddNew(const std::vector<std::string>& names) {
   // against all of them at once.
   std::unordered_set<std::string> texts;
   std::set<FileKey> files;
-  auto identity = [](const std::string& text, FileKey* key) {
-    return FileSystem::Default().FileIdentity(text, &key->device, &key->inode);
+  FileSystem& disk = FileSystem::Default(*names_);
+  auto identity = [&disk](const std::string& text, FileKey* key) {
+    return disk.FileIdentity(text, &key->device, &key->inode);
   };
   for (int i = 0; i < count(); ++i) {
     std::string entry = Entry(i);
-    texts.insert(path::FullPath(entry));
+    texts.insert(path::FullPath(entry, *names_));
     FileKey key{};
     if (identity(entry, &key)) files.insert(key);
   }
 
   const int first = count();
   for (const std::string& name : names) {
-    std::string full = path::FullPath(name);
+    std::string full = path::FullPath(name, *names_);
     if (texts.count(full) != 0) continue;
     FileKey key{};
     const bool exists = identity(name, &key);
@@ -224,7 +226,7 @@ void TListBoxD::OnDropFiles(const std::vector<std::string>& names) {
       WorkList = std::make_unique<std::vector<std::string>>();
       for (const std::string& dropped : names) {
         std::string name = WithoutTrailingDelimiter(dropped);
-        switch (KindOf(OsPath(name))) {
+        switch (KindOf(OsPath(name, *names_))) {
           case EntryKind::Folder:
           case EntryKind::Unreadable:
             mAddFolder(name);
@@ -236,7 +238,7 @@ void TListBoxD::OnDropFiles(const std::vector<std::string>& names) {
             break;
         }
       }
-      SortNames(WorkList.get());
+      SortNames(WorkList.get(), *names_);
       AddNew(*WorkList);
     } catch (const std::bad_alloc&) {
       // The drop ends as it is; the list keeps what was added.
@@ -254,12 +256,12 @@ void TListBoxD::mAddFolder(const std::string& folder) {
     std::string current = std::move(pending.back());
     pending.pop_back();
     std::error_code error;
-    stdfs::directory_iterator it(OsPath(current), error);
+    stdfs::directory_iterator it(OsPath(current, *names_), error);
     if (error) continue;
     const std::string prefix = path::WithTrailingDelimiter(current);
     std::vector<std::string> subfolders;
     for (; !error && it != stdfs::directory_iterator(); it.increment(error)) {
-      const std::string entry = prefix + runcharset::FromUtf8(it->path().filename().native());
+      const std::string entry = prefix + names_->FromUtf8(it->path().filename().native());
       std::error_code type_error;
       stdfs::file_type type = it->symlink_status(type_error).type();
       if (type_error) continue;
@@ -296,7 +298,7 @@ void TListBoxD::dragMoveEvent(QDragMoveEvent* event) {
 void TListBoxD::dropEvent(QDropEvent* event) {
   std::vector<std::string> names;
   for (const QUrl& url : event->mimeData()->urls()) {
-    if (url.isLocalFile()) names.push_back(runcharset::FromUtf8(url.toLocalFile().toStdString()));
+    if (url.isLocalFile()) names.push_back(names_->FromUtf8(url.toLocalFile().toStdString()));
   }
   if (names.empty()) {
     event->ignore();

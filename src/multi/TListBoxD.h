@@ -13,12 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/Charset.h"
+
 class TListBoxD : public QListWidget {
   Q_OBJECT
 
  public:
   explicit TListBoxD(QWidget* parent = nullptr);
   ~TListBoxD() override;
+
+  /// The character set of the entries (CP932 until set); names must outlive the list.
+  void SetNames(const Charset& names) { names_ = &names; }
 
   /// Handles one drop of names (full paths in the run's character set, as the file manager gives
   /// them): a folder (or a name that cannot be read) is gathered by mAddFolder, a file is taken,
@@ -31,9 +36,9 @@ class TListBoxD : public QListWidget {
   /// REQUIRES: a drop is being handled (WorkList exists).
   void mAddFolder(const std::string& folder);
 
-  /// Sorts names case-insensitively in the locale's order (equal names by their bytes) and
-  /// drops names given twice.
-  static void SortNames(std::vector<std::string>* names);
+  /// Sorts names (of the set names) case-insensitively in the locale's order (equal names
+  /// by their bytes) and drops names given twice.
+  static void SortNames(std::vector<std::string>* names, const Charset& names_set);
   /// With repainting suspended: unselects every entry, appends those of names (in order)
   /// that the list does not hold yet and selects them; with more than 10 entries the list
   /// then shows entry count - 11 at the top.
@@ -75,4 +80,5 @@ class TListBoxD : public QListWidget {
   /// The gathered names of the drop being handled; none between drops.
   std::unique_ptr<std::vector<std::string>> WorkList;
   int horizontal_extent_ = 0;
+  const Charset* names_ = &Charset::Cp932();
 };

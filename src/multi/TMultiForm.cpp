@@ -20,8 +20,8 @@
 #include <algorithm>
 
 #include "multi/TListBoxD.h"
+#include "platform/Charset.h"
 #include "platform/Path.h"
-#include "platform/RunCharset.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
@@ -106,7 +106,7 @@ TMultiForm::TMultiForm(RunPlan& plan, CIni& settings, CMsg& msg, std::string ini
       settings_(settings),
       msg_(msg),
       ini_path_(std::move(ini_path)),
-      shell_(shell != nullptr ? *shell : DesktopShell::Desktop()) {
+      shell_(shell) {
   setObjectName("MultiForm");
   // A fixed dialog frame with a title and no title-bar buttons.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -133,6 +133,7 @@ TMultiForm::TMultiForm(RunPlan& plan, CIni& settings, CMsg& msg, std::string ini
   ListBoxD1->setObjectName("ListBoxD1");
   ListBoxD2 = new TListBoxD(TabSheet2);
   ListBoxD2->setObjectName("ListBoxD2");
+  TellListsTheCharset();
   QPalette blue_palette = ListBoxD2->palette();
   blue_palette.setColor(QPalette::Text, kBlue);
   blue_palette.setColor(QPalette::Base, Qt::white);
@@ -302,8 +303,21 @@ void TMultiForm::FormCreate() {
   SetEditText(Edit1, path::FolderPart(ini.InPlace ? ini.InPath : ini.OutPath) + "Out");
 }
 
+DesktopShell& TMultiForm::Shell() {
+  return shell_ != nullptr ? *shell_ : DesktopShell::Desktop(settings_.charset());
+}
+
+void TMultiForm::TellListsTheCharset() {
+  ListBoxD1->SetNames(settings_.charset());
+  ListBoxD2->SetNames(settings_.charset());
+}
+
+std::string TMultiForm::EditText(const QLineEdit* edit) const {
+  return settings_.charset().FromUtf8(edit->text().toStdString());
+}
+
 void TMultiForm::SetEditText(QLineEdit* edit, const std::string& text) {
-  QString shown = QString::fromStdString(runcharset::ToUtf8(text));
+  QString shown = QString::fromStdString(settings_.charset().ToUtf8(text));
   const int limit = edit->property(kTypingLimit).toInt();
   if (limit > 0) edit->setMaxLength(std::max(limit, static_cast<int>(shown.size())));
   edit->setText(shown);

@@ -78,7 +78,9 @@ class TMultiForm : public QDialog {
   /// Caption "[Xamo M<Mode>]  複数ファイル指定".
   void UpdateCaption();
   /// Puts a text (run's character set) into an edit box whole, even beyond the box's typing limit.
-  static void SetEditText(QLineEdit* edit, const std::string& text);
+  void SetEditText(QLineEdit* edit, const std::string& text);
+  /// An edit box's text in the run's character set.
+  std::string EditText(const QLineEdit* edit) const;
 
   // The list pages. sender is the pressed button: Button5 to Button9 act on ListBoxD1,
   // Button10 to Button14 on ListBoxD2.
@@ -198,6 +200,10 @@ class TMultiForm : public QDialog {
   bool LoadNames(const ListFile& file, ListFile::Names names, TListBoxD* list);
   /// True when the key was the list's Delete or Enter and has been handled.
   bool ListBoxKeyDown(TListBoxD* list, int key);
+  /// The desktop's shell for names of the run's character set, or the one handed in.
+  DesktopShell& Shell();
+  /// The list boxes take names of the run's character set.
+  void TellListsTheCharset();
   /// Shows the dialog's message for a refusal of the run's plan.
   /// clash_name (run's character set) names the file of a clash.
   void ReportRefusal(RunPlan::Refusal refusal, const std::string& clash_name);
@@ -208,6 +214,6 @@ class TMultiForm : public QDialog {
   std::string ini_path_;  // named again when a reload changes the character set
   /// The folder the folder box starts in.
   std::string browse_start_;
-  DesktopShell& shell_;
-  int popup_tag_ = 0;  // which list opened PopupMenu1: 1, 2, or 0 for none
+  DesktopShell* shell_;  // handed in; null: the desktop's
+  int popup_tag_ = 0;    // which list opened PopupMenu1: 1, 2, or 0 for none
 };

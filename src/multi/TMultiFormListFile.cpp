@@ -12,7 +12,8 @@
 #include "multi/BusyCursor.h"
 #include "multi/TListBoxD.h"
 #include "multi/TMultiForm.h"
-#include "platform/RunCharset.h"
+#include "platform/FileSystem.h"
+#include "settings/CIni.h"
 
 namespace {
 
@@ -20,15 +21,11 @@ namespace {
 // of two billion empty names would exhaust memory) and fails as an unreadable section.
 constexpr std::int32_t kMaxListEntries = 1000000;
 
-std::string EditText(const QLineEdit* edit) {
-  return runcharset::FromUtf8(edit->text().toStdString());
-}
-
 }  // namespace
 
 void TMultiForm::Button1Click() {
   std::string path =
-      shell_.SaveFile(this, {{"指定リスト(*.lst)", "*.lst"}, {"すべて(*.*)", "*.*"}}, "lst");
+      Shell().SaveFile(this, {{"指定リスト(*.lst)", "*.lst"}, {"すべて(*.*)", "*.*"}}, "lst");
   if (path.empty()) return;
   QApplication::processEvents();
   BusyCursor busy;
@@ -36,7 +33,7 @@ void TMultiForm::Button1Click() {
 }
 
 void TMultiForm::Button2Click() {
-  DesktopShell::FileBoxResult box = shell_.OpenFiles(
+  DesktopShell::FileBoxResult box = Shell().OpenFiles(
       this, {{"設定リスト(*.lst)", "*.lst"}, {"すべて(*.*)", "*.*"}}, /*multiple=*/false);
   if (box.files.empty()) {
     switch (box.error) {
@@ -60,7 +57,7 @@ void TMultiForm::Button2Click() {
 }
 
 void TMultiForm::SaveList(const std::string& path) {
-  ListFile file;
+  ListFile file(FileSystem::Default(settings_.charset()), settings_.charset());
   if (!file.Open(path)) {
     ReportDialogError(DialogError::kCannotOpen, "リストファイル");
     return;
@@ -88,7 +85,7 @@ void TMultiForm::SaveList(const std::string& path) {
 }
 
 void TMultiForm::LoadList(const std::string& path) {
-  ListFile file;
+  ListFile file(FileSystem::Default(settings_.charset()), settings_.charset());
   if (!file.Open(path)) {
     ReportDialogError(DialogError::kCannotOpen, "リストファイル");
     return;

@@ -8,7 +8,8 @@
 
 #include "multi/TListBoxD.h"
 #include "multi/TMultiForm.h"
-#include "platform/RunCharset.h"
+#include "platform/Charset.h"
+#include "settings/CIni.h"
 
 TListBoxD* TMultiForm::ListOf(QObject* button) const {
   static const char* const kSecondList[] = {"Button10", "Button11", "Button12", "Button13",
@@ -41,7 +42,7 @@ void TMultiForm::RefreshCounters() {
 }
 
 void TMultiForm::AddFiles(TListBoxD* list) {
-  DesktopShell::FileBoxResult box = shell_.OpenFiles(
+  DesktopShell::FileBoxResult box = Shell().OpenFiles(
       this, {{"すべて(*.*)", "*.*"}, {"テキスト(*.txt)", "*.txt"}}, /*multiple=*/true);
   if (box.files.empty()) {
     switch (box.error) {
@@ -60,7 +61,7 @@ void TMultiForm::AddFiles(TListBoxD* list) {
     return;
   }
   QApplication::processEvents();
-  TListBoxD::SortNames(&box.files);
+  TListBoxD::SortNames(&box.files, settings_.charset());
   list->AddNew(box.files);
   RefreshCounters();
   list->setFocus();
@@ -122,8 +123,9 @@ void TMultiForm::OpenSelected(TListBoxD* list) {
 }
 
 void TMultiForm::ShellOpen(const std::string& path) {
-  if (!shell_.OpenWithAssociatedProgram(path)) {
-    ReportDialogError(DialogError::kCannotOpen, "[ShellExecute] " + runcharset::ToUtf8(path));
+  if (!Shell().OpenWithAssociatedProgram(path)) {
+    ReportDialogError(DialogError::kCannotOpen,
+                      "[ShellExecute] " + settings_.charset().ToUtf8(path));
   }
 }
 

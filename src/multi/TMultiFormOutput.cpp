@@ -17,17 +17,13 @@
 #include "multi/BusyCursor.h"
 #include "multi/TListBoxD.h"
 #include "multi/TMultiForm.h"
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
-#include "platform/RunCharset.h"
 #include "platform/Ui.h"
 #include "settings/CIni.h"
 
 namespace {
-
-std::string EditText(const QLineEdit* edit) {
-  return runcharset::FromUtf8(edit->text().toStdString());
-}
 
 // Leading and trailing bytes up to 0x20 (blanks and control characters) removed. A trail
 // byte of a double-byte character is never that small, so no character is cut.
@@ -45,10 +41,10 @@ std::string UnlessBlank(const std::string& text) {
   return Trimmed(text).empty() ? std::string() : text;
 }
 
-std::vector<std::string> FullPaths(const std::vector<std::string>& names) {
+std::vector<std::string> FullPaths(const std::vector<std::string>& names, const Charset& charset) {
   std::vector<std::string> full;
   full.reserve(names.size());
-  for (const std::string& name : names) full.push_back(path::FullPath(name));
+  for (const std::string& name : names) full.push_back(path::FullPath(name, charset));
   return full;
 }
 
@@ -78,17 +74,18 @@ void TMultiForm::ApplyInPlaceState() {
 void TMultiForm::BrowseOutputFolder() {
   browse_start_ = EditText(Edit1);
   if (browse_start_.empty())
-    browse_start_ = runcharset::FromUtf8(QDir::currentPath().toStdString());
+    browse_start_ = settings_.charset().FromUtf8(QDir::currentPath().toStdString());
   std::string folder;
-  if (shell_.BrowseFolder(this, "出力先フォルダ選択", browse_start_, &folder)) {
+  if (Shell().BrowseFolder(this, "出力先フォルダ選択", browse_start_, &folder)) {
     SetEditText(Edit1, folder);
   }
 }
 
 void TMultiForm::Button3Click() {
-  RunPlan plan;
-  plan.SetInputs(FullPaths(ListBoxD1->Entries()));
-  plan.SetDictionaries(FullPaths(ListBoxD2->Entries()));
+  const Charset& charset = settings_.charset();
+  RunPlan plan(charset);
+  plan.SetInputs(FullPaths(ListBoxD1->Entries(), charset));
+  plan.SetDictionaries(FullPaths(ListBoxD2->Entries(), charset));
   plan.ChooseInPlace(CheckBox1->isChecked(), CheckBox2->isChecked(), settings_.KeepBackup);
   RunPlan::Refusal refusal = plan.CheckLists();
   if (refusal == RunPlan::Refusal::kNone) {
@@ -112,7 +109,7 @@ void TMultiForm::Button3Click() {
   if (refusal == RunPlan::Refusal::kNone) refusal = plan.MakeOutNames();
   std::string clash_name;
   if (refusal == RunPlan::Refusal::kNone)
-    refusal = plan.CheckFileClashes(FileSystem::Default(), settings_, &clash_name);
+    refusal = plan.CheckFileClashes(FileSystem::Default(charset), settings_, &clash_name);
   if (refusal != RunPlan::Refusal::kNone) {
     ReportRefusal(refusal, clash_name);
     return;
@@ -122,7 +119,7 @@ void TMultiForm::Button3Click() {
 }
 
 void TMultiForm::ReportRefusal(RunPlan::Refusal refusal, const std::string& clash_name) {
-  const std::string name = runcharset::ToUtf8(clash_name);
+  const std::string name = settings_.charset().ToUtf8(clash_name);
   switch (refusal) {
     case RunPlan::Refusal::kNoInput:
       ReportDialogError(DialogError::kNoInput, "");

@@ -11,7 +11,6 @@
 #include "multi/TMultiForm.h"
 #include "platform/Charset.h"
 #include "platform/Path.h"
-#include "platform/RunCharset.h"
 #include "settings/CIni.h"
 #include "ui/look/DesktopLook.h"
 
@@ -34,9 +33,9 @@ const char* YesNo(bool on) { return on ? "YES" : "NO"; }
 const char* OnOff(bool on) { return on ? "ON" : "OFF"; }
 
 // Shows lines (run's character set) with the caret at the start and nothing selected.
-void Fill(QTextEdit* memo, const std::vector<std::string>& lines) {
+void Fill(QTextEdit* memo, const std::vector<std::string>& lines, const Charset& charset) {
   QStringList texts;
-  for (const std::string& line : lines) texts << QString::fromStdString(runcharset::ToUtf8(line));
+  for (const std::string& line : lines) texts << QString::fromStdString(charset.ToUtf8(line));
   memo->setPlainText(texts.join('\n'));
   desktoplook::SpaceMemoLines(memo);
   memo->moveCursor(QTextCursor::Start);
@@ -45,7 +44,7 @@ void Fill(QTextEdit* memo, const std::vector<std::string>& lines) {
 }  // namespace
 
 void TMultiForm::TabSheet4Show() {
-  Edit2->setText(QString::fromStdString(runcharset::ToUtf8(ini_path_)));
+  Edit2->setText(QString::fromStdString(settings_.charset().ToUtf8(ini_path_)));
   FillSettingsView();
   PageControl1->setFocus();
 }
@@ -62,15 +61,17 @@ void TMultiForm::FillSettingsView() {
   Memo3->clear();
   using std::to_string;
 
-  Fill(Memo1, {
-                  std::string("IFSAME=") + (ini.KeepBackup ? "BACKUP" : "NOBACKUP"),
-                  "INBUF=" + to_string(ini.InBufKB),
-                  "OUTBUF=" + to_string(ini.OutBufKB),
-                  "DICT_ENTRY=" + to_string(ini.DictEntries),
-                  "MODE=" + to_string(ini.Mode),
-                  std::string("COUNTLIST=") + YesNo(ini.CountList),
-                  std::string("NOZERO_DICTOUT=") + YesNo(ini.NoZeroDictOut),
-              });
+  Fill(Memo1,
+       {
+           std::string("IFSAME=") + (ini.KeepBackup ? "BACKUP" : "NOBACKUP"),
+           "INBUF=" + to_string(ini.InBufKB),
+           "OUTBUF=" + to_string(ini.OutBufKB),
+           "DICT_ENTRY=" + to_string(ini.DictEntries),
+           "MODE=" + to_string(ini.Mode),
+           std::string("COUNTLIST=") + YesNo(ini.CountList),
+           std::string("NOZERO_DICTOUT=") + YesNo(ini.NoZeroDictOut),
+       },
+       settings_.charset());
 
   std::string dict_comment =
       ini.NoDictComment
@@ -85,34 +86,42 @@ void TMultiForm::FillSettingsView() {
     if (ini.InCommentKind == OnlyMarked) in_comment = "^";
     in_comment.append(ini.InComment, static_cast<std::size_t>(ini.InCommentLength));
   }
-  Fill(Memo2, {
-                  std::string("DICT_LF=") + LineEndName(ini.DictLineEnd),
-                  "DICT_CMNT=" + dict_comment,
-                  "DICT_DLMT=" + delimiter,
-                  std::string("DICT_ALLOW_DEL=") + YesNo(ini.DictAllowDelete),
-                  std::string("IN_LF=") + LineEndName(ini.InLineEnd),
-                  "IN_CMNT=" + in_comment,
-                  std::string("CUT_EMPTYLINE=") + YesNo(ini.CutEmptyLine),
-                  std::string("IGNORE_CASE=") + (ini.IgnoreCase ? "TRUE" : "FALSE"),
-              });
+  Fill(Memo2,
+       {
+           std::string("DICT_LF=") + LineEndName(ini.DictLineEnd),
+           "DICT_CMNT=" + dict_comment,
+           "DICT_DLMT=" + delimiter,
+           std::string("DICT_ALLOW_DEL=") + YesNo(ini.DictAllowDelete),
+           std::string("IN_LF=") + LineEndName(ini.InLineEnd),
+           "IN_CMNT=" + in_comment,
+           std::string("CUT_EMPTYLINE=") + YesNo(ini.CutEmptyLine),
+           std::string("IGNORE_CASE=") + (ini.IgnoreCase ? "TRUE" : "FALSE"),
+       },
+       settings_.charset());
 
-  Fill(Memo3, {
-                  std::string("ERROR=") + OnOff(ini.ShowErrors),
-                  std::string("END=") + OnOff(ini.ShowEnd),
-                  std::string("PROGRESS=") + OnOff(ini.ShowProgress),
-                  "SHOWCOUNT=" +
-                      (ini.ShowCount ? to_string(ini.ShowCountBytes / 1024) : std::string("-1")),
-              });
+  Fill(
+      Memo3,
+      {
+          std::string("ERROR=") + OnOff(ini.ShowErrors),
+          std::string("END=") + OnOff(ini.ShowEnd),
+          std::string("PROGRESS=") + OnOff(ini.ShowProgress),
+          "SHOWCOUNT=" + (ini.ShowCount ? to_string(ini.ShowCountBytes / 1024) : std::string("-1")),
+      },
+      settings_.charset());
 }
 
 void TMultiForm::Button16Click() {
-  const Charset& before = runcharset::Get();
-  if (settings_.Load(ini_path_)) {
-    // A reload that changed CHARSET names the settings file in the new set.
-    if (&runcharset::Get() != &before) {
-      ini_path_ = runcharset::FromUtf8(before.ToUtf8(ini_path_));
-      Edit2->setText(QString::fromStdString(runcharset::ToUtf8(ini_path_)));
-    }
+  const Charset& before = settings_.charset();
+  const bool loaded = settings_.Load(ini_path_);
+  // A reload that changed CHARSET names the settings file, the lists' entries and the
+  // edit boxes' texts in the new set.
+  const Charset& now = settings_.charset();
+  if (&now != &before) {
+    ini_path_ = now.FromUtf8(before.ToUtf8(ini_path_));
+    TellListsTheCharset();
+  }
+  if (loaded) {
+    if (&now != &before) Edit2->setText(QString::fromStdString(now.ToUtf8(ini_path_)));
     FillSettingsView();
     UpdateCaption();
   } else {
@@ -121,7 +130,7 @@ void TMultiForm::Button16Click() {
 }
 
 void TMultiForm::Label7DblClick() {
-  std::string path = runcharset::FromUtf8(Edit2->text().toStdString());
-  if (path.empty() || path::UpperAscii(path::Extension(path)) != ".INI") return;
+  std::string path = settings_.charset().FromUtf8(Edit2->text().toStdString());
+  if (path.empty() || !path::IsAsciiWord(path::Extension(path), ".INI")) return;
   ShellOpen(path);
 }

@@ -2,12 +2,16 @@
 // FileSystem_test.cpp on both the POSIX file system and the tests' fake.
 #include "platform/FileSystem.h"
 
+#include "platform/Charset.h"
 #include "platform/Path.h"
 #include "platform/PosixFileSystem.h"
 
-FileSystem& FileSystem::Default() {
-  static PosixFileSystem posix;
-  return posix;
+FileSystem& FileSystem::Default(const Charset& names) {
+  // One object per character set: each is immutable, so all may share it.
+  return names.Visit([](auto traits) -> FileSystem& {
+    static PosixFileSystem posix(Charset::Of<decltype(traits)>());
+    return posix;
+  });
 }
 
 bool FileSystem::FileExists(const std::string& name) {
@@ -45,7 +49,7 @@ bool FileSystem::ForceDirectories(const std::string& name, Error* error) {
 
 bool FileSystem::SameFile(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
-  if (path::FullPath(a) == path::FullPath(b)) return true;
+  if (path::FullPath(a, Names()) == path::FullPath(b, Names())) return true;
   FileStat sa, sb;
   return StatName(a, &sa, nullptr) && StatName(b, &sb, nullptr) && sa.device == sb.device &&
          sa.inode == sb.inode;

@@ -3,16 +3,19 @@
 // The program uses the POSIX one (Default()); tests hand in an in-memory fake that can fail
 // any call.
 //
-// Names are in the run's character set (platform/RunCharset.h); an implementation converts
-// them for the operating system. Open files are
-// small integer handles of the implementation (kNoFile for none). Every call that can fail
-// returns false (or kNoFile) and, when error is not null, stores why it failed there; a
-// call never touches *error when it succeeds.
+// A file system takes names in one character set, Names() (the run's: CP932 until the
+// settings name another); an implementation converts them for the operating system. A run
+// that learns its set later goes on with WithNames(set). Open files are small integer
+// handles of the implementation (kNoFile for none). Every call that can fail returns false
+// (or kNoFile) and, when error is not null, stores why it failed there; a call never
+// touches *error when it succeeds.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+class Charset;
 
 /// What stat tells about a file.
 struct FileStat {
@@ -32,10 +35,15 @@ class FileSystem {
   enum class Error { kNone, kSharing, kNotFound, kExists, kUnsupported, kOther };
   static constexpr int kNoFile = -1;
 
-  /// The process's file system: the operating system's.
-  static FileSystem& Default();
+  /// The operating system's file system, taking names in the character set names.
+  static FileSystem& Default(const Charset& names);
 
   virtual ~FileSystem() = default;
+
+  /// The character set of the names this file system takes and gives.
+  virtual const Charset& Names() const = 0;
+  /// The file system over the same files that takes names in names.
+  virtual FileSystem& WithNames(const Charset& names) = 0;
 
   /// Opens an existing file for reading with a shared lock: others may read it, nobody may
   /// write it. A lock conflict is kSharing; a folder is kOther.

@@ -14,7 +14,6 @@
 
 #include "platform/IniInteger.h"
 #include "platform/IniText.h"
-#include "platform/RunCharset.h"
 
 bool MemIniFile::Open(const std::string& file_name) {
   file_name_ = file_name;
@@ -31,7 +30,7 @@ void MemIniFile::SetText(std::string_view bytes) {
   sections_.clear();
   bytes = bytes.substr(0, bytes.find('\0'));
   // In a UTF-8 run a byte order mark is no part of the first line (in CP932 it is).
-  bytes.remove_prefix(runcharset::Get().BomLength(bytes));
+  bytes.remove_prefix(charset_->BomLength(bytes));
   Section* current = nullptr;
   std::size_t pos = 0;
   while (pos < bytes.size()) {

@@ -3,8 +3,8 @@
 // rewrites the file as a whole. The rules are those of the in-memory INI class the list
 // files were designed with: nothing is trimmed, values come back verbatim (quotes, blanks
 // and ';' included), the first of duplicate sections and keys wins, and the file is written
-// with CR LF line ends and one empty line after each section. Bytes are CP932 and are
-// never transcoded.
+// with CR LF line ends and one empty line after each section. Bytes are of the run's
+// character set and are never transcoded.
 #pragma once
 
 #include <cstdint>
@@ -12,23 +12,25 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 
 class MemIniFile {
  public:
-  /// The file is read and written through files, which must outlive the object.
-  explicit MemIniFile(FileSystem& files = FileSystem::Default()) : files_(&files) {}
+  /// The file is read and written through files, its texts are of charset; both must
+  /// outlive the object.
+  MemIniFile(FileSystem& files, const Charset& charset) : files_(&files), charset_(&charset) {}
 
-  /// Remembers file_name (run's character set) for UpdateFile and reads the file whole if it
-  /// exists. A name that is not an existing file (a missing file, a folder) gives an empty object
-  /// and true. False when the file exists but cannot be read (no access, locked by a writer, read
-  /// error); the object is then empty.
+  /// Remembers file_name (a name of the file system's) for UpdateFile and reads the file whole if
+  /// it exists. A name that is not an existing file (a missing file, a folder) gives an empty
+  /// object and true. False when the file exists but cannot be read (no access, locked by a writer,
+  /// read error); the object is then empty.
   bool Open(const std::string& file_name);
   const std::string& FileName() const { return file_name_; }
 
   /// Replaces the content by the sections and lines of a file's bytes: lines end at CR LF,
-  /// CR or LF, and everything from the first NUL byte on is ignored. In a UTF-8 run
-  /// (platform/RunCharset.h) a UTF-8 byte order mark at the start is skipped.
+  /// CR or LF, and everything from the first NUL byte on is ignored. The character set's
+  /// byte order mark (UTF-8's) at the start is skipped.
   void SetText(std::string_view bytes);
   /// The bytes UpdateFile writes: per section "[name]", its lines and an empty line, every
   /// line ended by CR LF. An empty object gives "".
@@ -74,6 +76,7 @@ class MemIniFile {
   static int IndexOfName(const std::vector<std::string>& lines, std::string_view key);
 
   FileSystem* files_;
+  const Charset* charset_;
   std::string file_name_;
   std::vector<Section> sections_;
 };

@@ -3,7 +3,7 @@
 //
 // Neither '/' (0x2F) nor '.' (0x2E) can be a later byte of a CP932 or UTF-8 character, so
 // the functions that look for them scan bytes; only the case folding walks by characters
-// (of the run's character set).
+// (of the character set it is given).
 #include "platform/Path.h"
 
 #include <unistd.h>
@@ -11,17 +11,18 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/RunCharset.h"
+#include "platform/Charset.h"
 
 namespace path {
 
 namespace {
 
-// The current folder as a run text, or "" when the system cannot tell it (a deleted folder).
-std::string CurrentFolder() {
+// The current folder as a name of names, or "" when the system cannot tell it (a deleted
+// folder).
+std::string CurrentFolder(const Charset& names) {
   char* cwd = getcwd(nullptr, 0);
   if (cwd == nullptr) return std::string();
-  std::string folder = runcharset::FromUtf8(cwd);
+  std::string folder = names.FromUtf8(cwd);
   std::free(cwd);
   return folder;
 }
@@ -38,8 +39,7 @@ std::string::size_type ExtensionDot(const std::string& name) {
 }
 
 template <typename Fold>
-std::string FoldSingleBytes(const std::string& text, Fold fold) {
-  const Charset& charset = runcharset::Get();
+std::string FoldSingleBytes(const std::string& text, const Charset& charset, Fold fold) {
   std::string out = text;
   const char* begin = out.data();
   const char* end = begin + out.size();
@@ -53,13 +53,13 @@ std::string FoldSingleBytes(const std::string& text, Fold fold) {
 
 }  // namespace
 
-std::string FullPath(const std::string& name) {
+std::string FullPath(const std::string& name, const Charset& names) {
   if (name.empty()) return name;
   std::string combined;
   if (name[0] == kDelimiter) {
     combined = name;
   } else {
-    std::string cwd = CurrentFolder();
+    std::string cwd = CurrentFolder(names);
     // Without a current folder the name stays relative and the system decides later.
     if (cwd.empty()) return name;
     combined = cwd + kDelimiter + name;
@@ -111,12 +111,23 @@ std::string WithTrailingDelimiter(const std::string& name) {
   return name + kDelimiter;
 }
 
-std::string UpperAscii(const std::string& text) {
-  return FoldSingleBytes(text, [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; });
+std::string UpperAscii(const std::string& text, const Charset& charset) {
+  return FoldSingleBytes(text, charset,
+                         [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; });
 }
 
-std::string LowerAscii(const std::string& text) {
-  return FoldSingleBytes(text, [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; });
+std::string LowerAscii(const std::string& text, const Charset& charset) {
+  return FoldSingleBytes(text, charset,
+                         [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; });
+}
+
+bool IsAsciiWord(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'a' && c <= 'z' ? char(c - 32) : c) != word[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace path

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/Charset.h"
 #include "platform/Path.h"
-#include "platform/RunCharset.h"
 #include "platform/StandardStreams.h"
 #include "platform/TerminationSignals.h"
 
@@ -44,8 +44,6 @@ int FailFd(Error* error) {
   SetError(error, ErrorFromErrno());
   return FileSystem::kNoFile;
 }
-
-std::string OsName(const std::string& name) { return runcharset::ToUtf8(name); }
 
 void FillStat(const struct stat& st, FileStat* stat) {
   stat->kind = S_ISREG(st.st_mode)   ? FileStat::Kind::kFile
@@ -100,6 +98,10 @@ int DuplicateStream(int stream, Error* error) {
 }
 
 }  // namespace
+
+FileSystem& PosixFileSystem::WithNames(const Charset& names) { return Default(names); }
+
+std::string PosixFileSystem::OsName(const std::string& name) const { return names_.ToUtf8(name); }
 
 int PosixFileSystem::OpenShared(const std::string& name, Error* error) {
   if (name == stdstreams::kInputName) return DuplicateStream(0, error);
@@ -271,7 +273,7 @@ int PosixFileSystem::OpenHeld(const std::string& name, Error* error) {
 std::string PosixFileSystem::FinalTarget(const std::string& name) {
   // As many links as the kernel follows in one lookup.
   constexpr int kMaxLinks = 40;
-  const std::string full = path::FullPath(name);
+  const std::string full = path::FullPath(name, names_);
   std::string current = full;
   for (int i = 0; i < kMaxLinks; ++i) {
     struct stat st;
@@ -280,10 +282,10 @@ std::string PosixFileSystem::FinalTarget(const std::string& name) {
     const ssize_t n = ::readlink(OsName(current).c_str(), target.data(), target.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return full;
     target.resize(static_cast<std::size_t>(n));
-    target = runcharset::FromUtf8(target);
+    target = names_.FromUtf8(target);
     const std::string next = target.front() == path::kDelimiter
-                                 ? path::FullPath(target)
-                                 : path::FullPath(path::FolderPart(current) + target);
+                                 ? path::FullPath(target, names_)
+                                 : path::FullPath(path::FolderPart(current) + target, names_);
     if (::stat(OsName(next).c_str(), &st) != 0) return full;  // a link that leads nowhere
     current = next;
   }

@@ -1,6 +1,6 @@
-// The file system on Linux: handles are file descriptors, names are converted from the run's
-// character set (platform/RunCharset.h) to UTF-8 right before the operating system sees
-// them; in a UTF-8 run they pass unchanged.
+// The file system on Linux: handles are file descriptors, names are converted from the
+// character set the object was made for to UTF-8 right before the operating system sees
+// them; UTF-8 names pass unchanged.
 //
 // Share modes are open-file-description locks (F_OFD_SETLK) over the whole file: a reader
 // holds a shared lock, a writer an exclusive one. OFD locks belong to the open file, not to
@@ -19,6 +19,12 @@
 
 class PosixFileSystem : public FileSystem {
  public:
+  /// Names are in the character set names, which must outlive the object.
+  explicit PosixFileSystem(const Charset& names) : names_(names) {}
+
+  const Charset& Names() const override { return names_; }
+  /// FileSystem::Default(names).
+  FileSystem& WithNames(const Charset& names) override;
   int OpenShared(const std::string& name, Error* error) override;
   int CreateExclusive(const std::string& name, bool create_new, Error* error) override;
   bool Read(int file, void* buffer, std::size_t n, std::size_t* got, Error* error) override;
@@ -35,4 +41,10 @@ class PosixFileSystem : public FileSystem {
   std::string FinalTarget(const std::string& name) override;
   bool RenameReplace(const std::string& from, const std::string& to, Error* error) override;
   bool RenameExchange(const std::string& a, const std::string& b, Error* error) override;
+
+ private:
+  // The name as the operating system takes it.
+  std::string OsName(const std::string& name) const;
+
+  const Charset& names_;
 };

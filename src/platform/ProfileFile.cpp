@@ -82,9 +82,9 @@ void ProfileFile::SetOverrides(std::vector<Override> overrides) {
   for (Override& o : overrides_) o.value = std::string(Trim(o.value));
 }
 
-void ProfileFile::SkipUtf8Bom(bool skip) {
-  if (skip == skip_utf8_bom_) return;
-  skip_utf8_bom_ = skip;
+void ProfileFile::SkipByteOrderMarks(std::vector<std::string> marks) {
+  if (marks == skipped_marks_) return;
+  skipped_marks_ = std::move(marks);
   SetContent(std::string(std::move(content_)));
 }
 
@@ -97,7 +97,12 @@ void ProfileFile::SetContent(const std::string& bytes) {
     decoded = DecodeUtf16Le(text.substr(2));
     text = decoded;
   }
-  if (skip_utf8_bom_ && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  for (const std::string& mark : skipped_marks_) {
+    if (!mark.empty() && text.substr(0, mark.size()) == mark) {
+      text.remove_prefix(mark.size());
+      break;
+    }
+  }
 
   std::size_t pos = 0;
   while (pos < text.size()) {

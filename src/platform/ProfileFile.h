@@ -27,7 +27,7 @@ class ProfileFile {
     std::string value;
   };
 
-  /// Takes a fresh snapshot of the file (CP932 name), as the profile API's cache flush
+  /// Takes a fresh snapshot of the file (a name of files), as the profile API's cache flush
   /// does. A missing or unreadable file reads as an empty one; the result tells which.
   /// Without a file (SetNoFile) the snapshot stays empty and the result is true.
   bool Reload(FileSystem& files, const std::string& path);
@@ -39,9 +39,10 @@ class ProfileFile {
   void SetOverrides(std::vector<Override> overrides);
   /// Replaces the snapshot by the given file content.
   void SetContent(const std::string& bytes);
-  /// Whether a UTF-8 byte order mark at the start of the content is skipped (default: no,
-  /// it is part of the first line). Applies to the snapshot at hand and the later ones.
-  void SkipUtf8Bom(bool skip);
+  /// The byte order marks that are skipped at the start of the content, whichever it
+  /// begins with (default: none; a mark is then part of the first line). Applies to the
+  /// snapshot at hand and the later ones.
+  void SkipByteOrderMarks(std::vector<std::string> marks);
   /// The value of key: its override, else its value in the first section named section,
   /// else def (its trailing blanks removed) when the key is missing.
   std::string Get(const std::string& section, const std::string& key, const std::string& def) const;
@@ -58,7 +59,7 @@ class ProfileFile {
   static std::string Found(std::string_view value);
   std::vector<Section> sections_;
   std::vector<Override> overrides_;
-  std::string content_;  // the snapshot's bytes, for SkipUtf8Bom
-  bool skip_utf8_bom_ = false;
+  std::string content_;  // the snapshot's bytes, for SkipByteOrderMarks
+  std::vector<std::string> skipped_marks_;
   bool no_file_ = false;
 };

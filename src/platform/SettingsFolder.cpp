@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
-#include "platform/RunCharset.h"
 #include "platform/SystemInfo.h"
 
 // The build passes the install prefix's bin folder (UTF-8) as XAMO_INSTALL_BINDIR.
@@ -34,11 +34,11 @@ std::string HomeFromUserDatabase() {
 }  // namespace
 
 std::string Choose(const std::string& program_folder, const std::string& install_folder,
-                   const std::string& user_folder) {
+                   const std::string& user_folder, const Charset& names) {
   std::string program = path::WithTrailingDelimiter(program_folder);
   if (program.empty() || install_folder.empty() || user_folder.empty()) return program;
   // Where the program is installed is a fact of the real disk, whatever a run works on.
-  FileSystem& files = FileSystem::Default();
+  FileSystem& files = FileSystem::Default(names);
   if (!files.SameFile(program, install_folder)) return program;
   if (files.FileExists(program + "Xamo.ini") || files.DirectoryExists(program + "Multi")) {
     return program;
@@ -46,7 +46,7 @@ std::string Choose(const std::string& program_folder, const std::string& install
   return path::WithTrailingDelimiter(user_folder);
 }
 
-std::string UserFolder(const char* xdg_config_home, const char* home) {
+std::string UserFolder(const char* xdg_config_home, const char* home, const Charset& names) {
   std::string config;
   if (IsAbsolute(xdg_config_home)) {
     config = xdg_config_home;
@@ -56,12 +56,12 @@ std::string UserFolder(const char* xdg_config_home, const char* home) {
     config = path::WithTrailingDelimiter(home_folder) + ".config";
   }
   return path::WithTrailingDelimiter(
-      path::FullPath(path::WithTrailingDelimiter(runcharset::FromUtf8(config)) + kFolderName));
+      path::FullPath(path::WithTrailingDelimiter(names.FromUtf8(config)) + kFolderName, names));
 }
 
-std::string Get() {
-  return Choose(sysinfo::ProgramFolder(), runcharset::FromUtf8(XAMO_INSTALL_BINDIR),
-                UserFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+std::string Get(const Charset& names) {
+  return Choose(sysinfo::ProgramFolder(names), names.FromUtf8(XAMO_INSTALL_BINDIR),
+                UserFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), names), names);
 }
 
 }  // namespace settingsfolder

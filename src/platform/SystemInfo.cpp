@@ -1,33 +1,21 @@
 // Process and system facts on Linux.
 #include "platform/SystemInfo.h"
 
-#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <vector>
 
+#include "platform/Charset.h"
 #include "platform/Path.h"
-#include "platform/RunCharset.h"
 
 namespace sysinfo {
 
 std::uint32_t ProcessId() { return static_cast<std::uint32_t>(::getpid()); }
 
-std::uint32_t OsMajorVersion() {
-  struct utsname name;
-  if (::uname(&name) != 0) return 0;
-  std::uint32_t major = 0;
-  for (const char* p = name.release; *p >= '0' && *p <= '9'; ++p) {
-    if (major > 100000) return 0;  // not a version number
-    major = major * 10 + static_cast<std::uint32_t>(*p - '0');
-  }
-  return major;
-}
-
-std::string ProgramFolder() {
+std::string ProgramFolder(const Charset& names) {
   std::string exe = ProgramFile();
   if (exe.empty()) return std::string();
-  return path::FolderPart(runcharset::FromUtf8(exe));
+  return path::FolderPart(names.FromUtf8(exe));
 }
 
 std::string ProgramFile() {

@@ -56,10 +56,11 @@ class Ui {
   virtual void ProcessMessages() = 0;
   /// The multi-file dialog, modal; returns its modal result: kModalOk when a run starts,
   /// having filled *plan. settings are shown on its settings page and reloaded from
-  /// ini_path (CP932) by its reload button; its messages go through msg.
+  /// ini_path (a name of the run's character set) by its reload button; its messages go
+  /// through msg.
   virtual int ShowMultiDialog(RunPlan& plan, CIni& settings, CMsg& msg,
                               const std::string& ini_path) = 0;
-  /// The help window with the sample settings, modal; ini_path (CP932) is where the
+  /// The help window with the sample settings, modal; ini_path (a name of files) is where the
   /// settings file was looked for, and where the sample goes, written through files.
   virtual void ShowHelp(const std::string& ini_path, FileSystem& files) = 0;
 };

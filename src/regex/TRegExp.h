@@ -1,6 +1,7 @@
 // TRegExp: the regular-expression object of mode 3, with the calls and behaviour of the
 // VBScript 5.5 RegExp object, on PCRE2's 16-bit library. Texts are UTF-16 (converted from
-// CP932 by the caller; the reserved code points U+F700-U+F7FF are ordinary characters here).
+// the run's character set by the caller; the reserved code points U+F700-U+F7FF are
+// ordinary characters here).
 //
 // PATTERNS use the JScript 5.5 syntax (see regex/JScriptPattern.h for its particular rules):
 //   abc  .  [a-z]  [^a]  \d \w \s \D \W \S  \b \B  ^ $  * + ? {n} {n,} {n,m} (and lazy forms)

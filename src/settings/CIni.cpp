@@ -11,8 +11,6 @@
 #include "platform/IniInteger.h"
 #include "platform/Path.h"
 #include "platform/ProfileFile.h"
-#include "platform/RunCharset.h"
-#include "platform/SystemInfo.h"
 #include "settings/CMsg.h"
 #include "settings/RunFileRules.h"
 
@@ -20,14 +18,13 @@ namespace {
 
 // Empty or "CRLF" is CRLF; "LF", "CR", "CRCRLF" name the others; anything else is invalid.
 bool ParseLineEnd(const std::string& value, LineEnd* line_end) {
-  std::string v = path::UpperAscii(value);
-  if (v.empty() || v == "CRLF") {
+  if (value.empty() || path::IsAsciiWord(value, "CRLF")) {
     *line_end = CRLF;
-  } else if (v == "LF") {
+  } else if (path::IsAsciiWord(value, "LF")) {
     *line_end = LF;
-  } else if (v == "CR") {
+  } else if (path::IsAsciiWord(value, "CR")) {
     *line_end = CR;
-  } else if (v == "CRCRLF") {
+  } else if (path::IsAsciiWord(value, "CRCRLF")) {
     *line_end = CRCRLF;
   } else {
     return false;
@@ -43,10 +40,16 @@ void SetMarker(const std::string& marker, char (&field)[3], std::int32_t* length
 
 }  // namespace
 
-CIni::CIni(CMsg* msg, FileSystem& files)
-    : OsMajorVersion(sysinfo::OsMajorVersion()), msg_(msg), files_(&files) {}
+CIni::CIni(CMsg* msg, FileSystem& files) : msg_(msg), files_(&files) {}
+
+void CIni::SetCharset(const Charset& charset) {
+  charset_ = &charset;
+  files_ = &files_->WithNames(charset);
+}
 
 bool CIni::Load(const std::string& ini_path) {
+  // The settings path is a name of the file system's set until CHARSET names the run's.
+  charset_ = &files_->Names();
   ProfileFile ini;
   if (!ini.Reload(*files_, ini_path)) {
     ReportIniError(IniError::kCannotOpen, ini_path);
@@ -76,9 +79,9 @@ void CIni::InstallOverrides(ProfileFile& ini) const {
 }
 
 bool CIni::Read(ProfileFile& ini, const std::string& ini_path) {
+  const Charset& named_in = files_->Names();
   // CHARSET is ASCII: the overrides name it alike in every character set.
   ini.SetOverrides(overrides_);
-  const Charset& named_in = runcharset::Get();
   if (!ReadCharset(ini)) return false;
   InstallOverrides(ini);
   // ini_path is a name of the character set in force before CHARSET was read.
@@ -88,18 +91,21 @@ bool CIni::Read(ProfileFile& ini, const std::string& ini_path) {
          ReadFormatSection(ini, path) && ReadMessageSection(ini, path);
 }
 
-// The key and its value are ASCII, so they read the same in either character set. The
-// set becomes the run's at once (platform/RunCharset.h): the paths read next are its names.
+// The key and its value are ASCII, so they read the same in every character set. The set
+// becomes the run's at once: the paths read next are its names, and the file system takes
+// them as such.
 bool CIni::ReadCharset(ProfileFile& ini) {
-  // The key is looked up past a UTF-8 byte order mark, which would hide a [Format] on the
-  // first line; only a UTF-8 file is then read without its mark.
-  ini.SkipUtf8Bom(true);
+  // The key is looked up past any set's byte order mark, which would hide a [Format] on the
+  // first line; the file is then read without a mark only in the set it belongs to.
+  std::vector<std::string> marks;
+  for (const Charset* charset : Charset::All()) marks.emplace_back(charset->ByteOrderMark());
+  ini.SkipByteOrderMarks(marks);
   const std::string value = ini.Get("Format", "CHARSET", "");
   const bool absent = value.find_first_not_of(" \t") == std::string::npos;
   const Charset* named = absent ? &Charset::Cp932() : Charset::FromSetting(value);
-  charset_ = named != nullptr ? named : &Charset::Cp932();
-  ini.SkipUtf8Bom(charset_ == &Charset::Utf8());
-  runcharset::Set(*charset_);
+  const Charset& charset = named != nullptr ? *named : Charset::Cp932();
+  ini.SkipByteOrderMarks({std::string(charset.ByteOrderMark())});
+  SetCharset(charset);
   if (named != nullptr) return true;
   ReportIniError(IniError::kBadCharset, "");
   return false;
@@ -125,9 +131,9 @@ bool CIni::ReadFileSection(ProfileFile& ini, const std::string& ini_path) {
     return false;
   }
   Mode = IniIntegerOr(ini.Get("File", "MODE", ""), 1);
-  KeepBackup = path::UpperAscii(ini.Get("File", "IFSAME", "")) != "NOBACKUP";
-  CountList = path::UpperAscii(ini.Get("File", "COUNTLIST", "")) == "YES";
-  NoZeroDictOut = path::UpperAscii(ini.Get("File", "NOZERO_DICTOUT", "")) == "YES";
+  KeepBackup = !path::IsAsciiWord(ini.Get("File", "IFSAME", ""), "NOBACKUP");
+  CountList = path::IsAsciiWord(ini.Get("File", "COUNTLIST", ""), "YES");
+  NoZeroDictOut = path::IsAsciiWord(ini.Get("File", "NOZERO_DICTOUT", ""), "YES");
   ini.Reload(*files_, ini_path);
   return true;
 }
@@ -143,7 +149,7 @@ bool CIni::CheckRequiredPaths() {
       ReportIniError(IniError::kRequired, r.key);
       return false;
     }
-    *r.field = path::FullPath(*r.field);
+    *r.field = path::FullPath(*r.field, *charset_);
   }
   return true;
 }
@@ -193,9 +199,9 @@ bool CIni::ReadFormatSection(ProfileFile& ini, const std::string& ini_path) {
       !ReadInComment(ini.Get("Format", "IN_CMNT", ""))) {
     return false;
   }
-  DictAllowDelete = path::UpperAscii(ini.Get("Format", "DICT_ALLOW_DEL", "")) == "YES";
-  IgnoreCase = path::UpperAscii(ini.Get("Format", "IGNORE_CASE", "FALSE")) == "TRUE";
-  CutEmptyLine = path::UpperAscii(ini.Get("Format", "CUT_EMPTYLINE", "NO")) == "YES";
+  DictAllowDelete = path::IsAsciiWord(ini.Get("Format", "DICT_ALLOW_DEL", ""), "YES");
+  IgnoreCase = path::IsAsciiWord(ini.Get("Format", "IGNORE_CASE", "FALSE"), "TRUE");
+  CutEmptyLine = path::IsAsciiWord(ini.Get("Format", "CUT_EMPTYLINE", "NO"), "YES");
   ini.Reload(*files_, ini_path);
   return true;
 }
@@ -204,7 +210,7 @@ bool CIni::ReadDictComment(const std::string& value) {
   if (value.empty()) {
     NoDictComment = false;
     SetMarker("//", DictComment, &DictCommentLength);
-  } else if (path::UpperAscii(value) == "NONE") {
+  } else if (path::IsAsciiWord(value, "NONE")) {
     NoDictComment = true;
   } else if (value.size() > 3) {
     ReportIniError(IniError::kMarkerTooLong, "");
@@ -217,7 +223,7 @@ bool CIni::ReadDictComment(const std::string& value) {
 }
 
 bool CIni::ReadDictDelimiter(const std::string& value) {
-  if (path::UpperAscii(value) == "\\T") {
+  if (path::IsAsciiWord(value, "\\T")) {
     DictDelimiter = '\t';
   } else if (value.empty()) {
     DictDelimiter = ' ';
@@ -234,7 +240,7 @@ bool CIni::ReadDictDelimiter(const std::string& value) {
 }
 
 bool CIni::ReadInComment(const std::string& value) {
-  if (value.empty() || path::UpperAscii(value) == "NONE") {
+  if (value.empty() || path::IsAsciiWord(value, "NONE")) {
     InCommentKind = NoMarker;
   } else if (value[0] == '^') {
     std::string marker = value.substr(1);
@@ -256,9 +262,9 @@ bool CIni::ReadInComment(const std::string& value) {
 
 bool CIni::ReadMessageSection(ProfileFile& ini, const std::string& ini_path) {
   if (!Reread(ini, ini_path)) return false;
-  ShowErrors = path::UpperAscii(ini.Get("Message", "ERROR", "")) != "OFF";
-  ShowEnd = path::UpperAscii(ini.Get("Message", "END", "")) != "OFF";
-  ShowProgress = path::UpperAscii(ini.Get("Message", "PROGRESS", "")) != "OFF";
+  ShowErrors = !path::IsAsciiWord(ini.Get("Message", "ERROR", ""), "OFF");
+  ShowEnd = !path::IsAsciiWord(ini.Get("Message", "END", ""), "OFF");
+  ShowProgress = !path::IsAsciiWord(ini.Get("Message", "PROGRESS", ""), "OFF");
   std::int32_t show_count = IniIntegerOr(ini.Get("Message", "SHOWCOUNT", ""), 2);
   if (show_count == -1) {
     ShowCount = false;
@@ -277,7 +283,7 @@ bool CIni::ReadMessageSection(ProfileFile& ini, const std::string& ini_path) {
 
 void CIni::ReportIniError(IniError code, const std::string& text) {
   if (msg_ == nullptr) return;
-  const std::string t = runcharset::ToUtf8(text);
+  const std::string t = charset_->ToUtf8(text);
   std::string message;
   switch (code) {
     case IniError::kCannotOpen:
@@ -328,9 +334,16 @@ void CIni::ReportIniError(IniError code, const std::string& text) {
       message = "COUNTLIST=YESの場合、COUNTLIST用ファイル " + t +
                 " はIN=/OUT=/DICT=のファイル以外にしてください";
       break;
-    case IniError::kBadCharset:
-      message = "iniファイルのCHARSET=はCP932かUTF-8を指定してください";
+    case IniError::kBadCharset: {
+      // The sets of the charset table: "CP932かUTF-8".
+      std::string names;
+      for (const Charset* charset : Charset::All()) {
+        if (!names.empty()) names += "か";
+        names += charset->Name();
+      }
+      message = "iniファイルのCHARSET=は" + names + "を指定してください";
       break;
+    }
   }
   msg_->Report(MsgKind::Error, message);
 }

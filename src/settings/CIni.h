@@ -13,11 +13,9 @@
 #include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "platform/ProfileFile.h"
+#include "settings/LineEnd.h"
 
 class CMsg;
-
-/// Line ends, numbered as the settings store them.
-enum LineEnd : int { CRLF = 0, LF = 1, CR = 2, CRCRLF = 3 };
 
 /// How IN_CMNT applies to input lines.
 enum InCommentKindValue : int { SkipMarked = 0, NoMarker = 1, OnlyMarked = 2 };
@@ -47,14 +45,14 @@ enum class IniError {
 class CIni {
  public:
   /// The reporter is not owned; null drops every message. The settings file is read, and
-  /// names are compared, through files.
-  explicit CIni(CMsg* msg, FileSystem& files = FileSystem::Default());
+  /// names are compared, through files (with the names of CHARSET's set once it is read).
+  explicit CIni(CMsg* msg, FileSystem& files = FileSystem::Default(Charset::Cp932()));
   virtual ~CIni() = default;
 
-  /// Reads and checks the settings file (a name of the run's character set so far;
-  /// CHARSET then makes its set the run's, platform/RunCharset.h). False after the error
-  /// was shown; the fields read before the failing check keep their new values. A file that cannot
-  /// be read at all is IniError::kCannotOpen.
+  /// Reads and checks the settings file (a name of the file system's character set;
+  /// CHARSET then makes its set the run's). False after the error was shown; the fields
+  /// read before the failing check keep their new values. A file that cannot be read at
+  /// all is IniError::kCannotOpen.
   bool Load(const std::string& ini_path);
   /// Load without a settings file: every key has its default or its override, checked by
   /// the same rules with the same messages.
@@ -72,13 +70,14 @@ class CIni {
   /// kBadShowCount).
   static constexpr std::int32_t kMaxKB = 4194303;
 
-  std::uint32_t OsMajorVersion = 0;
-
   /// The character set of everything the run reads and writes ([Format] CHARSET, read
   /// before any path is used); CP932 when the key is absent or empty.
   const Charset& charset() const { return *charset_; }
-  /// Sets the character set without a settings file (as a loaded CHARSET would).
-  void SetCharset(const Charset& charset) { charset_ = &charset; }
+  /// Sets the character set without a settings file (as a loaded CHARSET would): the
+  /// file system takes names of it from now on.
+  void SetCharset(const Charset& charset);
+  /// The file system the settings are read through, taking names of charset().
+  FileSystem& Files() const { return *files_; }
 
   // The Settings. Paths are full paths in the run's character set: IN, DICT and OUT, the
   // single run's files.

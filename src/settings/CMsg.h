@@ -17,8 +17,6 @@ class CMsg {
   /// kAnswerNo at once, showing nothing, when not Enabled.
   int Ask(MsgKind kind, const std::string& text);
 
-  Ui* GetUi() const { return ui_; }
-
   /// Display switch; on at construction, set from ShowErrors after the first Load.
   bool Enabled = true;
 

@@ -7,14 +7,14 @@
 RunFileRules::Dictionary RunFileRules::CheckDictionary(const std::string& name,
                                                        const CIni& settings) {
   if (!settings.CountList) return Dictionary::kAllowed;
-  const std::string ext = path::UpperAscii(path::Extension(name));
-  if (ext == ".CNT") return Dictionary::kCountListName;
-  if (settings.NoZeroDictOut && ext == ".NEW") return Dictionary::kNewName;
+  const std::string ext = path::Extension(name);
+  if (path::IsAsciiWord(ext, ".CNT")) return Dictionary::kCountListName;
+  if (settings.NoZeroDictOut && path::IsAsciiWord(ext, ".NEW")) return Dictionary::kNewName;
   return Dictionary::kAllowed;
 }
 
 bool RunFileRules::IsBackupName(const std::string& name) {
-  return path::UpperAscii(path::Extension(name)) == ".BAK";
+  return path::IsAsciiWord(path::Extension(name), ".BAK");
 }
 
 std::string RunFileRules::BackupName(const std::string& input) {

@@ -13,7 +13,7 @@
 // the count list and the new dictionary beside a dictionary.
 //
 // Extensions run from the last dot after the last '/' and are compared in upper case, so
-// .cnt, .Cnt and .CNT are one extension. Names are CP932.
+// .cnt, .Cnt and .CNT are one extension. Names are of the run's character set.
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/RunPlan.h"
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
@@ -42,7 +43,8 @@ Loaded Load(const std::string& list_text, bool settings_keep_backup = true) {
 
   RunPlan plan;
   Loaded l;
-  l.ok = BatchList(FileSystem::Default(), settings, msg).LoadBatchList(dir / "autoexec.lst", &plan);
+  l.ok = BatchList(FileSystem::Default(Charset::Cp932()), settings, msg)
+             .LoadBatchList(dir / "autoexec.lst", &plan);
   l.inputs = plan.Inputs();
   for (const DictFile& d : plan.Dictionaries()) l.dicts.push_back(d.Name);
   l.outputs = plan.Outputs();

@@ -12,6 +12,7 @@
 #include "engines/Engine.h"
 #include "fileio/LineSink.h"
 #include "fileio/LineSource.h"
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
@@ -31,8 +32,10 @@ class CountedEngine : public Engine {
 
   bool LoadDictionary(LineSource&, std::uint64_t, DictionaryRole) override { return false; }
   bool FinishDictionaries() override { return false; }
-  std::optional<std::uint32_t> LoadedEntries() const override { return std::nullopt; }
-  bool ReplaceLine(const LineSource&, LineSink&) override { return false; }
+  std::uint32_t LoadedEntries() const override { return 0; }
+  void SetLineEnds(LineEnd, LineEnd) override {}
+  bool TakesEmptyLines() const override { return false; }
+  bool ReplaceLine(std::string_view, const LineContext&, LineSink&) override { return false; }
   std::uint32_t CountedEntries() const override {
     return static_cast<std::uint32_t>(entries_.size());
   }
@@ -49,7 +52,8 @@ class CountListWriterTest : public testing::Test {
   bool Write(const std::vector<Stored>& entries, const DictList* dict_files,
              const std::string& dict_name) {
     CountedEngine engine(entries);
-    return CountListWriter(FileSystem::Default(), ini_, &msg_).Write(dict_files, dict_name, engine);
+    return CountListWriter(FileSystem::Default(Charset::Cp932()), ini_, &msg_)
+        .Write(dict_files, dict_name, engine);
   }
 
   TempDir dir_;

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/GrowthQuestion.h"
 #include "engines/Engine.h"
 #include "fileio/CFileIn.h"
 #include "fileio/LineSink.h"
 #include "fileio/LineSource.h"
+#include "platform/Charset.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 #include "support/FakeUi.h"
@@ -49,11 +51,10 @@ class ReadingEngine : public Engine {
     ++finishes;
     return true;
   }
-  std::optional<std::uint32_t> LoadedEntries() const override {
-    if (!keeps_count) return std::nullopt;
-    return entries;
-  }
-  bool ReplaceLine(const LineSource&, LineSink&) override { return false; }
+  std::uint32_t LoadedEntries() const override { return entries; }
+  void SetLineEnds(LineEnd, LineEnd) override {}
+  bool TakesEmptyLines() const override { return false; }
+  bool ReplaceLine(std::string_view, const LineContext&, LineSink&) override { return false; }
   std::uint32_t CountedEntries() const override { return entries; }
   CountListEntry CountedEntry(std::uint32_t) override { return {}; }
 
@@ -61,7 +62,6 @@ class ReadingEngine : public Engine {
   std::uint32_t entries = 0;
   int finishes = 0;
   std::size_t fail_at = 0;
-  bool keeps_count = true;
 
  private:
   CMsg& msg_;
@@ -73,7 +73,8 @@ class DictionaryFilesTest : public testing::Test {
   FakeUi ui_;
   CMsg msg_{&ui_};
   CIni ini_{&msg_};
-  CFileIn reader_{FileSystem::Default(), &ini_, &msg_};
+  GrowthQuestion growth_{&msg_, Charset::Cp932()};
+  CFileIn reader_{FileSystem::Default(Charset::Cp932()), BufferOptions{4, &growth_}, &msg_};
   ReadingEngine engine_{msg_};
 };
 
@@ -112,16 +113,6 @@ TEST_F(DictionaryFilesTest, ListRecordsWhereEachDictionaryBegins) {
   EXPECT_FALSE(reader_.IsOpen());
 }
 
-TEST_F(DictionaryFilesTest, EngineWithoutEntryNumbersLeavesFirstEntryAlone) {
-  engine_.keeps_count = false;
-  WriteBytes(dir_ / "d1.txt", "a b\r\n");
-  WriteBytes(dir_ / "d2.txt", "c d\r\n");
-  DictList list = {{dir_ / "d1.txt", 4}, {dir_ / "d2.txt", 4}};
-  ASSERT_TRUE(DictionaryFiles(ini_, reader_, &list).LoadInto(engine_));
-  EXPECT_EQ(4u, list[0].FirstEntry);
-  EXPECT_EQ(4u, list[1].FirstEntry);
-}
-
 TEST_F(DictionaryFilesTest, FirstFailureStopsTheLoadAndClosesTheReader) {
   WriteBytes(dir_ / "d1.txt", "a b\r\n");
   WriteBytes(dir_ / "d3.txt", "e f\r\n");
@@ -154,20 +145,21 @@ TEST_F(DictionaryFilesTest, FirstFailureStopsTheLoadAndClosesTheReader) {
 }
 
 TEST_F(DictionaryFilesTest, OverLongLineAsksTheReadersQuestionAndNoEndsTheLoad) {
-  ini_.InBufKB = 1;
+  CFileIn reader(FileSystem::Default(Charset::Cp932()), BufferOptions{1, &growth_},
+                 &msg_);  // INBUF=1
   ini_.DictPath = dir_ / "dict.txt";
   WriteBytes(ini_.DictPath, "x " + std::string(1500, 'y'));
   ui_.answers = {kAnswerNo};
-  EXPECT_FALSE(DictionaryFiles(ini_, reader_, nullptr).LoadInto(engine_));
+  EXPECT_FALSE(DictionaryFiles(ini_, reader, nullptr).LoadInto(engine_));
   ASSERT_EQ(1u, ui_.boxes.size());
   EXPECT_TRUE(ui_.boxes[0].question);
   EXPECT_EQ(0u, engine_.entries);
   EXPECT_EQ(0, engine_.finishes);
-  EXPECT_FALSE(reader_.IsOpen());
+  EXPECT_FALSE(reader.IsOpen());
 
   ui_.boxes.clear();
   ui_.answers = {kAnswerYes};
-  ASSERT_TRUE(DictionaryFiles(ini_, reader_, nullptr).LoadInto(engine_));
+  ASSERT_TRUE(DictionaryFiles(ini_, reader, nullptr).LoadInto(engine_));
   EXPECT_EQ(1u, engine_.entries);
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
 
@@ -38,7 +39,7 @@ TEST(FileClaimsTest, NamesOfOneFile) {
       {"names differ in case", "real/new.txt", "real/NEW.txt", false},
       {"a file and a name not there", "real/a.txt", "gone/a.txt", false},
   };
-  FileClaims claims(FileSystem::Default());
+  FileClaims claims(FileSystem::Default(Charset::Cp932()));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(row.same, claims.FileKey(dir / row.a) == claims.FileKey(dir / row.b));
@@ -66,11 +67,11 @@ TEST(FileClaimsTest, ClaimsThatClash) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    FileClaims claims(FileSystem::Default());
+    FileClaims claims(FileSystem::Default(Charset::Cp932()));
     EXPECT_EQ(Use::kNone, claims.Claim("/nowhere/f.txt", row.firstUse, row.firstPair));
     EXPECT_EQ(row.clash, claims.Claim("/nowhere/f.txt", row.secondUse, row.secondPair));
   }
-  FileClaims claims(FileSystem::Default());
+  FileClaims claims(FileSystem::Default(Charset::Cp932()));
   EXPECT_EQ(Use::kNone, claims.Claim("", Use::kOutput, 0));
   EXPECT_EQ(Use::kNone, claims.Claim("", Use::kOutput, 1)) << "an empty name claims nothing";
 }

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/DictionaryFiles.h"
+#include "app/GrowthQuestion.h"
 #include "app/ProgressRule.h"
+#include "app/SettingsOptions.h"
 #include "engines/Engine.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
@@ -37,21 +41,24 @@ class FakeEngine : public Engine {
 
   bool LoadDictionary(LineSource&, std::uint64_t, DictionaryRole) override {
     ++loads;
+    if (loadThrows) throw std::bad_alloc();
     if (!loadFails) return true;
     msg_.Report(MsgKind::Error, "dictionary refused");
     return false;
   }
   bool FinishDictionaries() override { return true; }
-  std::optional<std::uint32_t> LoadedEntries() const override { return std::nullopt; }
-  bool ReplaceLine(const LineSource& in, LineSink& out) override {
-    grew.push_back(in.BufferGrew());
-    std::string line(in.Line());
+  std::uint32_t LoadedEntries() const override { return 0; }
+  void SetLineEnds(LineEnd, LineEnd) override {}
+  bool TakesEmptyLines() const override { return false; }
+  bool ReplaceLine(std::string_view text, const LineContext& context, LineSink& out) override {
+    grew.push_back(context.grown_to != 0);
+    std::string line(text);
     for (char& c : line) {
       if (c == 'a') c = 'b';
     }
     if (onLine) onLine();
     if (!out.Write(line.data(), line.size())) return false;
-    if (in.LineUnterminated()) {
+    if (context.unterminated) {
       out.EndLine();
       return true;
     }
@@ -62,6 +69,7 @@ class FakeEngine : public Engine {
 
   int loads = 0;
   bool loadFails = false;
+  bool loadThrows = false;       // memory runs short while the dictionary loads
   std::vector<bool> grew;        // per replaced line
   std::function<void()> onLine;  // runs as each line is replaced
 
@@ -72,16 +80,7 @@ class FakeEngine : public Engine {
 
 class FilePassUnitTest : public testing::Test {
  protected:
-  FilePassUnitTest()
-      : msg_(&ui_),
-        ini_(&msg_, fs_),
-        in_(fs_, &ini_, &msg_),
-        dict_(fs_, &ini_, &msg_),
-        out_(fs_, &ini_, &msg_),
-        progress_(ui_, ini_),
-        engine_(ini_, msg_),
-        dictionaries_(ini_, dict_, nullptr),
-        pass_(fs_, ini_, in_, out_, msg_, progress_, engine_, dictionaries_) {
+  FilePassUnitTest() : msg_(&ui_), ini_(&msg_, fs_), progress_(ui_, ini_), engine_(ini_, msg_) {
     ini_.ShowCount = false;
     ini_.DictPath = kDir + "dict.txt";
     WriteBytes(ini_.DictPath, "a b\r\n");
@@ -101,18 +100,32 @@ class FilePassUnitTest : public testing::Test {
   std::string ReadBytes(const std::string& name) const { return fs_.Contents(name); }
   bool PathExists(const std::string& name) const { return fs_.Has(name); }
 
+  // The pass of the run, with the reader and the writer the settings ask for, made at its
+  // first use.
+  FilePass& Pass() {
+    if (!pass_) {
+      in_.emplace(fs_, InputBufferOptions(ini_, &growth_), &msg_);
+      dict_.emplace(fs_, InputBufferOptions(ini_, &growth_), &msg_);
+      out_.emplace(fs_, OutputBufferOptions(ini_, &growth_), &msg_);
+      dictionaries_.emplace(ini_, *dict_, nullptr);
+      pass_.emplace(fs_, ini_, *in_, *out_, msg_, progress_, engine_, *dictionaries_);
+    }
+    return *pass_;
+  }
+
   const std::string kDir = "/data/";
   FakeFileSystem fs_;
   FakeUi ui_;
   CMsg msg_;
   CIni ini_;
-  CFileIn in_;
-  CFileIn dict_;
-  CFileOut out_;
+  GrowthQuestion growth_{&msg_, Charset::Cp932()};
   ProgressRule progress_;
   FakeEngine engine_;
-  DictionaryFiles dictionaries_;
-  FilePass pass_;
+  std::optional<CFileIn> in_;
+  std::optional<CFileIn> dict_;
+  std::optional<CFileOut> out_;
+  std::optional<DictionaryFiles> dictionaries_;
+  std::optional<FilePass> pass_;
   PassFiles files_;
 };
 
@@ -128,7 +141,7 @@ TEST_F(FilePassUnitTest, ProgressCaptionAndBarFollowTheLines) {
   std::string input;
   for (int i = 0; i < 10; ++i) input += "0123456789\r\n";
   WriteBytes(files_.InPath, input);
-  ASSERT_TRUE(pass_.Run(files_));
+  ASSERT_TRUE(Pass().Run(files_));
   EXPECT_EQ("[Xamo M1] in.txtを置換中...", ui_.progress.caption);
   EXPECT_EQ(120u, ui_.progress.barMaximum);
   EXPECT_EQ(100u, ui_.progress.barPosition);  // line ends are not counted
@@ -136,7 +149,7 @@ TEST_F(FilePassUnitTest, ProgressCaptionAndBarFollowTheLines) {
 
   ui_.progress = FakeProgressView();
   ini_.ShowProgress = false;
-  ASSERT_TRUE(pass_.Run(files_));
+  ASSERT_TRUE(Pass().Run(files_));
   EXPECT_EQ("", ui_.progress.caption);
   EXPECT_EQ(0, ui_.progress.showCount);
 }
@@ -147,7 +160,7 @@ TEST_F(FilePassUnitTest, OutputFollowsAGrowingInputBuffer) {
   const std::string line = std::string(1500, 'a') + "x";
   WriteBytes(files_.InPath, "a\r\n" + line + "\r\n" + line + "\r\n");
   ui_.answers = {kAnswerYes};
-  ASSERT_TRUE(pass_.Run(files_));
+  ASSERT_TRUE(Pass().Run(files_));
   // Only the reader's question: the writer kept pace.
   ASSERT_EQ(1u, ui_.boxes.size());
   EXPECT_EQ("【入力】" + files_.InPath +
@@ -164,14 +177,14 @@ TEST_F(FilePassUnitTest, AbortEndsThePassAtTheNextLine) {
   WriteBytes(files_.InPath, "a\r\na\r\na\r\na\r\n");
   // Pressed while the first line is replaced: the pass stops once the second is read.
   engine_.onLine = [&] { progress_.Button1Click(); };
-  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_FALSE(Pass().Run(files_));
   EXPECT_TRUE(ui_.boxes.empty());
   EXPECT_FALSE(ui_.progress.visible);                 // hidden at once
   EXPECT_EQ("b\r\n", ReadBytes(files_.OutPath));      // separate output keeps the lines before
   EXPECT_EQ(std::vector<bool>{false}, engine_.grew);  // the second line was never replaced
 
   SCOPED_TRACE("in place");
-  FilePass again(fs_, ini_, in_, out_, msg_, progress_, engine_, dictionaries_);
+  FilePass again(fs_, ini_, *in_, *out_, msg_, progress_, engine_, *dictionaries_);
   InPlace(true);
   EXPECT_FALSE(again.Run(files_));  // the request is never withdrawn
   EXPECT_EQ("a\r\na\r\na\r\na\r\n", ReadBytes(files_.InPath));
@@ -182,7 +195,7 @@ TEST_F(FilePassUnitTest, AbortEndsThePassAtTheNextLine) {
 TEST_F(FilePassUnitTest, AbortBeforeTheOutputIsOpenedCreatesNothing) {
   WriteBytes(files_.InPath, "a\r\n");
   ui_.onPump = [&] { progress_.Button1Click(); };  // pressed while the dictionary loaded
-  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_FALSE(Pass().Run(files_));
   EXPECT_FALSE(PathExists(files_.OutPath));
 }
 
@@ -190,7 +203,7 @@ TEST_F(FilePassUnitTest, ExistingTemporaryNameIsNeverTouched) {
   WriteBytes(files_.InPath, "a\r\n");
   InPlace(true);
   WriteBytes(Temporary(), "someone else's");
-  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_FALSE(Pass().Run(files_));
   ASSERT_EQ(1u, ui_.boxes.size());
   EXPECT_EQ(cp932::ToUtf8(Temporary()) + " が開けません", ui_.boxes[0].text);
   EXPECT_EQ("someone else's", ReadBytes(Temporary()));
@@ -235,7 +248,7 @@ TEST_F(FilePassUnitTest, FailedExchangeStepIsUndone) {
     fs_.SetExchangeSupported(row.swap);
     fs_.Faults().Clear();
     fs_.Faults().FailAt(row.kind, row.nth);
-    EXPECT_FALSE(pass_.Run(files_));
+    EXPECT_FALSE(Pass().Run(files_));
     EXPECT_EQ(std::vector<std::string>{kExchangeError}, ui_.Texts());
     EXPECT_EQ("a\r\n", fs_.Contents(files_.InPath));
     EXPECT_FALSE(fs_.Has(Temporary()));
@@ -273,7 +286,7 @@ TEST_F(FilePassUnitTest, InputsNameNeverGoesMissingDuringTheExchange) {
       fs_.Faults().RunAt(FsCall::kRename, nth, look);
       fs_.Faults().RunAt(FsCall::kUnlink, nth, look);
     }
-    ASSERT_TRUE(pass_.Run(files_));
+    ASSERT_TRUE(Pass().Run(files_));
     const int calls =
         fs_.Faults().Uses(FsCall::kRename) - renames + fs_.Faults().Uses(FsCall::kUnlink) - unlinks;
     EXPECT_EQ(static_cast<std::size_t>(calls), seen.size());
@@ -288,7 +301,7 @@ TEST_F(FilePassUnitTest, InputNamedLikeItsBackupIsLeftAsItWas) {
   files_.InPath = kDir + "notes.bak";
   WriteBytes(files_.InPath, "a\r\n");
   InPlace(true);
-  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_FALSE(Pass().Run(files_));
   EXPECT_EQ(std::vector<std::string>{kExchangeError}, ui_.Texts());
   EXPECT_EQ("a\r\n", ReadBytes(files_.InPath));
   EXPECT_FALSE(PathExists(MovedAway()));
@@ -307,7 +320,7 @@ TEST_F(FilePassUnitTest, InPlaceWithAndWithoutBackup) {
     // never uses it.
     if (way >= 2) WriteBytes(MovedAway(), "left over");
     InPlace(keep_backup);
-    ASSERT_TRUE(pass_.Run(files_));
+    ASSERT_TRUE(Pass().Run(files_));
     EXPECT_TRUE(ui_.boxes.empty());
     EXPECT_EQ("b\r\n", ReadBytes(files_.InPath));
     EXPECT_EQ(keep_backup ? "a\r\n" : "older backup", ReadBytes(kDir + "in.bak"));
@@ -340,7 +353,7 @@ TEST_F(FilePassUnitTest, RefusedLastWriteOrCloseFailsThePass) {
     fs_.Faults().Clear();
     // The output is closed before the input: its close is the pass's first.
     fs_.Faults().FailAt(row.kind, row.nth);
-    EXPECT_FALSE(pass_.Run(files_));
+    EXPECT_FALSE(Pass().Run(files_));
     const std::string out = row.in_place ? Temporary() : files_.OutPath;
     EXPECT_EQ(std::vector<std::string>{out + " に書き出せません"}, ui_.Texts());
     EXPECT_EQ("a\r\n", ReadBytes(files_.InPath));
@@ -353,7 +366,7 @@ TEST_F(FilePassUnitTest, RefusedLastWriteOrCloseFailsThePass) {
 TEST_F(FilePassUnitTest, FullDiskFailsThePass) {
   WriteBytes(files_.InPath, "a\r\na\r\n");
   fs_.SetDiskSize(8);  // the input and half of the output
-  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_FALSE(Pass().Run(files_));
   EXPECT_EQ(std::vector<std::string>{files_.OutPath + " に書き出せません"}, ui_.Texts());
 }
 
@@ -390,7 +403,7 @@ TEST_F(FilePassUnitTest, InputChangedDuringThePassFailsIt) {
       if (!changed) row.change(fs_, files_.InPath);
       changed = true;
     };
-    EXPECT_FALSE(pass_.Run(files_));
+    EXPECT_FALSE(Pass().Run(files_));
     engine_.onLine = nullptr;
     EXPECT_EQ(std::vector<std::string>{files_.InPath + " が処理中に変更されました"}, ui_.Texts());
     EXPECT_EQ(row.left, ReadBytes(files_.InPath));
@@ -403,8 +416,8 @@ TEST_F(FilePassUnitTest, InputChangedDuringThePassFailsIt) {
 
 TEST_F(FilePassUnitTest, DictionariesAreLoadedByTheFirstPassOnly) {
   WriteBytes(files_.InPath, "a\r\n");
-  ASSERT_TRUE(pass_.Run(files_));
-  ASSERT_TRUE(pass_.Run(files_));
+  ASSERT_TRUE(Pass().Run(files_));
+  ASSERT_TRUE(Pass().Run(files_));
   EXPECT_EQ(1, engine_.loads);
 }
 
@@ -412,7 +425,7 @@ TEST_F(FilePassUnitTest, FailedDictionaryLoadInPlaceLeavesNothing) {
   WriteBytes(files_.InPath, "a\r\n");
   engine_.loadFails = true;
   InPlace(true);
-  EXPECT_FALSE(pass_.Run(files_));
+  EXPECT_FALSE(Pass().Run(files_));
   EXPECT_EQ(std::vector<std::string>{"dictionary refused"}, ui_.Texts());
   EXPECT_EQ("a\r\n", ReadBytes(files_.InPath));
   EXPECT_FALSE(PathExists(Temporary()));
@@ -420,3 +433,48 @@ TEST_F(FilePassUnitTest, FailedDictionaryLoadInPlaceLeavesNothing) {
 }
 
 }  // namespace
+
+// Memory that runs short ends the pass like any failure, except that nothing more is
+// written: no temporary output stays, the input keeps its bytes, every file is closed, and
+// the message names the line being replaced, or says only that memory ran short before the
+// lines.
+TEST_F(FilePassUnitTest, MemoryShortageNamesTheLineAndLeavesTheInput) {
+  struct Row {
+    const char* name;
+    bool in_place;
+    bool at_load;  // while the dictionaries load, else at the second line
+    std::string message;
+  };
+  const Row rows[] = {
+      {"second line, in place", true, false,
+       "/data/in.txtの2行目を処理中にメモリ不足が発生しました"},
+      {"second line, separate output", false, false,
+       "/data/in.txtの2行目を処理中にメモリ不足が発生しました"},
+      {"dictionary load, in place", true, true, "メモリが確保できません"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    files_ = PassFiles{kDir + "in.txt", kDir + "out.txt"};
+    WriteBytes(files_.InPath, "a\r\na\r\na\r\n");
+    if (row.in_place) InPlace(true);
+    ui_.boxes.clear();
+    pass_.reset();  // a first pass, which loads the dictionaries
+    engine_.loads = 0;
+    engine_.loadThrows = row.at_load;
+    engine_.onLine = [&] {
+      if (engine_.grew.size() == 2) throw std::bad_alloc();
+    };
+    engine_.grew.clear();
+    EXPECT_FALSE(Pass().Run(files_));
+    engine_.onLine = nullptr;
+    engine_.loadThrows = false;
+    EXPECT_EQ(std::vector<std::string>{row.message}, ui_.Texts());
+    EXPECT_EQ("a\r\na\r\na\r\n", ReadBytes(files_.InPath));
+    EXPECT_FALSE(PathExists(Temporary()));
+    EXPECT_EQ(0, fs_.OpenHandles());
+    // Nothing more reaches a separate output: the line before stays in the buffer.
+    if (!row.in_place) {
+      EXPECT_EQ("", ReadBytes(files_.OutPath));
+    }
+  }
+}

@@ -13,44 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/Charset.h"
 #include "platform/Cp932.h"
 #include "platform/FileSystem.h"
 #include "support/FakeFileSystem.h"
 #include "support/FakeUi.h"
+#include "support/SampleSettings.h"
 #include "support/TempDir.h"
 
 namespace {
 
-// The sample settings file as it must appear on disk, byte for byte.
-const std::string kSampleBytes =
-    "[File]\r\n"
-    "IN=sample.txt\r\n"
-    "DICT=sample_dict.txt\r\n"
-    "OUT=sample_out.txt\r\n"
-    "IFSAME=BACKUP\r\n"
-    "INBUF=4\r\n"
-    "OUTBUF=4\r\n"
-    "DICT_ENTRY=1000\r\n"
-    "MODE=1\r\n"
-    "COUNTLIST=NO\r\n"
-    "NOZERO_DICTOUT=NO\r\n"
-    "\r\n"
-    "[Format]\r\n"
-    "DICT_LF=CRLF\r\n"
-    "DICT_CMNT=//\r\n"
-    "DICT_DLMT=,\r\n"
-    "DICT_ALLOW_DEL=NO\r\n"
-    "IN_LF=CRLF\r\n"
-    "IN_CMNT=NONE\r\n"
-    "CUT_EMPTYLINE=NO\r\n"
-    "IGNORE_CASE=FALSE\r\n"
-    "CHARSET=CP932\r\n"
-    "\r\n"
-    "[Message]\r\n"
-    "ERROR=ON\r\n"
-    "END=ON\r\n"
-    "PROGRESS=ON\r\n"
-    "SHOWCOUNT=2\r\n";
+const std::string kSampleBytes = SampleSettingsBytes();
 
 const std::string kOpenFailed = "ファイルのOpenができませんでした";
 const std::string kWriteFailed = "ファイルの出力ができませんでした";
@@ -117,7 +90,8 @@ TEST(HelpTextTest, WriteSampleBranches) {
     FakeUi ui;
     ui.answers = {row.answer};
 
-    EXPECT_EQ(row.result, HelpText::WriteSample(ui, FileSystem::Default(), ini_path));
+    EXPECT_EQ(row.result,
+              HelpText::WriteSample(ui, FileSystem::Default(Charset::Cp932()), ini_path));
 
     ASSERT_FALSE(ui.boxes.empty());
     EXPECT_TRUE(ui.boxes[0].question);
@@ -136,7 +110,7 @@ TEST(HelpTextTest, WriteSampleBranches) {
       EXPECT_EQ(row.after, ui.boxes[1].text);
     }
     if (!row.wrote) {
-      EXPECT_FALSE(FileSystem::Default().FileExists(folder + "Xamo.ini"));
+      EXPECT_FALSE(FileSystem::Default(Charset::Cp932()).FileExists(folder + "Xamo.ini"));
     }
     if (std::string(row.iniName) != "Xamo.ini") {
       EXPECT_FALSE(PathExists(ini_path)) << "only Xamo.ini is ever written";
@@ -152,7 +126,7 @@ TEST(HelpTextTest, JapaneseFolderIsNamedInUtf8AndWrittenThere) {
   FakeUi ui;
   ui.answers = {kAnswerYes};
 
-  EXPECT_EQ(kModalOk, HelpText::WriteSample(ui, FileSystem::Default(), ini_path));
+  EXPECT_EQ(kModalOk, HelpText::WriteSample(ui, FileSystem::Default(Charset::Cp932()), ini_path));
 
   EXPECT_EQ((std::vector<std::string>{Question(folder_utf8), Written(folder_utf8)}), ui.Texts());
   EXPECT_EQ(kSampleBytes, ReadBytes(folder_utf8 + "Xamo.ini"));
@@ -163,14 +137,15 @@ TEST(HelpTextTest, JapaneseFolderIsNamedInUtf8AndWrittenThere) {
 TEST(HelpTextTest, XamoIniInUseIsNotTouched) {
   TempDir dir;
   WriteBytes(dir / "Xamo.ini", "mine");
-  int reader = FileSystem::Default().OpenShared(dir / "Xamo.ini", nullptr);
+  int reader = FileSystem::Default(Charset::Cp932()).OpenShared(dir / "Xamo.ini", nullptr);
   ASSERT_GE(reader, 0);
   FakeUi ui;
   ui.answers = {kAnswerYes};
 
-  EXPECT_EQ(kModalCancel, HelpText::WriteSample(ui, FileSystem::Default(), dir / "other.ini"));
+  EXPECT_EQ(kModalCancel,
+            HelpText::WriteSample(ui, FileSystem::Default(Charset::Cp932()), dir / "other.ini"));
 
-  FileSystem::Default().Close(reader, nullptr);
+  FileSystem::Default(Charset::Cp932()).Close(reader, nullptr);
   EXPECT_EQ((std::vector<std::string>{Question(dir.Path()), kOpenFailed}), ui.Texts());
   EXPECT_EQ("mine", ReadBytes(dir / "Xamo.ini"));
 }
@@ -191,7 +166,7 @@ TEST(HelpTextTest, ReadOnlyXamoIniGivesTheOpenError) {
   FakeUi ui;
   ui.answers = {kAnswerYes};
 
-  int result = HelpText::WriteSample(ui, FileSystem::Default(), dir / "Xamo.ini");
+  int result = HelpText::WriteSample(ui, FileSystem::Default(Charset::Cp932()), dir / "Xamo.ini");
 
   if (immutable) {
     EXPECT_EQ(0, std::system(("chattr -i " + quoted).c_str()));
@@ -216,7 +191,7 @@ TEST(HelpTextTest, ShortWriteIsReportedAsWriteError) {
     if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(3);
     FakeUi ui;
     ui.answers = {kAnswerYes};
-    int result = HelpText::WriteSample(ui, FileSystem::Default(), dir / "Xamo.ini");
+    int result = HelpText::WriteSample(ui, FileSystem::Default(Charset::Cp932()), dir / "Xamo.ini");
     bool reported = ui.boxes.size() == 2 && ui.boxes[1].kind == MsgKind::Error &&
                     ui.boxes[1].text == kWriteFailed;
     _exit(result == kModalCancel && reported ? 0 : 1);
@@ -273,7 +248,8 @@ TEST(HelpTextTest, SymlinkedXamoIniStaysALink) {
   FakeUi ui;
   ui.answers = {kAnswerYes};
 
-  EXPECT_EQ(kModalOk, HelpText::WriteSample(ui, FileSystem::Default(), dir / "Xamo.ini"));
+  EXPECT_EQ(kModalOk,
+            HelpText::WriteSample(ui, FileSystem::Default(Charset::Cp932()), dir / "Xamo.ini"));
 
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "Xamo.ini"));
   EXPECT_EQ(kSampleBytes, ReadBytes(dir / "real/settings.ini"));

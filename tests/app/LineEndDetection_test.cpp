@@ -45,11 +45,10 @@ TEST(LineEndDetectionTest, OfFileReadsUpToTheFirstLineEnd) {
   // The first line end lies beyond the first chunk read.
   WriteBytes(dir / "long.txt", std::string(100 * 1024, 'x') + "\r\nnext\n");
   WriteBytes(dir / "none.txt", std::string(10, 'x'));
-  EXPECT_EQ(CRLF,
-            lineenddetection::OfFile(FileSystem::Default(), Charset::Utf8(), dir / "long.txt"));
-  EXPECT_EQ(LF, lineenddetection::OfFile(FileSystem::Default(), Charset::Utf8(), dir / "none.txt"));
+  EXPECT_EQ(CRLF, lineenddetection::OfFile(FileSystem::Default(Charset::Utf8()), dir / "long.txt"));
+  EXPECT_EQ(LF, lineenddetection::OfFile(FileSystem::Default(Charset::Utf8()), dir / "none.txt"));
   EXPECT_EQ(LF,
-            lineenddetection::OfFile(FileSystem::Default(), Charset::Utf8(), dir / "missing.txt"));
+            lineenddetection::OfFile(FileSystem::Default(Charset::Utf8()), dir / "missing.txt"));
 }
 
 }  // namespace

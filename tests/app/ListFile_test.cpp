@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Charset.h"
+#include "platform/FileSystem.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -15,7 +17,7 @@ using Names = std::vector<std::string>;
 
 ListFile Opened(const TempDir& dir, const std::string& text) {
   WriteBytes(dir / "l.lst", text);
-  ListFile file;
+  ListFile file(FileSystem::Default(Charset::Cp932()), Charset::Cp932());
   EXPECT_TRUE(file.Open(dir / "l.lst"));
   return file;
 }
@@ -135,7 +137,7 @@ TEST(ListFileTest, WritingSectionBySection) {
       "[Out]\r\nFOLDER=/o\r\nPREFIX=\r\nSUFFIX=_x\r\nREORG=1\r\nIN_OUT=0\r\nNOBACKUP=0\r\n\r\n",
       ReadBytes(dir / "l.lst"));
 
-  ListFile nowhere;
+  ListFile nowhere(FileSystem::Default(Charset::Cp932()), Charset::Cp932());
   ASSERT_TRUE(nowhere.Open(dir / "no-such-folder/x.lst"));
   EXPECT_FALSE(nowhere.WriteNames(ListFile::Names::kInputs, {"/a"}));
 }

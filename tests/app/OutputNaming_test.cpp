@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Charset.h"
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -15,6 +17,7 @@ TEST(OutputNamingTest, CharacterChecksKeepTheirListsAndSkipTrailBytes) {
     std::string text;
     bool forbiddenInFolder;
     bool forbiddenInName;
+    const Charset* charset = &Charset::Cp932();
   };
   const Row rows[] = {
       {"plain", "/out/dir_1.txt", false, true},
@@ -38,11 +41,15 @@ TEST(OutputNamingTest, CharacterChecksKeepTheirListsAndSkipTrailBytes) {
       {"lone lead byte at the end", "a\x83", false, false},
       {"single-byte katakana is no lead byte", "\xB1|", true, true},
       {"empty", "", false, false},
+      // あ in UTF-8: a CP932 walk would pair its last byte with the bar.
+      {"UTF-8: a bar after a character", "\xE3\x81\x82|", true, true, &Charset::Utf8()},
+      {"the same bytes walked as CP932", "\xE3\x81\x82|", false, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(row.forbiddenInFolder, OutputNaming::FolderHasForbiddenCharacter(row.text));
-    EXPECT_EQ(row.forbiddenInName, OutputNaming::NameHasForbiddenCharacter(row.text));
+    EXPECT_EQ(row.forbiddenInFolder,
+              OutputNaming::FolderHasForbiddenCharacter(row.text, *row.charset));
+    EXPECT_EQ(row.forbiddenInName, OutputNaming::NameHasForbiddenCharacter(row.text, *row.charset));
   }
 }
 
@@ -73,7 +80,7 @@ TEST(OutputNamingTest, CommonFolderIsTheDeepestFolderHoldingEveryInput) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    OutputNaming naming("/out/", "", "", true);
+    OutputNaming naming("/out/", "", "", true, Charset::Cp932());
     naming.FindCommonFolder(row.inputs);
     EXPECT_EQ(row.common, naming.CommonFolder());
     EXPECT_EQ(row.reorg, naming.Reorg());
@@ -82,7 +89,7 @@ TEST(OutputNamingTest, CommonFolderIsTheDeepestFolderHoldingEveryInput) {
 
 // Names that stay relative (the process has no current folder) can share nothing.
 TEST(OutputNamingTest, NoCommonFolderSwitchesReorgOffForTheRestOfTheRun) {
-  OutputNaming naming("/out/", "", "", true);
+  OutputNaming naming("/out/", "", "", true, Charset::Cp932());
   naming.StartCommonFolder();
   naming.AddToCommonFolder("a/x.txt");
   naming.AddToCommonFolder("b/y.txt");
@@ -188,7 +195,7 @@ TEST(OutputNamingTest, OutputNames) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    OutputNaming naming("/out/", row.prefix, row.suffix, row.reorg);
+    OutputNaming naming("/out/", row.prefix, row.suffix, row.reorg, Charset::Cp932());
     naming.FindCommonFolder(row.inputs);
     Names outputs = {"stale"};
     EXPECT_EQ(row.named, naming.MakeOutNames(row.inputs, &outputs));
@@ -199,7 +206,7 @@ TEST(OutputNamingTest, OutputNames) {
 // An empty entry (a list key that is missing) has the root as its folder, so under reorg
 // the common folder becomes "/" and the other outputs recreate their full folders.
 TEST(OutputNamingTest, EmptyInputUnderReorg) {
-  OutputNaming naming("/out/", "", "", true);
+  OutputNaming naming("/out/", "", "", true, Charset::Cp932());
   const Names inputs = {"/x/data/a.txt", ""};
   naming.FindCommonFolder(inputs);
   EXPECT_EQ("/", naming.CommonFolder());

@@ -18,17 +18,19 @@ TEST(ProgressRuleTest, LongLinesShowTheirLabels) {
     const char* name;
     bool showCount;
     std::uint32_t length;
-    bool positions;  // mode 2
+    LineWork work;
     bool isLong;
     std::string label1;
     std::string label3;
     bool label2Visible;
   };
   const Row rows[] = {
-      {"exactly the threshold is not long", true, 2048, false, false, "", "", false},
-      {"one byte more is long", true, 2049, false, true, "Line: 7", " / 12", true},
-      {"mode 2 shows positions in Label3", true, 2049, true, true, "Line: 7", "", false},
-      {"SHOWCOUNT off", false, 100000, false, false, "", "", false},
+      {"exactly the threshold is not long", true, 2048, LineWork::kEntries, false, "", "", false},
+      {"one byte more is long", true, 2049, LineWork::kEntries, true, "Line: 7", " / 12", true},
+      {"slow entries show alike", true, 2049, LineWork::kSlowEntries, true, "Line: 7", " / 12",
+       true},
+      {"positions show in Label3", true, 2049, LineWork::kPositions, true, "Line: 7", "", false},
+      {"SHOWCOUNT off", false, 100000, LineWork::kEntries, false, "", "", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -37,7 +39,7 @@ TEST(ProgressRuleTest, LongLinesShowTheirLabels) {
     settings.ShowCount = row.showCount;
     settings.ShowCountBytes = 2048;
     ProgressRule rule(ui, settings);
-    EXPECT_EQ(row.isLong, rule.BeginLine(row.length, 7, 12, row.positions));
+    EXPECT_EQ(row.isLong, rule.BeginLine(row.length, 7, 12, row.work));
     EXPECT_EQ(row.label1, ui.progress.labels[1]);
     EXPECT_EQ(row.label3, ui.progress.labels[3]);
     EXPECT_EQ(row.isLong, ui.progress.labelVisible[1]);
@@ -52,12 +54,12 @@ TEST(ProgressRuleTest, ShortLineAfterALongOneHidesTheLabels) {
   CIni settings(nullptr);
   settings.ShowCountBytes = 0;
   ProgressRule rule(ui, settings);
-  ASSERT_TRUE(rule.BeginLine(5, 1, 3, false));
+  ASSERT_TRUE(rule.BeginLine(5, 1, 3, LineWork::kEntries));
   EXPECT_TRUE(rule.ShowEntry(1));
   EXPECT_EQ("1", ui.progress.labels[2]);
   rule.EndLine(3);
   EXPECT_EQ("3", ui.progress.labels[2]);
-  EXPECT_FALSE(rule.BeginLine(0, 2, 3, false));
+  EXPECT_FALSE(rule.BeginLine(0, 2, 3, LineWork::kEntries));
   for (int label = 1; label <= 3; ++label) EXPECT_FALSE(ui.progress.labelVisible[label]);
 }
 
@@ -71,7 +73,7 @@ TEST(ProgressRuleTest, AbortButtonStopsTheEnginesAtTheirNextTest) {
   rule.BeginFile("\x95\x5C.txt", 10);  // "表" in CP932
   EXPECT_EQ("[Xamo M1] 表.txtを置換中...", ui.progress.caption);
   EXPECT_TRUE(ui.progress.visible);
-  ASSERT_TRUE(rule.BeginLine(5, 1, 3, false));
+  ASSERT_TRUE(rule.BeginLine(5, 1, 3, LineWork::kEntries));
   EXPECT_TRUE(rule.ShowEntry(0));
   EXPECT_TRUE(rule.ShowPosition(0));
   ASSERT_TRUE(ui.progress.abortHandler);
@@ -82,32 +84,32 @@ TEST(ProgressRuleTest, AbortButtonStopsTheEnginesAtTheirNextTest) {
   EXPECT_FALSE(rule.ShowPosition(1));
 }
 
-// The once-per-line point reads the clock only every kClockEveryLines lines or
-// kClockEveryBytes bytes, and lets the front-end in only when kLinePumpInterval has passed
-// since it last did.
-// Without labels (SHOWCOUNT off, or no progress window) a long mode 3 line is still
-// watched between its expressions, so that an abort does not wait for the whole line; the
-// labels never change.
-TEST(ProgressRuleTest, LongModeThreeLineIsWatchedWithoutLabels) {
+// Without labels (SHOWCOUNT off, or no progress window) a long line of slow entries (mode
+// 3's expressions) is still watched between its entries, so that an abort does not wait
+// for the whole line; the labels never change.
+TEST(ProgressRuleTest, LongLineOfSlowEntriesIsWatchedWithoutLabels) {
   struct Row {
     const char* name;
-    std::int32_t mode;
+    LineWork work;
     std::uint32_t length;
     bool watched;
   };
   const Row rows[] = {
-      {"mode 3 above the watch size", 3, ProgressRule::kWatchBytes + 1, true},
-      {"mode 3 at the watch size", 3, ProgressRule::kWatchBytes, false},
-      {"mode 1 keeps its fast path", 1, 10 * ProgressRule::kWatchBytes, false},
+      {"slow entries above the watch size", LineWork::kSlowEntries, ProgressRule::kWatchBytes + 1,
+       true},
+      {"slow entries at the watch size", LineWork::kSlowEntries, ProgressRule::kWatchBytes, false},
+      {"quick entries keep their fast path", LineWork::kEntries, 10 * ProgressRule::kWatchBytes,
+       false},
+      {"positions keep their fast path", LineWork::kPositions, 10 * ProgressRule::kWatchBytes,
+       false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     FakeUi ui;
     CIni settings(nullptr);
     settings.ShowCount = false;
-    settings.Mode = row.mode;
     ProgressRule rule(ui, settings);
-    EXPECT_EQ(row.watched, rule.BeginLine(row.length, 7, 12, false));
+    EXPECT_EQ(row.watched, rule.BeginLine(row.length, 7, 12, row.work));
     if (!row.watched) continue;
     EXPECT_TRUE(rule.ShowEntry(0));
     rule.Button1Click();
@@ -120,6 +122,9 @@ TEST(ProgressRuleTest, LongModeThreeLineIsWatchedWithoutLabels) {
   }
 }
 
+// The once-per-line point reads the clock only every kClockEveryLines lines or
+// kClockEveryBytes bytes, and lets the front-end in only when kLinePumpInterval has passed
+// since it last did.
 TEST(ProgressRuleTest, LinePointReadsTheClockEveryFewLinesOrBytes) {
   using std::chrono::milliseconds;
   constexpr std::uint64_t kBytes = ProgressRule::kClockEveryBytes;
@@ -193,7 +198,7 @@ TEST(ProgressRuleTest, PositionsAskTheFrontEndAtTheLineStartThenWhenDue) {
       return *now += step;
     });
     for (int line = 0; line < row.lines; ++line) {
-      ASSERT_TRUE(rule.BeginLine(100000, line + 1, 5, true));
+      ASSERT_TRUE(rule.BeginLine(100000, line + 1, 5, LineWork::kPositions));
       for (int pos = 0; pos < row.positions; ++pos) {
         ASSERT_TRUE(rule.ShowPosition(static_cast<std::uint64_t>(pos) * 3));
       }

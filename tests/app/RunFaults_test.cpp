@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/TXamoMain.h"
+#include "platform/Charset.h"
 #include "platform/Cp932.h"
 #include "platform/SettingsFolder.h"
 #include "platform/SystemInfo.h"
@@ -218,7 +219,7 @@ std::string BatchBackup(std::size_t i) { return "/run/" + std::string(1, 'a' + i
 std::string BatchOutput(std::size_t i) {
   return "/run/out/new_" + std::string(1, 'a' + i) + ".txt";
 }
-std::string BatchList() { return settingsfolder::Get() + "Multi/autoexec.lst"; }
+std::string BatchList() { return settingsfolder::Get(Charset::Cp932()) + "Multi/autoexec.lst"; }
 
 Outcome RunBatch(const BatchScenario& scenario, const FsCall* kind = nullptr, int nth = 0) {
   FakeFileSystem files;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
@@ -24,7 +25,7 @@ TEST(TXamoMainTest, ModeOneWorkBlockKeepsPaceWithTheInput) {
   WriteBytes(dir / "in.txt", "a\r\n" + line + "\r\n" + line);
   FakeUi ui;
   ui.answers = {kAnswerYes};
-  TXamoMain main(ui, FileSystem::Default(), {dir / "x.ini"});
+  TXamoMain main(ui, FileSystem::Default(Charset::Cp932()), {dir / "x.ini"});
   EXPECT_EQ(0, main.FormCreate());
   ASSERT_EQ(1u, ui.boxes.size());
   EXPECT_EQ(0u, ui.boxes[0].text.find("【入力】"));

@@ -9,6 +9,7 @@
 
 #include "EngineHarness.h"
 #include "PlainMode2.h"
+#include "support/RandomRounds.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class Mode2Harness : public EngineHarness {
   bool Load(const std::vector<PlainEntry>& entries) {
     std::vector<TestEntry> dictionary;
     for (const PlainEntry& e : entries) dictionary.push_back({e.find, e.replace});
-    engine = std::make_unique<CMem2>(ini, &msg, &progress);
+    engine = std::make_unique<CMem2>(Options(), &msg, &progress);
     return EngineHarness::Load(*engine, dictionary);
   }
 
@@ -126,7 +127,7 @@ TEST(CMem2Test, Lines) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Mode2Harness h;
-    h.ini.CutEmptyLine = row.cutEmptyLine;
+    h.options.cut_empty_line = row.cutEmptyLine;
     ASSERT_TRUE(h.Load(row.entries));
     EXPECT_TRUE(h.Run(row.input));
     EXPECT_EQ(h.output, row.output);
@@ -148,7 +149,7 @@ TEST(CMem2Test, LineEndingInsideADoubleByteCharacterFails) {
 
 TEST(CMem2Test, CountsOnlyWithCountList) {
   Mode2Harness h;
-  h.ini.CountList = false;
+  h.options.count_list = false;
   ASSERT_TRUE(h.Load({{"a", "b"}}));
   EXPECT_EQ(h.engine->CountIndex, nullptr);
   EXPECT_TRUE(h.Run("aa\n"));
@@ -158,7 +159,7 @@ TEST(CMem2Test, CountsOnlyWithCountList) {
 
 TEST(CMem2Test, SlotsAreMadeOnFirstUseAndFittedAfterLoading) {
   Mode2Harness h;
-  h.ini.DictEntries = 100;
+  h.options.dictionary.entries = 100;
   std::vector<PlainEntry> entries;
   for (int i = 0; i < 310; ++i) entries.push_back({"a" + std::to_string(i), "x"});
   entries.push_back({"b", "y"});
@@ -184,17 +185,17 @@ TEST(CMem2Test, FirstEntryOfEachDictionary) {
   for (const bool count_list : {true, false}) {
     SCOPED_TRACE(count_list ? "COUNTLIST" : "no COUNTLIST");
     Mode2Harness h;
-    h.ini.CountList = count_list;
-    h.engine = std::make_unique<CMem2>(h.ini, &h.msg, nullptr);
-    const std::optional<std::uint32_t> before = h.engine->LoadedEntries();
+    h.options.count_list = count_list;
+    h.engine = std::make_unique<CMem2>(h.Options(), &h.msg, nullptr);
+    const std::uint32_t before = h.engine->LoadedEntries();
     StringSource one("one.txt", "a@1\nb@2\n");
     ASSERT_TRUE(h.engine->LoadDictionary(one, 8, DictionaryRole::kFirstOfList));
-    const std::optional<std::uint32_t> between = h.engine->LoadedEntries();
+    const std::uint32_t between = h.engine->LoadedEntries();
     StringSource two("two.txt", "a@3\nc@4\n");
     ASSERT_TRUE(h.engine->LoadDictionary(two, 8, DictionaryRole::kLaterOfList));
     ASSERT_TRUE(h.engine->FinishDictionaries());
-    EXPECT_EQ(before, count_list ? std::optional<std::uint32_t>(0) : std::nullopt);
-    EXPECT_EQ(between, count_list ? std::optional<std::uint32_t>(2) : std::nullopt);
+    EXPECT_EQ(before, 0u);
+    EXPECT_EQ(between, 2u);
     EXPECT_TRUE(h.Run("abc\n"));
     EXPECT_EQ(h.output, "124\n");
   }
@@ -221,11 +222,11 @@ TEST(CMem2Test, AbortAtAPositionLabel) {
 // bytes, truncated sequences, an overlong form and a surrogate, so that a find text may
 // match the first bytes of a longer character (which must not count), and lines that end
 // in a truncated sequence.
-class CMem2RandomTest : public ::testing::TestWithParam<Charset::Id> {};
+class CMem2RandomTest : public ::testing::TestWithParam<const Charset*> {};
 
 TEST_P(CMem2RandomTest, AgreesWithThePlainWalk) {
-  const bool utf8 = GetParam() == Charset::Id::kUtf8;
-  const Charset& charset = utf8 ? Charset::Utf8() : Charset::Cp932();
+  const Charset& charset = *GetParam();
+  const bool utf8 = &charset == &Charset::Utf8();
   const std::vector<std::string> chars =
       utf8
           ? std::vector<
@@ -244,7 +245,7 @@ TEST_P(CMem2RandomTest, AgreesWithThePlainWalk) {
     return t;
   };
 
-  for (int round = 0; round < 500; ++round) {
+  for (int round = 0; round < RandomRounds(); ++round) {
     // Few distinct characters in some rounds make long shared prefixes likely.
     const std::size_t alphabet = round % 2 == 0 ? 3 : chars.size();
     const bool big = round % 5 == 4;
@@ -265,15 +266,15 @@ TEST_P(CMem2RandomTest, AgreesWithThePlainWalk) {
     if (pick(0, 1) == 0) input.pop_back();
 
     Mode2Harness h;
-    h.ini.SetCharset(charset);
-    h.ini.DictEntries = pick(1, 3);
-    h.ini.CutEmptyLine = pick(0, 1) == 1;
+    h.options.charset = &charset;
+    h.options.dictionary.entries = static_cast<std::uint32_t>(pick(1, 3));
+    h.options.cut_empty_line = pick(0, 1) == 1;
     h.progress.long_lines = pick(0, 1) == 1;
     SCOPED_TRACE("round " + std::to_string(round));
     ASSERT_TRUE(h.Load(entries));
     const bool ok = h.Run(input);
 
-    const PlainRun plain = RunPlain(entries, input, h.ini.CutEmptyLine, charset);
+    const PlainRun plain = RunPlain(entries, input, h.options.cut_empty_line, charset);
     ASSERT_EQ(ok, !plain.failed);
     ASSERT_EQ(h.output, plain.output);
     ASSERT_EQ(h.Counts(), plain.counts);
@@ -290,10 +291,7 @@ TEST_P(CMem2RandomTest, AgreesWithThePlainWalk) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Charsets, CMem2RandomTest,
-                         ::testing::Values(Charset::Id::kCp932, Charset::Id::kUtf8),
-                         [](const auto& param) {
-                           return param.param == Charset::Id::kUtf8 ? "Utf8" : "Cp932";
-                         });
+INSTANTIATE_TEST_SUITE_P(Charsets, CMem2RandomTest, ::testing::ValuesIn(Charset::All()),
+                         CharsetName);
 
 }  // namespace

@@ -14,17 +14,20 @@
 #include "platform/Cp932.h"
 #include "regex/PatternPrefilter.h"
 #include "regex/TRegExp.h"
+#include "support/RandomRounds.h"
 
 namespace {
 
 // Entries with a blank as delimiter, as the settings' default has it.
 class CMem3Test : public testing::Test {
  protected:
-  CMem3Test() {
-    h_.ini.DictDelimiter = ' ';
-    h_.ini.DictAllowDelete = false;
-    h_.ini.NoDictComment = false;
-    h_.progress.longer_than = 3;
+  // The harness's options with the settings' delimiter, comments and no deleting entries.
+  static EngineOptions Mode3Options(EngineHarness& h) {
+    h.options.dictionary.delimiter = ' ';
+    h.options.dictionary.allow_delete = false;
+    h.options.dictionary.comment = "//";
+    h.progress.longer_than = 3;
+    return h.Options();
   }
 
   bool Load(const std::string& dictionary) { return h_.Load(engine_, dictionary); }
@@ -44,18 +47,19 @@ class CMem3Test : public testing::Test {
   }
 
   EngineHarness h_{3};
-  CMem3 engine_{h_.ini, &h_.msg, &h_.progress, GlobalRegExp()};
+  CMem3 engine_{Mode3Options(h_), &h_.msg, &h_.progress, GlobalRegExp()};
   std::string out_;
 };
 
 TEST_F(CMem3Test, LongLinesShowEachEntryAndCanBeAborted) {
   ASSERT_TRUE(Load("a A\nb B\nc C\n"));
 
-  // Line 1 is short: the engine only asks. Line 2 is long: every entry is shown, then
-  // the number of entries.
+  // Line 1 is short: the engine only asks, saying its entries may each take long. Line 2
+  // is long: every entry is shown, then the number of entries.
   ASSERT_TRUE(Run("abc\nabcd\n"));
-  EXPECT_EQ(h_.progress.events, (std::vector<std::string>{"line 1 of 3", "line 2 of 3", "entry 0",
-                                                          "entry 1", "entry 2", "end 3"}));
+  EXPECT_EQ(h_.progress.events,
+            (std::vector<std::string>{"line 1 of 3 by slow entries", "line 2 of 3 by slow entries",
+                                      "entry 0", "entry 1", "entry 2", "end 3"}));
   EXPECT_EQ(out_, "ABC\nABCd\n");
   EXPECT_EQ(Counts(), (std::vector<std::uint32_t>{2, 2, 2}));
 
@@ -64,8 +68,8 @@ TEST_F(CMem3Test, LongLinesShowEachEntryAndCanBeAborted) {
   h_.progress.Clear();
   h_.progress.abort_at = 2;
   EXPECT_FALSE(Run("abcd\nabcd\n"));
-  EXPECT_EQ(h_.progress.events,
-            (std::vector<std::string>{"line 1 of 3", "entry 0", "entry 1", "end 3"}));
+  EXPECT_EQ(h_.progress.events, (std::vector<std::string>{"line 1 of 3 by slow entries", "entry 0",
+                                                          "entry 1", "end 3"}));
   EXPECT_EQ(out_, "");
   EXPECT_EQ(Counts(), (std::vector<std::uint32_t>{3, 2, 2}));
   EXPECT_TRUE(h_.ui.boxes.empty());
@@ -147,11 +151,11 @@ void CompareWithPlainLoop(const LiteralTokens& set, int rounds, int min_entries,
     SCOPED_TRACE(dump + "\ninput: " + Visible(input));
 
     EngineHarness h(3);
-    h.ini.SetCharset(set.charset);
-    auto re = std::make_unique<TRegExp>(set.charset.id() == Charset::Id::kUtf8);
+    h.options.charset = &set.charset;
+    auto re = std::make_unique<TRegExp>(set.charset.HasSurrogatePairs());
     re->SetGlobal(true);
     re->SetIgnoreCase(ignore_case);
-    CMem3 engine(h.ini, &h.msg, &h.progress, std::move(re));
+    CMem3 engine(h.Options(), &h.msg, &h.progress, std::move(re));
     if (warmup) engine.SetPrefilterWarmup(*warmup);
     ASSERT_TRUE(h.Load(engine, entries));
     bool ok = false;
@@ -229,8 +233,8 @@ const std::vector<LiteralTokens>& TokenSets() {
 // for the literals of the later entries in the bytes of a line a replacement changed.
 TEST(CMem3LiteralTest, MatchesEveryPatternOnEveryLine) {
   for (const LiteralTokens& set : TokenSets()) {
-    CompareWithPlainLoop(set, 300, 1, 6, 6, std::nullopt);
-    CompareWithPlainLoop(set, 40, 12, 30, 12, std::nullopt);
+    CompareWithPlainLoop(set, RandomRounds(), 1, 6, 6, std::nullopt);
+    CompareWithPlainLoop(set, RandomRounds() / 5, 12, 30, 12, std::nullopt);
   }
 }
 

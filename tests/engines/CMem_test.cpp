@@ -9,6 +9,7 @@
 
 #include "EngineHarness.h"
 #include "PlainMode1.h"
+#include "support/RandomRounds.h"
 
 namespace {
 
@@ -37,11 +38,11 @@ struct Outcome {
 class Mode1Run {
  public:
   explicit Mode1Run(const RunSetup& setup) : answers_(setup.answers) {
-    h_.ini.SetCharset(*setup.charset);
+    h_.options.charset = setup.charset;
     h_.msg.Enabled = setup.errorsOn;
-    h_.ini.CutEmptyLine = setup.cutEmptyLine;
-    h_.ini.InBufKB = setup.inBufKB;
-    h_.ini.OutBufKB = setup.outBufKB;
+    h_.options.cut_empty_line = setup.cutEmptyLine;
+    h_.in_buf_kb = setup.inBufKB;
+    h_.out_buf_kb = setup.outBufKB;
     h_.progress.long_lines = setup.longLines;
     h_.progress.abort_at = setup.abortAt;
   }
@@ -49,7 +50,7 @@ class Mode1Run {
   Outcome Engine(const std::vector<Entry>& entries, const std::string& input) {
     std::vector<TestEntry> dictionary;
     for (const Entry& e : entries) dictionary.push_back({e.find, e.replace});
-    CMem engine(h_.ini, &h_.msg, &h_.progress);
+    CMem engine(h_.Options(), &h_.msg, &h_.progress);
     EXPECT_TRUE(h_.Load(engine, dictionary));
     EXPECT_EQ(entries.size(), engine.WIndex->RecordCount);
     Outcome o = Pass(engine, input);
@@ -58,7 +59,7 @@ class Mode1Run {
   }
 
   Outcome Plain(const std::vector<Entry>& entries, const std::string& input) {
-    PlainMode1 engine(h_.ini, &h_.msg, &h_.progress, entries);
+    PlainMode1 engine(h_.Options(), &h_.msg, &h_.progress, entries);
     Outcome o = Pass(engine, input);
     o.counts = engine.counts;
     return o;
@@ -228,9 +229,9 @@ TEST(CMemTest, WorkGrowsWithTheLineAndWithTheInputBuffer) {
   // that grows the input buffer (to 2K here) gets a Work of that buffer + OUTBUF. The
   // replacement a->aa then needs no question as long as the line stays below Work.
   EngineHarness h;
-  h.ini.OutBufKB = 1;
-  h.ini.InBufKB = 1;
-  CMem engine(h.ini, &h.msg, nullptr);
+  h.out_buf_kb = 1;
+  h.in_buf_kb = 1;
+  CMem engine(h.Options(), &h.msg, nullptr);
   ASSERT_TRUE(h.Load(engine, {{"a", "b"}}));
   EXPECT_EQ(1024u, engine.WorkBlockSize());
   StringSink out("out.txt", 1024);
@@ -242,8 +243,8 @@ TEST(CMemTest, WorkGrowsWithTheLineAndWithTheInputBuffer) {
 
 TEST(CMemTest, IndexIsShrunkToItsEntriesAfterLoading) {
   EngineHarness h;
-  h.ini.DictEntries = 1;
-  CMem engine(h.ini, &h.msg, nullptr);
+  h.options.dictionary.entries = 1;
+  CMem engine(h.Options(), &h.msg, nullptr);
   ASSERT_TRUE(h.Load(engine, "a@b\n\x88\x9f@c\nd@e\n"));
   EXPECT_EQ(3u, engine.WIndex->RecordCount);
   EXPECT_EQ(3 * sizeof(Entry1), engine.WIndex->BlockSize);
@@ -305,7 +306,7 @@ const Alphabet& AlphabetOf(const Charset& charset) {
       "\xE3\x81",
       {"a", "b", "x", " ", "\xE3\x81\x82", "\xE3\x81\x81", "\xC3\xA9", "\xF0\x9F\x98\x80",
        "\xE3\x80\x80", "aa"}};
-  return charset.id() == Charset::Id::kUtf8 ? utf8 : cp932;
+  return &charset == &Charset::Utf8() ? utf8 : cp932;
 }
 
 // Random dictionaries and lines against the plain rule. The alphabets are small so that
@@ -323,7 +324,7 @@ void CompareWithThePlainRule(const Charset& charset, const RandomShape& shape, s
   };
   auto upto = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
 
-  for (int round = 0; round < 1000; ++round) {
+  for (int round = 0; round < RandomRounds(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const bool whole = !alphabet.whole_tokens.empty() && chance(50);
     const std::vector<std::string>& line_tokens =
@@ -388,11 +389,9 @@ void CompareWithThePlainRule(const Charset& charset, const RandomShape& shape, s
   }
 }
 
-class CMemRandomTest : public ::testing::TestWithParam<Charset::Id> {
+class CMemRandomTest : public ::testing::TestWithParam<const Charset*> {
  protected:
-  static const Charset& CharsetOf(Charset::Id id) {
-    return id == Charset::Id::kUtf8 ? Charset::Utf8() : Charset::Cp932();
-  }
+  static const Charset& CharsetOf(const Charset* charset) { return *charset; }
 };
 
 // Both ways of the engine: the character walk (entry counter shown, or a replacement that
@@ -424,10 +423,7 @@ TEST_P(CMemRandomTest, CounterOverTheCascadeMatchesThePlainRule) {
   CompareWithThePlainRule(CharsetOf(GetParam()), {0, 70, 10, 400, 4}, 20261217);
 }
 
-INSTANTIATE_TEST_SUITE_P(Charsets, CMemRandomTest,
-                         ::testing::Values(Charset::Id::kCp932, Charset::Id::kUtf8),
-                         [](const auto& param) {
-                           return param.param == Charset::Id::kUtf8 ? "Utf8" : "Cp932";
-                         });
+INSTANTIATE_TEST_SUITE_P(Charsets, CMemRandomTest, ::testing::ValuesIn(Charset::All()),
+                         CharsetName);
 
 }  // namespace

@@ -10,9 +10,9 @@
 
 #include "EngineHarness.h"
 #include "engines/EngineErrors.h"
+#include "engines/EngineOptions.h"
 #include "memory/CBag.h"
 #include "platform/Cp932.h"
-#include "settings/CIni.h"
 #include "settings/CMsg.h"
 #include "support/FakeUi.h"
 
@@ -91,7 +91,7 @@ TEST(DictionaryLoaderSplitTest, SplitsAtTheFirstUnescapedDelimiterByCharacters) 
 // Records what the loader hands over; messages go through the engines' table.
 class RecordingTarget : public DictionaryTarget {
  public:
-  explicit RecordingTarget(CMsg* msg) : errors_(msg) {}
+  explicit RecordingTarget(CMsg* msg) : errors_(msg, Charset::Cp932()) {}
 
   bool Prepare(std::uint64_t bag_size, std::uint32_t entry_count) override {
     prepares.push_back({bag_size, entry_count});
@@ -139,12 +139,12 @@ class RecordingTarget : public DictionaryTarget {
 
 class DictionaryLoaderTest : public testing::Test {
  protected:
-  DictionaryLoaderTest() : msg_(&ui_), ini_(&msg_), target_(&msg_) {}
+  DictionaryLoaderTest() : msg_(&ui_), target_(&msg_) {}
 
   // Loads bytes as the settings' one dictionary, named dict.txt.
   bool Load(const std::string& bytes, DictionaryRole role = DictionaryRole::kOnly) {
     StringSource dictionary("dict.txt", bytes);
-    return DictionaryLoader(dictionary, ini_, target_).Load(bytes.size(), role);
+    return DictionaryLoader(dictionary, options_, target_).Load(bytes.size(), role);
   }
   std::string LineError(const std::string& file, int line) {
     return cp932::ToUtf8(file) + "の" + std::to_string(line) + "行目にエラーがあります";
@@ -152,7 +152,7 @@ class DictionaryLoaderTest : public testing::Test {
 
   FakeUi ui_;
   CMsg msg_;
-  CIni ini_;
+  EngineOptions options_;  // the settings' defaults
   RecordingTarget target_;
 };
 
@@ -183,11 +183,7 @@ TEST_F(DictionaryLoaderTest, CommentRules) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     target_.entries.clear();
-    ini_.NoDictComment = row.marker == nullptr;
-    if (row.marker != nullptr) {
-      ini_.DictCommentLength = static_cast<std::int32_t>(std::strlen(row.marker));
-      std::memcpy(ini_.DictComment, row.marker, std::strlen(row.marker));
-    }
+    options_.dictionary.comment = row.marker == nullptr ? "" : row.marker;
     ASSERT_TRUE(Load(row.dictionary));
     EXPECT_EQ(row.entries, target_.entries);
   }
@@ -219,7 +215,7 @@ TEST_F(DictionaryLoaderTest, InvalidLineNamesTheFileAndItsLineCountingEveryLine)
 }
 
 TEST_F(DictionaryLoaderTest, DeletingEntriesNeedAllowDelete) {
-  ini_.DictAllowDelete = true;
+  options_.dictionary.allow_delete = true;
   ASSERT_TRUE(Load("abc \r\nx y"));
   EXPECT_EQ((Entries{{"abc", ""}, {"x", "y"}}), target_.entries);
 }
@@ -243,7 +239,7 @@ TEST_F(DictionaryLoaderTest, ReplacementIsUnescapedWithTheInputLineEnd) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     target_.entries.clear();
-    ini_.InLineEnd = row.inLineEnd;
+    options_.line_end = row.inLineEnd;
     ASSERT_TRUE(Load("x " + row.replacementWritten));
     EXPECT_EQ((Entries{{"x", row.replacementStored}}), target_.entries);
   }
@@ -264,10 +260,10 @@ TEST_F(DictionaryLoaderTest, BagsAreSizedByTheRoleAndIndexesFromDictEntries) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     RecordingTarget target(&msg_);
-    ini_.DictEntries = 77;
+    options_.dictionary.entries = 77;
     const std::string dictionary = "a b\r\nc d\r\n";  // 10 bytes
     StringSource source("dict.txt", dictionary);
-    ASSERT_TRUE(DictionaryLoader(source, ini_, target).Load(dictionary.size(), row.role));
+    ASSERT_TRUE(DictionaryLoader(source, options_, target).Load(dictionary.size(), row.role));
     ASSERT_EQ(1u, target.prepares.size());
     EXPECT_EQ(row.bagSize, target.prepares[0].bagSize);
     EXPECT_EQ(77u, target.prepares[0].entryCount);

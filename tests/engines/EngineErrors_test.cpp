@@ -50,8 +50,8 @@ TEST(EngineErrorsTest, EveryMessageWithItsDetail) {
     SCOPED_TRACE(row.expected);
     FakeUi ui;
     CMsg msg(&ui);
-    EXPECT_EQ(row.expected, EngineErrors::Text(row.error, row.detail));
-    EngineErrors(&msg).Report(row.error, row.detail);
+    EXPECT_EQ(row.expected, EngineErrors::Text(row.error, row.detail, Charset::Cp932()));
+    EngineErrors(&msg, Charset::Cp932()).Report(row.error, row.detail);
     ASSERT_EQ(1u, ui.boxes.size());
     EXPECT_EQ(MsgKind::Error, ui.boxes[0].kind);
     EXPECT_FALSE(ui.boxes[0].question);
@@ -59,12 +59,25 @@ TEST(EngineErrorsTest, EveryMessageWithItsDetail) {
   }
 }
 
+// Names are shown from the character set they are in: the same bytes read as CP932 and as
+// UTF-8 make different names.
+TEST(EngineErrorsTest, NamesAreConvertedFromTheirCharacterSet) {
+  ErrorDetail detail;
+  detail.file = "/d/\xe8\xbe\x9e.txt";  // 辞.txt in UTF-8
+  detail.line = 1;
+  EXPECT_EQ("/d/辞.txtの1行目にエラーがあります",
+            EngineErrors::Text(EngineError::kInputLine, detail, Charset::Utf8()));
+  EXPECT_NE(EngineErrors::Text(EngineError::kInputLine, detail, Charset::Utf8()),
+            EngineErrors::Text(EngineError::kInputLine, detail, Charset::Cp932()));
+}
+
 TEST(EngineErrorsTest, NothingShownWithoutReporterOrWhenSwitchedOff) {
-  EngineErrors(nullptr).Report(EngineError::kCountListNotCreated);  // no reporter: nothing
+  // No reporter: nothing.
+  EngineErrors(nullptr, Charset::Cp932()).Report(EngineError::kCountListNotCreated);
   FakeUi ui;
   CMsg msg(&ui);
   msg.Enabled = false;
-  EngineErrors(&msg).Report(EngineError::kCountListNotCreated);
+  EngineErrors(&msg, Charset::Cp932()).Report(EngineError::kCountListNotCreated);
   EXPECT_TRUE(ui.boxes.empty());
 }
 

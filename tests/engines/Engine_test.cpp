@@ -14,6 +14,7 @@
 #include "engines/CMem2.h"
 #include "engines/CMem3.h"
 #include "platform/Charset.h"
+#include "support/RandomRounds.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(EngineTest, ModeThreeReplacesEveryMatchAndFollowsIgnoreCase) {
   for (const bool ignore_case : {false, true}) {
     SCOPED_TRACE(ignore_case ? "IGNORECASE on" : "IGNORECASE off");
     EngineHarness h(3);
-    h.ini.IgnoreCase = ignore_case;
+    h.options.ignore_case = ignore_case;
     std::unique_ptr<Engine> engine = h.Make();
     ASSERT_TRUE(h.Load(*engine, {{"ab", "X"}}));
     EXPECT_EQ(ignore_case ? "X X X\n" : "X AB X\n", h.Output(*engine, "ab AB ab\n"));
@@ -105,7 +106,7 @@ TEST(EngineTest, ThreeEnginesAgreeWhereTheirRulesCoincide) {
     for (const int mode : {1, 2, 3}) {
       SCOPED_TRACE(std::string(row.name) + ", MODE " + std::to_string(mode));
       EngineHarness h(mode);
-      h.ini.CutEmptyLine = row.cutEmptyLine;
+      h.options.cut_empty_line = row.cutEmptyLine;
       std::unique_ptr<Engine> engine = h.Make();
       ASSERT_TRUE(h.Load(*engine, row.entries));
       bool ok = false;
@@ -169,19 +170,23 @@ TEST(EngineTest, ThreeEnginesAgreeOnRandomDisjointDictionaries) {
     auto pick = [&](const std::vector<std::string>& chars) {
       return chars[upto(chars.size() - 1)];
     };
-    for (int round = 0; round < 200; ++round) {
-      // Each entry takes find characters no other entry uses.
+    for (int round = 0; round < RandomRounds(); ++round) {
+      // Each entry takes find characters no other entry uses. Where entries may delete,
+      // every find text is one character: text cut out could otherwise bring the
+      // characters of a longer find text together, which mode 1's later passes would see
+      // and mode 2's single pass would not.
+      const bool deletes = set.deletes && upto(1) == 0;
       std::vector<std::string> free_chars = set.find;
       std::shuffle(free_chars.begin(), free_chars.end(), rng);
       std::vector<TestEntry> entries;
       while (!free_chars.empty() && entries.size() < 4) {
         TestEntry e;
-        for (std::size_t n = 1 + upto(1); n > 0 && !free_chars.empty(); --n) {
+        for (std::size_t n = deletes ? 1 : 1 + upto(1); n > 0 && !free_chars.empty(); --n) {
           e.find += free_chars.back();
           free_chars.pop_back();
         }
         for (std::size_t n = upto(2); n > 0; --n) e.replace += pick(set.replace);
-        if (e.replace.empty() && !set.deletes) e.replace = set.replace.front();
+        if (e.replace.empty() && !deletes) e.replace = set.replace.front();
         entries.push_back(e);
       }
       std::string input;
@@ -205,7 +210,7 @@ TEST(EngineTest, ThreeEnginesAgreeOnRandomDisjointDictionaries) {
       std::vector<std::vector<std::uint32_t>> counts;
       for (const int mode : {1, 2, 3}) {
         EngineHarness h(mode);
-        h.ini.SetCharset(set.charset);
+        h.options.charset = &set.charset;
         std::unique_ptr<Engine> engine = h.Make();
         ASSERT_TRUE(h.Load(*engine, entries));
         bool ok = false;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/RandomRounds.h"
+
 namespace {
 
 // The plain rule: try the texts in rank order; the first that is a prefix wins.
@@ -88,7 +90,7 @@ TEST(FirstMatchTrieTest, AgreesWithPlainScanOnRandomTexts) {
   std::mt19937 rng(20240611);
   const std::string alphabets[] = {"ab", "abc\x82", "a\x81\x5C\x41\xFF"};
   for (const std::size_t key_bytes : {4, 6}) {
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < RandomRounds(); ++round) {
       const std::string& alphabet = alphabets[round % 3];
       std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
       std::uniform_int_distribution<int> length(1, key_bytes == 4 ? 6 : 9);

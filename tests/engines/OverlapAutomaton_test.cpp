@@ -11,6 +11,7 @@
 
 #include "EngineHarness.h"
 #include "platform/Cp932.h"
+#include "support/RandomRounds.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST(OverlapAutomatonTest, MatchesThePlainSearchOnRandomTextsWithAndWithoutTable
   std::mt19937 rng(7);
   auto upto = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
   auto pick = [&] { return tokens[static_cast<std::size_t>(upto(7))]; };
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < RandomRounds(); ++round) {
     std::vector<std::string> texts;
     for (int i = upto(12); i >= 0; --i) {
       std::string t;
@@ -134,7 +135,7 @@ TEST(OverlapAutomatonTest, LongTextsMatchThePlainSearchByPrefixAndByAutomaton) {
   std::mt19937 rng(11);
   auto upto = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
   auto pick = [&] { return tokens[static_cast<std::size_t>(upto(7))]; };
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < RandomRounds(); ++round) {
     std::vector<std::string> texts;
     const std::string shared = pick() + pick() + pick() + pick();
     for (int i = upto(12); i >= 0; --i) {
@@ -165,7 +166,7 @@ TEST(OverlapAutomatonTest, Utf8FindsEveryOccurrenceThatMayBeginACharacter) {
   auto upto = [&](int n) { return std::uniform_int_distribution<int>(0, n)(rng); };
   auto pick = [&] { return tokens[static_cast<std::size_t>(upto(7))]; };
   auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < RandomRounds(); ++round) {
     std::vector<std::string> texts;
     const std::size_t least = round % 3 == 0 ? 2 : round % 3 == 1 ? 4 : 6;
     for (int i = upto(12); i >= 0; --i) {

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "engines/Engine.h"
+#include "engines/EngineOptions.h"
 #include "engines/LineProgress.h"
 #include "fileio/LineSink.h"
-#include "fileio/LineSource.h"
-#include "memory/CWork.h"
 #include "platform/Charset.h"
 #include "platform/Cp932.h"
-#include "settings/CIni.h"
 #include "settings/CMsg.h"
+#include "settings/Kilobytes.h"
 
 class PlainMode1 {
  public:
@@ -29,18 +29,20 @@ class PlainMode1 {
     std::string replace;
   };
 
-  PlainMode1(const CIni& ini, CMsg* msg, LineProgress* progress, std::vector<Entry> entries)
-      : ini_(ini),
+  PlainMode1(const EngineOptions& options, CMsg* msg, LineProgress* progress,
+             std::vector<Entry> entries)
+      : options_(options),
         msg_(msg),
         progress_(progress),
         entries_(std::move(entries)),
-        work_(std::make_unique<CWork>(Step())),
+        work_(std::make_unique<Work>(Step())),
         counts(entries_.size(), 0) {}
 
-  bool ReplaceLine(const LineSource& in, LineSink& out) {
+  bool TakesEmptyLines() const { return false; }
+
+  bool ReplaceLine(std::string_view line, const LineContext& context, LineSink& out) {
     // Work keeps pace with the input buffer and always exceeds the line.
-    const std::string_view line = in.Line();
-    if (in.BufferGrew() && !GrowWork(in.BufferCapacity() + Step())) return false;
+    if (context.grown_to != 0 && !GrowWork(context.grown_to + Step())) return false;
     if (line.size() >= work_->BlockSize && !GrowWork(line.size() + Step())) return false;
     if (!work_->Assign(line.data(), line.size())) {
       if (msg_ != nullptr) {
@@ -52,8 +54,8 @@ class PlainMode1 {
     }
     const auto n = static_cast<std::uint32_t>(entries_.size());
     const bool counter =
-        progress_ != nullptr &&
-        progress_->BeginLine(static_cast<std::uint32_t>(line.size()), in.LineNumber(), n, false);
+        progress_ != nullptr && progress_->BeginLine(static_cast<std::uint32_t>(line.size()),
+                                                     context.number, n, LineWork::kEntries);
     Mark();
     for (std::uint32_t i = 0; i < n; ++i) {
       const Entry& e = entries_[i];
@@ -83,26 +85,58 @@ class PlainMode1 {
       }
     }
     if (!out.Write(work_->Block, work_->Used)) return false;
-    if (in.LineUnterminated()) {
+    if (context.unterminated) {
       out.EndLine();
-    } else if (work_->Used > 0 || !ini_.CutEmptyLine) {
-      if (!out.WriteLineEnd(ini_.InLineEnd)) return false;
+    } else if (work_->Used > 0 || !options_.cut_empty_line) {
+      if (!out.WriteLineEnd(options_.line_end)) return false;
     }
     if (counter) progress_->EndLine(n);
     return true;
   }
 
  private:
-  std::uint64_t Step() const { return std::uint64_t(ini_.OutBufKB) * 1024; }
+  // The work block: a line below BlockSize bytes, spliced in place.
+  struct Work {
+    explicit Work(std::uint64_t size) : BlockSize(static_cast<std::uint32_t>(size)) {}
+    bool Assign(const char* bytes, std::size_t length) {
+      if (length >= BlockSize) return false;
+      text.assign(bytes, length);
+      Used = static_cast<std::uint32_t>(length);
+      Block = text.data();
+      return true;
+    }
+    // The old_length bytes at position become new_length bytes of bytes, unless the line
+    // would no longer stay below BlockSize.
+    bool Splice(std::uint32_t position, std::uint32_t old_length, const char* bytes,
+                std::uint32_t new_length) {
+      if (std::uint64_t{Used} - old_length + new_length >= BlockSize) return false;
+      text.replace(position, old_length, bytes, new_length);
+      Used = static_cast<std::uint32_t>(text.size());
+      Block = text.data();
+      return true;
+    }
+    bool Reallocate(std::uint64_t size) {
+      if (size > 0xFFFFFFFFu || size < Used) return false;
+      BlockSize = static_cast<std::uint32_t>(size);
+      return true;
+    }
+    std::string text;
+    const char* Block = text.data();
+    std::uint32_t BlockSize;
+    std::uint32_t Used = 0;
+  };
+
+  std::uint64_t Step() const { return KbToBytes(options_.work_kb); }
   bool GrowWork(std::uint64_t size) { return size <= work_->BlockSize || work_->Reallocate(size); }
 
-  bool Utf8() const { return ini_.charset().id() == Charset::Id::kUtf8; }
+  const Charset& charset() const { return *options_.charset; }
+  bool Utf8() const { return &charset() == &Charset::Utf8(); }
 
   // The length of the character at p of the line in Work. In CP932 a lead byte takes the
   // next byte along, also when it is the last byte.
   std::int64_t CharAt(std::int64_t p) const {
     const char* t = work_->Block;
-    if (Utf8()) return static_cast<std::int64_t>(ini_.charset().CharLength(t + p, t + work_->Used));
+    if (Utf8()) return static_cast<std::int64_t>(charset().CharLength(t + p, t + work_->Used));
     return cp932::IsLeadByte(static_cast<unsigned char>(t[p])) ? 2 : 1;
   }
 
@@ -123,7 +157,7 @@ class PlainMode1 {
 
   // The first character of a find text, walked on its own.
   std::uint64_t KeyOf(const std::string& find) const {
-    const std::size_t n = ini_.charset().CharLength(find.data(), find.data() + find.size());
+    const std::size_t n = charset().CharLength(find.data(), find.data() + find.size());
     return Packed(find.data(), static_cast<std::int64_t>(n));
   }
 
@@ -148,7 +182,7 @@ class PlainMode1 {
         "【変換中】" + cp932::ToUtf8(out.Name()) + " の\n" +
         std::to_string(out.CompletedLines() + 1) + "行目の長さが現在のバッファの大きさ(" +
         std::to_string(work_->BlockSize / 1024) + "K)を超えました\nもう" +
-        std::to_string(ini_.OutBufKB) +
+        std::to_string(options_.work_kb) +
         "Kバッファを増やして処理を続けますか？\n「いいえ」を選択するとここで処理を中止します";
     if (msg_ == nullptr || msg_->Ask(MsgKind::Warning, question) != kAnswerYes) return false;
     std::uint64_t size = std::uint64_t{out.BufferCapacity()} + Step();
@@ -158,11 +192,11 @@ class PlainMode1 {
     return out.Resize(work_->BlockSize);
   }
 
-  const CIni& ini_;
+  const EngineOptions options_;
   CMsg* msg_;
   LineProgress* progress_;
   std::vector<Entry> entries_;
-  std::unique_ptr<CWork> work_;
+  std::unique_ptr<Work> work_;
   std::vector<std::uint64_t> presence_;  // every character of the line, in order
 
  public:

@@ -31,7 +31,7 @@ struct PlainLineResult {
 inline PlainLineResult PlainMode2Line(const std::vector<PlainEntry>& entries, std::string_view line,
                                       std::vector<std::uint32_t>& counts,
                                       const Charset& charset = Charset::Cp932()) {
-  const bool utf8 = charset.id() == Charset::Id::kUtf8;
+  const bool utf8 = &charset == &Charset::Utf8();
   const char* end = line.data() + line.size();
   auto ends_whole = [&](std::size_t pos, std::size_t n) {
     std::size_t q = pos;

@@ -28,7 +28,7 @@ struct PlainMode3Result {
 inline PlainMode3Result PlainMode3(const std::vector<PlainEntry3>& entries,
                                    const std::string& input, bool ignore_case,
                                    const Charset& charset) {
-  TRegExp re(charset.id() == Charset::Id::kUtf8);
+  TRegExp re(charset.HasSurrogatePairs());
   re.SetGlobal(true);
   re.SetIgnoreCase(ignore_case);
   PlainMode3Result r;

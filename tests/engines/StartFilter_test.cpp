@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/RandomRounds.h"
+
 namespace {
 
 // The positions the filter lets through, from the start of the line to its end. The line
@@ -107,7 +109,7 @@ TEST(StartFilterTest, NeverTurnsAStartAway) {
     for (int n = pick(lo, hi); n > 0; --n) t += alphabet[static_cast<std::size_t>(pick(0, 5))];
     return t;
   };
-  for (int round = 0; round < 800; ++round) {
+  for (int round = 0; round < RandomRounds(); ++round) {
     std::vector<std::string> texts(static_cast<std::size_t>(pick(1, round % 4 == 0 ? 300 : 8)));
     for (std::string& t : texts) t = text(round % 2 == 0 ? 4 : 1, 9);
     const StartFilter filter = Build(texts, round % 3 == 0);
@@ -139,7 +141,7 @@ TEST(StartFilterTest, Utf8NeverTurnsAStartAway) {
       t += pieces[static_cast<std::size_t>(pick(0, 7))];
     return t;
   };
-  for (int round = 0; round < 1500; ++round) {
+  for (int round = 0; round < RandomRounds(); ++round) {
     std::vector<std::string> texts(static_cast<std::size_t>(pick(1, round % 4 == 0 ? 200 : 6)));
     for (std::string& t : texts) {
       t = text(6, 3);

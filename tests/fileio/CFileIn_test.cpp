@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "settings/CIni.h"
+#include "app/GrowthQuestion.h"
+#include "platform/Charset.h"
 #include "settings/CMsg.h"
 #include "support/FakeFileSystem.h"
 #include "support/FakeUi.h"
@@ -37,21 +39,19 @@ void PrintTo(const Line& line, std::ostream* os) {
 
 class CFileInTest : public testing::Test {
  protected:
-  CFileInTest() : msg_(&ui_), ini_(&msg_), reader_(FileSystem::Default(), &ini_, &msg_) {
-    ini_.InBufKB = 1;
-  }
+  CFileInTest() : msg_(&ui_) {}
 
   // Reads the whole file; false when a ReadLine failed.
   bool ReadAll(const std::string& content, LineEnd kind, std::vector<Line>* lines) {
     const std::string file = dir_ / "in.txt";
     WriteBytes(file, content);
-    if (!reader_.Open(file)) return false;
+    if (!Reader().Open(file)) return false;
     for (int guard = 0; guard < 10000; ++guard) {
-      if (!reader_.ReadLine(kind)) return false;
-      if (reader_.AtEnd) return true;
+      if (!Reader().ReadLine(kind)) return false;
+      if (Reader().AtEnd) return true;
       lines->push_back(
-          {std::string(reader_.LineStart, reader_.LineLength), reader_.LastLineUnterminated});
-      EXPECT_EQ(static_cast<std::int32_t>(lines->size()), reader_.LineCount);
+          {std::string(Reader().LineStart, Reader().LineLength), Reader().LastLineUnterminated});
+      EXPECT_EQ(static_cast<std::int32_t>(lines->size()), Reader().LineCount);
     }
     ADD_FAILURE() << "no end";
     return false;
@@ -67,8 +67,14 @@ class CFileInTest : public testing::Test {
   TempDir dir_;
   FakeUi ui_;
   CMsg msg_;
-  CIni ini_;
-  CFileIn reader_;
+  GrowthQuestion growth_{&msg_, Charset::Cp932()};
+  BufferOptions options_{1, &growth_};
+  // The reader of options_, made at its first use.
+  CFileIn& Reader() {
+    if (!reader_) reader_.emplace(FileSystem::Default(Charset::Cp932()), options_, &msg_);
+    return *reader_;
+  }
+  std::optional<CFileIn> reader_;
 };
 
 TEST_F(CFileInTest, LineEnds) {
@@ -130,22 +136,22 @@ TEST_F(CFileInTest, LineEnds) {
     std::vector<Line> lines;
     EXPECT_TRUE(ReadAll(row.content, row.kind, &lines));
     EXPECT_EQ(row.lines, lines);
-    EXPECT_EQ(row.content.size(), reader_.FileSize);
+    EXPECT_EQ(row.content.size(), Reader().FileSize);
     EXPECT_TRUE(ui_.boxes.empty());
-    EXPECT_EQ(1024u, reader_.Capacity);
+    EXPECT_EQ(1024u, Reader().Capacity);
   }
 }
 
 TEST_F(CFileInTest, AfterTheLastLineTheEndStays) {
   std::vector<Line> lines;
   ASSERT_TRUE(ReadAll("abc", CRLF, &lines));
-  EXPECT_TRUE(reader_.LastLineUnterminated);  // stays set until the next Open
-  EXPECT_TRUE(reader_.ReadLine(CRLF));
-  EXPECT_TRUE(reader_.AtEnd);
+  EXPECT_TRUE(Reader().LastLineUnterminated);  // stays set until the next Open
+  EXPECT_TRUE(Reader().ReadLine(CRLF));
+  EXPECT_TRUE(Reader().AtEnd);
   WriteBytes(dir_ / "second.txt", "x\r\n");
-  ASSERT_TRUE(reader_.Open(dir_ / "second.txt"));
-  EXPECT_FALSE(reader_.LastLineUnterminated);
-  EXPECT_EQ(0, reader_.LineCount);
+  ASSERT_TRUE(Reader().Open(dir_ / "second.txt"));
+  EXPECT_FALSE(Reader().LastLineUnterminated);
+  EXPECT_EQ(0, Reader().LineCount);
 }
 
 TEST_F(CFileInTest, OverLongLineAsksPerStep) {
@@ -219,7 +225,9 @@ TEST_F(CFileInTest, NoQuestionWithoutMessages) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     msg_.Enabled = row.enabled;
-    CFileIn reader(FileSystem::Default(), &ini_, row.reporter ? &msg_ : nullptr);
+    GrowthQuestion growth(row.reporter ? &msg_ : nullptr, Charset::Cp932());
+    CFileIn reader(FileSystem::Default(Charset::Cp932()), BufferOptions{1, &growth},
+                   row.reporter ? &msg_ : nullptr);
     WriteBytes(dir_ / "q.txt", content);
     ui_.answers = {kAnswerYes};
     ASSERT_TRUE(reader.Open(dir_ / "q.txt"));
@@ -230,10 +238,10 @@ TEST_F(CFileInTest, NoQuestionWithoutMessages) {
 
 TEST_F(CFileInTest, ReadErrors) {
   // Not open: nothing to read from.
-  EXPECT_FALSE(reader_.ReadLine(CRLF));
+  EXPECT_FALSE(Reader().ReadLine(CRLF));
   // The memory file of a process refuses to be read at offset 0.
-  ASSERT_TRUE(reader_.Open("/proc/self/mem"));
-  EXPECT_FALSE(reader_.ReadLine(CRLF));
+  ASSERT_TRUE(Reader().Open("/proc/self/mem"));
+  EXPECT_FALSE(Reader().ReadLine(CRLF));
   EXPECT_EQ((std::vector<std::string>{" が読み込めません", "/proc/self/mem が読み込めません"}),
             ui_.Texts());
   EXPECT_EQ(MsgKind::Error, ui_.boxes.back().kind);
@@ -244,8 +252,8 @@ TEST_F(CFileInTest, SizesAbove4GB) {
   WriteBytes(file, "");
   const std::uint64_t size = 5ull * 1024 * 1024 * 1024 + 3;
   ASSERT_EQ(0, truncate(file.c_str(), static_cast<off_t>(size)));  // sparse
-  ASSERT_TRUE(reader_.Open(file));
-  EXPECT_EQ(size, reader_.FileSize);
+  ASSERT_TRUE(Reader().Open(file));
+  EXPECT_EQ(size, Reader().FileSize);
 }
 
 // Many refills: lines cut at every kind of place by a refill of the line buffer and by the
@@ -262,7 +270,8 @@ TEST_F(CFileInTest, ManyRefillsMatchASimpleSplit) {
   }
   for (std::int32_t kb : {1, 63, 64, 100}) {
     SCOPED_TRACE("INBUF=" + std::to_string(kb));
-    ini_.InBufKB = kb;
+    options_.buffer_kb = kb;
+    reader_.reset();
     std::vector<Line> lines;
     ASSERT_TRUE(ReadAll(content, CRLF, &lines));
     ASSERT_EQ(expected.size(), lines.size());
@@ -293,11 +302,10 @@ TEST_F(CFileInTest, ReadsInChunks) {
        static_cast<int>(content.size() / 100), chunks + 1},
       {"the second read fails", 2, whole_lines_in_a_chunk, 2},
   };
-  ini_.InBufKB = 1;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ui_.boxes.clear();
-    CFileIn reader(files, &ini_, &msg_);
+    CFileIn reader(files, options_, &msg_);
     const int before = files.Faults().Uses(FsCall::kRead);
     if (row.failing_read > 0) files.Faults().FailAt(FsCall::kRead, row.failing_read);
     ASSERT_TRUE(reader.Open("/in.txt"));

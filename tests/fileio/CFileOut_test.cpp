@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "settings/CIni.h"
+#include "app/GrowthQuestion.h"
+#include "platform/Charset.h"
 #include "settings/CMsg.h"
 #include "support/FakeFileSystem.h"
 #include "support/FakeUi.h"
@@ -15,9 +17,7 @@ namespace {
 
 class CFileOutTest : public testing::Test {
  protected:
-  CFileOutTest() : msg_(&ui_), ini_(&msg_), writer_(FileSystem::Default(), &ini_, &msg_) {
-    ini_.OutBufKB = 1;
-  }
+  CFileOutTest() : msg_(&ui_) {}
 
   std::string Question(int line, int present_kb) {
     return "【出力】" + file_ + " の\n" + std::to_string(line) +
@@ -30,8 +30,8 @@ class CFileOutTest : public testing::Test {
   std::string file_ = dir_ / "out.txt";
   FakeUi ui_;
   CMsg msg_;
-  CIni ini_;
-  CFileOut writer_;
+  GrowthQuestion growth_{&msg_, Charset::Cp932()};
+  CFileOut writer_{FileSystem::Default(Charset::Cp932()), BufferOptions{1, &growth_}, &msg_};
 };
 
 TEST_F(CFileOutTest, NothingReachesTheFileBeforeAChunkIsFull) {
@@ -252,7 +252,10 @@ TEST_F(CFileOutTest, OpenFlushesTheOpenFileFirst) {
 // Writes through the in-memory file system, which counts them and can refuse one.
 class CFileOutChunkTest : public testing::Test {
  protected:
-  CFileOutChunkTest() : msg_(&ui_), ini_(&msg_), writer_(files_, &ini_, &msg_) {}
+  CFileOutChunkTest() : msg_(&ui_) {}
+
+  // A new writer with a buffer of kb kilobytes.
+  void UseBufferKb(std::int32_t kb) { writer_.emplace(files_, BufferOptions{kb, nullptr}, &msg_); }
 
   // Writes 2,000 lines of 102 bytes (about three chunks) until a call fails; returns the
   // bytes of the lines completed. Records the size of every write to the file.
@@ -262,7 +265,7 @@ class CFileOutChunkTest : public testing::Test {
     int writes = files_.Faults().Uses(FsCall::kWrite);
     std::size_t size = 0;
     for (int i = 0; i < 2000; ++i) {
-      if (!writer_.Write(line.data(), line.size()) || !writer_.WriteLineEnd(CRLF)) break;
+      if (!writer_->Write(line.data(), line.size()) || !writer_->WriteLineEnd(CRLF)) break;
       completed += line + "\r\n";
       if (files_.Faults().Uses(FsCall::kWrite) == writes) continue;
       writes = files_.Faults().Uses(FsCall::kWrite);
@@ -277,8 +280,7 @@ class CFileOutChunkTest : public testing::Test {
   FakeFileSystem files_;
   FakeUi ui_;
   CMsg msg_;
-  CIni ini_;
-  CFileOut writer_;
+  std::optional<CFileOut> writer_;
   std::vector<std::size_t> written_;  // bytes per write before the close
 };
 
@@ -287,9 +289,9 @@ class CFileOutChunkTest : public testing::Test {
 TEST_F(CFileOutChunkTest, CompletedLinesGoOutInChunks) {
   for (std::int32_t kb : {1, 4, 100}) {
     SCOPED_TRACE("OUTBUF=" + std::to_string(kb));
-    ini_.OutBufKB = kb;
+    UseBufferKb(kb);
     written_.clear();
-    ASSERT_TRUE(writer_.Open(kName));
+    ASSERT_TRUE(writer_->Open(kName));
     const std::string completed = WriteLines();
     EXPECT_EQ(2000u * 102, completed.size());
     EXPECT_GE(written_.size(), 1u);
@@ -298,7 +300,7 @@ TEST_F(CFileOutChunkTest, CompletedLinesGoOutInChunks) {
       EXPECT_GE(bytes, CFile::kChunkBytes - 1024);
       EXPECT_EQ(0u, bytes % 102);
     }
-    EXPECT_TRUE(writer_.FlushAndClose());
+    EXPECT_TRUE(writer_->FlushAndClose());
     EXPECT_EQ(completed, files_.Contents(kName));
   }
   EXPECT_TRUE(ui_.boxes.empty());
@@ -308,14 +310,14 @@ TEST_F(CFileOutChunkTest, CompletedLinesGoOutInChunks) {
 // file gets every completed line once and in order, never a part of a line; a refusal at
 // the close fails the close.
 TEST_F(CFileOutChunkTest, ARefusedWriteKeepsItsLines) {
-  ini_.OutBufKB = 1;
+  UseBufferKb(1);
   for (int failing : {1, 2, 3, 4}) {
     SCOPED_TRACE("write #" + std::to_string(failing) + " fails");
     ui_.boxes.clear();
-    ASSERT_TRUE(writer_.Open(kName));
+    ASSERT_TRUE(writer_->Open(kName));
     files_.Faults().FailAt(FsCall::kWrite, failing);
     const std::string completed = WriteLines();
-    const bool closed = writer_.FlushAndClose();
+    const bool closed = writer_->FlushAndClose();
     EXPECT_EQ(std::vector<std::string>{"/out.txt に書き出せません"}, ui_.Texts());
     const std::string contents = files_.Contents(kName);
     EXPECT_EQ(0u, contents.size() % 102);

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/GrowthQuestion.h"
 #include "fileio/CFileIn.h"
 #include "fileio/CFileOut.h"
-#include "settings/CIni.h"
+#include "platform/Charset.h"
 #include "settings/CMsg.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
@@ -23,16 +24,17 @@ const std::string kPrefix = "［排他制御］ 他のプログラムが使用�
 
 class CFileTest : public testing::Test {
  protected:
-  CFileTest() : msg_(&ui_), ini_(&msg_) {}
+  CFileTest() : msg_(&ui_) {}
 
   TempDir dir_;
   FakeUi ui_;
   CMsg msg_;
-  CIni ini_;
+  GrowthQuestion growth_{&msg_, Charset::Cp932()};
+  BufferOptions options_{4, &growth_};
 };
 
 TEST_F(CFileTest, Messages) {
-  CFileIn file(FileSystem::Default(), &ini_, &msg_);
+  CFileIn file(FileSystem::Default(Charset::Cp932()), options_, &msg_);
   file.FileName = "/d/\x83\x65\x83\x58\x83\x67.txt";  // テスト.txt in CP932
   file.Capacity = 8192;
   struct Row {
@@ -58,38 +60,13 @@ TEST_F(CFileTest, Messages) {
     EXPECT_FALSE(ui_.boxes[0].question);
   }
 
-  // Without a reporter, or with messages off, nothing is shown and questions answer No.
+  // Without a reporter, or with messages off, nothing is shown.
   ui_.boxes.clear();
-  CFileIn silent(FileSystem::Default(), &ini_, nullptr);
+  CFileIn silent(FileSystem::Default(Charset::Cp932()), options_, nullptr);
   silent.ReportFileError(FileError::kCannotRead);
-  EXPECT_EQ(kAnswerNo, silent.AskGrowBuffer(1));
   msg_.Enabled = false;
-  ui_.answers = {kAnswerYes};
   file.ReportFileError(FileError::kCannotRead);
-  EXPECT_EQ(kAnswerNo, file.AskGrowBuffer(2));
   EXPECT_TRUE(ui_.boxes.empty());
-}
-
-TEST_F(CFileTest, QuestionTexts) {
-  ini_.InBufKB = 4;
-  ini_.OutBufKB = 16;
-  CFileIn file(FileSystem::Default(), &ini_, &msg_);
-  file.FileName = "a.txt";
-  file.Capacity = 12288;
-  file.LineCount = 41;
-  ui_.answers = {kAnswerYes, kAnswerNo};
-  EXPECT_EQ(kAnswerYes, file.AskGrowBuffer(1));
-  EXPECT_EQ(kAnswerNo, file.AskGrowBuffer(2));
-  const std::string tail =
-      "Kバッファを増やして処理を続けますか？\n「いいえ」を選択するとここで処理を中止します";
-  EXPECT_EQ(
-      (std::vector<std::string>{
-          "【入力】a.txt の\n42行目の長さが現在のバッファの大きさ(12K)を超えました\nもう4" + tail,
-          "【出力】a.txt の\n42行目の長さが現在のバッファの大きさ(12K)を超えました\nもう16" +
-              tail}),
-      ui_.Texts());
-  EXPECT_EQ(MsgKind::Warning, ui_.boxes[0].kind);
-  EXPECT_TRUE(ui_.boxes[0].question);
 }
 
 TEST_F(CFileTest, OpenErrors) {
@@ -108,8 +85,8 @@ TEST_F(CFileTest, OpenErrors) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     ui_.boxes.clear();
-    CFileIn in(FileSystem::Default(), &ini_, &msg_);
-    CFileOut out(FileSystem::Default(), &ini_, &msg_);
+    CFileIn in(FileSystem::Default(Charset::Cp932()), options_, &msg_);
+    CFileOut out(FileSystem::Default(Charset::Cp932()), options_, &msg_);
     CFile& file = row.reader ? static_cast<CFile&>(in) : out;
     EXPECT_FALSE(file.Open(row.file));
     EXPECT_FALSE(file.IsOpen());
@@ -126,8 +103,8 @@ TEST_F(CFileTest, OpenWithoutPermission) {
   const std::string file = dir_ / "locked.txt";
   WriteBytes(file, "secret");
   ASSERT_EQ(0, chmod(file.c_str(), 0));
-  CFileIn in(FileSystem::Default(), &ini_, &msg_);
-  CFileOut out(FileSystem::Default(), &ini_, &msg_);
+  CFileIn in(FileSystem::Default(Charset::Cp932()), options_, &msg_);
+  CFileOut out(FileSystem::Default(Charset::Cp932()), options_, &msg_);
   EXPECT_FALSE(in.Open(file));
   EXPECT_FALSE(out.Open(file));
   EXPECT_EQ((std::vector<std::string>{file + " が開けません", file + " が開けません"}),
@@ -150,8 +127,8 @@ TEST_F(CFileTest, SharingViolation) {
     ui_.boxes.clear();
     const std::string file = dir_ / "shared.txt";
     WriteBytes(file, "data");
-    CFileIn in(FileSystem::Default(), &ini_, &msg_);
-    CFileOut out(FileSystem::Default(), &ini_, &msg_);
+    CFileIn in(FileSystem::Default(Charset::Cp932()), options_, &msg_);
+    CFileOut out(FileSystem::Default(Charset::Cp932()), options_, &msg_);
     CFile& first = row.readerFirst ? static_cast<CFile&>(in) : out;
     CFile& second = row.readerFirst ? static_cast<CFile&>(out) : in;
     ASSERT_TRUE(first.Open(file));
@@ -166,14 +143,14 @@ TEST_F(CFileTest, SharingViolation) {
 TEST_F(CFileTest, SharingViolationAcrossProcesses) {
   const std::string file = dir_ / "shared.txt";
   WriteBytes(file, "data");
-  CFileIn in(FileSystem::Default(), &ini_, &msg_);
+  CFileIn in(FileSystem::Default(Charset::Cp932()), options_, &msg_);
   ASSERT_TRUE(in.Open(file));
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     FakeUi ui;
     CMsg msg(&ui);
-    CFileOut out(FileSystem::Default(), &ini_, &msg);
+    CFileOut out(FileSystem::Default(Charset::Cp932()), options_, &msg);
     bool refused =
         !out.Open(file) && ui.Texts() == std::vector<std::string>{kPrefix + file + " が開けません"};
     _exit(refused ? 0 : 1);
@@ -187,12 +164,12 @@ TEST_F(CFileTest, SharingViolationAcrossProcesses) {
 }
 
 TEST_F(CFileTest, BufferLivesAcrossOpens) {
-  ini_.InBufKB = 4;
+  options_.buffer_kb = 4;
   const std::string long_file = dir_ / "long.txt";
   const std::string short_file = dir_ / "short.txt";
   WriteBytes(long_file, std::string(5000, 'L') + "\r\n");
   WriteBytes(short_file, "s\r\n");
-  CFileIn in(FileSystem::Default(), &ini_, &msg_);
+  CFileIn in(FileSystem::Default(Charset::Cp932()), options_, &msg_);
 
   ASSERT_TRUE(in.Open(long_file));
   EXPECT_EQ(4096u, in.Capacity);
@@ -200,7 +177,7 @@ TEST_F(CFileTest, BufferLivesAcrossOpens) {
   ui_.answers = {kAnswerYes};
   ASSERT_TRUE(in.ReadLine(CRLF));
   EXPECT_EQ(5000u, in.LineLength);
-  EXPECT_EQ(8192u, in.GetCapacity());
+  EXPECT_EQ(8192u, in.Capacity);
   const char* grown = in.BufferStart();
 
   ASSERT_TRUE(in.Open(short_file));
@@ -216,19 +193,19 @@ TEST_F(CFileTest, BufferLivesAcrossOpens) {
 
 TEST_F(CFileTest, BufferSizeBeyond32Bits) {
   // 4 GB does not fit the 32-bit Capacity: the buffer cannot be obtained.
-  ini_.InBufKB = 4 * 1024 * 1024;
+  options_.buffer_kb = 4 * 1024 * 1024;
   WriteBytes(dir_ / "in.txt", "x");
-  CFileIn in(FileSystem::Default(), &ini_, &msg_);
+  CFileIn in(FileSystem::Default(Charset::Cp932()), options_, &msg_);
   EXPECT_FALSE(in.Open(dir_ / "in.txt"));
   EXPECT_TRUE(in.AtEnd);
   EXPECT_EQ(std::vector<std::string>{"4194304 のバッファが確保できません"}, ui_.Texts());
 }
 
 TEST_F(CFileTest, BaseOpenDoesNothing) {
-  CFile file(FileSystem::Default(), &ini_, &msg_);
+  CFile file(FileSystem::Default(Charset::Cp932()), options_, &msg_);
   EXPECT_TRUE(file.Open(dir_ / "missing"));
   EXPECT_FALSE(file.IsOpen());
-  EXPECT_EQ(1024u, file.GetCapacity());
+  EXPECT_EQ(1024u, file.Capacity);
   EXPECT_FALSE(file.GrowBuffer(2048));  // no buffer yet
   ASSERT_TRUE(file.CreateBuffer());
   ASSERT_TRUE(file.GrowBuffer(3000));

@@ -16,6 +16,7 @@
 #include "app/BatchList.h"
 #include "app/ListFile.h"
 #include "app/RunPlan.h"
+#include "platform/Charset.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 #include "settings/RunFileRules.h"
@@ -76,16 +77,16 @@ void CheckPlan(FakeFileSystem& files, const RunPlan& plan, const CIni& ini) {
 
 // The names of each list, written as a list file and read back.
 void CheckListFile(FakeFileSystem& files) {
-  ListFile list(files);
+  ListFile list(files, Charset::Cp932());
   FUZZ_CHECK(list.Open(kList), "open");
   for (const ListFile::Names names : {ListFile::Names::kInputs, ListFile::Names::kDictionaries}) {
     std::vector<std::string> read;
     if (!list.ReadNames(names, 256, &read)) continue;
-    ListFile written(files);
+    ListFile written(files, Charset::Cp932());
     FUZZ_CHECK(written.Open("/xamo/copy.lst"), "open the copy");
     written.Clear();
     FUZZ_CHECK(written.WriteNames(names, read), "write");
-    ListFile reread(files);
+    ListFile reread(files, Charset::Cp932());
     std::vector<std::string> again;
     FUZZ_CHECK(reread.Open("/xamo/copy.lst") && reread.ReadNames(names, 256, &again), "reread");
     FUZZ_CHECK(again == read, std::to_string(read.size()) + " names");

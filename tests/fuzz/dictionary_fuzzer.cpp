@@ -13,8 +13,8 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "app/GrowthQuestion.h"
 #include "engines/Engine.h"
-#include "settings/CIni.h"
 #include "settings/CMsg.h"
 #include "support/FakeUi.h"
 #include "support/StringLines.h"
@@ -29,24 +29,27 @@ const char kDelimiters[] = {' ', '\t', ',', '@', '=', '\x81'};
 struct Setup {
   FakeUi ui;
   CMsg msg{&ui};
-  CIni ini{&msg};
+  GrowthQuestion growth{&msg, Charset::Cp932()};
+  EngineOptions options;
+  std::int32_t in_buf_kb = 4;  // INBUF, for the sources' buffers
 };
 
 // The settings from the first bytes, in this order.
 void ChooseSettings(fuzz::Choices& choose, Setup& setup) {
-  CIni& ini = setup.ini;
-  ini.Mode = 1 + choose.Pick(3);
-  ini.DictLineEnd = choose.PickOf(kLineEnds);
-  ini.InLineEnd = choose.PickOf(kLineEnds);
-  ini.DictDelimiter = choose.PickOf(kDelimiters);
-  ini.DictAllowDelete = choose.Flag();
-  ini.NoDictComment = choose.Flag();
-  ini.IgnoreCase = choose.Flag();
-  ini.CountList = true;
-  ini.CutEmptyLine = choose.Flag();
-  ini.InBufKB = 1 + choose.Pick(4);
-  ini.OutBufKB = 1 + choose.Pick(4);
-  ini.DictEntries = 1 + choose.Pick(64);
+  EngineOptions& options = setup.options;
+  options.mode = 1 + choose.Pick(3);
+  options.dictionary.line_end = choose.PickOf(kLineEnds);
+  options.line_end = choose.PickOf(kLineEnds);
+  options.dictionary.delimiter = choose.PickOf(kDelimiters);
+  options.dictionary.allow_delete = choose.Flag();
+  if (choose.Flag()) options.dictionary.comment.clear();
+  options.ignore_case = choose.Flag();
+  options.count_list = true;
+  options.cut_empty_line = choose.Flag();
+  setup.in_buf_kb = 1 + choose.Pick(4);
+  options.work_kb = 1 + choose.Pick(4);
+  options.dictionary.entries = static_cast<std::uint32_t>(1 + choose.Pick(64));
+  options.growth = &setup.growth;
   for (int answers = choose.Pick(4); answers > 0; --answers) setup.ui.answers.push_back(kAnswerYes);
 }
 
@@ -54,23 +57,23 @@ void ChooseSettings(fuzz::Choices& choose, Setup& setup) {
 const char* LineEndBytes(LineEnd kind) { return kind == LF ? "\n" : kind == CR ? "\r" : "\r\n"; }
 
 // Entry lines of the dictionary: neither empty nor comments.
-std::uint32_t EntryLines(const std::string& dictionary, const CIni& ini) {
+std::uint32_t EntryLines(const std::string& dictionary, const DictionaryFormat& format) {
   StringSource lines("dict.txt", dictionary);
   std::uint32_t count = 0;
-  const std::string_view marker(ini.DictComment, static_cast<std::size_t>(ini.DictCommentLength));
-  while (lines.ReadLine(ini.DictLineEnd) && !lines.Ended()) {
+  const std::string_view marker = format.comment;
+  while (lines.ReadLine(format.line_end) && !lines.Ended()) {
     const std::string_view line = lines.Line();
-    if (line.empty() || (!ini.NoDictComment && line.substr(0, marker.size()) == marker)) continue;
+    if (line.empty() || (!marker.empty() && line.substr(0, marker.size()) == marker)) continue;
     ++count;
   }
   return count;
 }
 
 void CheckEngine(Setup& setup, const std::string& dictionary, const std::string& input) {
-  const CIni& ini = setup.ini;
-  std::unique_ptr<Engine> engine = MakeEngine(ini, &setup.msg, nullptr);
+  const EngineOptions& options = setup.options;
+  std::unique_ptr<Engine> engine = MakeEngine(options, &setup.msg, nullptr);
   FUZZ_CHECK(engine != nullptr, "no engine");
-  const std::uint32_t capacity = static_cast<std::uint32_t>(ini.InBufKB) * 1024;
+  const std::uint32_t capacity = static_cast<std::uint32_t>(setup.in_buf_kb) * 1024;
   StringSource dict("dict.txt", dictionary, capacity, capacity);
   if (!engine->LoadDictionary(dict, dictionary.size(), DictionaryRole::kOnly) ||
       !engine->FinishDictionaries()) {
@@ -79,8 +82,8 @@ void CheckEngine(Setup& setup, const std::string& dictionary, const std::string&
   }
   FUZZ_CHECK(setup.ui.boxes.empty(), setup.ui.boxes[0].text);
   const std::uint32_t entries = engine->CountedEntries();
-  FUZZ_CHECK(entries <= EntryLines(dictionary, ini), std::to_string(entries));
-  bool identity = ini.Mode != 3 && !ini.IgnoreCase;
+  FUZZ_CHECK(entries <= EntryLines(dictionary, options.dictionary), std::to_string(entries));
+  bool identity = options.mode != 3 && !options.ignore_case;
   for (std::uint32_t i = 0; i < entries; ++i) {
     const CountListEntry entry = engine->CountedEntry(i);
     FUZZ_CHECK(!entry.Find.empty() && entry.Count == 0, std::to_string(i));
@@ -89,27 +92,29 @@ void CheckEngine(Setup& setup, const std::string& dictionary, const std::string&
 
   // The input line by line, as the file pass hands it over.
   StringSource in("in.txt", input, capacity, capacity);
-  StringSink out("out.txt", static_cast<std::uint32_t>(ini.OutBufKB) * 1024);
+  StringSink out("out.txt", static_cast<std::uint32_t>(options.work_kb) * 1024);
   std::string expected;
   for (;;) {
-    FUZZ_CHECK(in.ReadLine(ini.InLineEnd), "string source");
+    FUZZ_CHECK(in.ReadLine(options.line_end), "string source");
     if (in.Ended()) break;
     const std::string_view line = in.Line();
     if (!in.LineUnterminated() || !line.empty()) {
       expected.append(line);
-      if (!in.LineUnterminated()) expected += LineEndBytes(ini.InLineEnd);
+      if (!in.LineUnterminated()) expected += LineEndBytes(options.line_end);
     }
     if (in.BufferGrew() && !out.Resize(std::uint64_t{out.BufferCapacity()} + capacity)) return;
-    if (line.empty() && ini.Mode != 3) {
-      if (!ini.CutEmptyLine) out.WriteLineEnd(ini.InLineEnd);
+    if (line.empty() && !engine->TakesEmptyLines()) {
+      if (!options.cut_empty_line) out.WriteLineEnd(options.line_end);
       continue;
     }
-    if (!engine->ReplaceLine(in, out)) {
+    const LineContext context{in.Name(), in.LineNumber(), in.LineUnterminated(),
+                              in.BufferGrew() ? in.BufferCapacity() : 0};
+    if (!engine->ReplaceLine(line, context, out)) {
       FUZZ_CHECK(!setup.ui.boxes.empty(), "a line refused without a message");
       return;
     }
   }
-  if (identity && !ini.CutEmptyLine) {
+  if (identity && !options.cut_empty_line) {
     FUZZ_CHECK(out.text == expected, fuzz::Visible(out.text) + " for " + fuzz::Visible(expected));
   }
   for (std::uint32_t i = 0; i < engine->CountedEntries(); ++i) engine->CountedEntry(i);
@@ -127,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // at each position of the line: short inputs keep every case well under the fuzzer's
   // time limit (the regular-expression target covers the patterns themselves).
   std::string input = parts[1];
-  if (setup.ini.Mode == 3 && input.size() > kMaxRegexInput) input.resize(kMaxRegexInput);
+  if (setup.options.mode == 3 && input.size() > kMaxRegexInput) input.resize(kMaxRegexInput);
   CheckEngine(setup, parts[0], input);
   return 0;
 }

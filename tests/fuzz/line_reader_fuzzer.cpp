@@ -13,8 +13,9 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "app/GrowthQuestion.h"
 #include "fileio/CFileIn.h"
-#include "settings/CIni.h"
+#include "platform/Charset.h"
 #include "settings/CMsg.h"
 #include "support/FakeFileSystem.h"
 #include "support/FakeUi.h"
@@ -29,8 +30,8 @@ const char kFile[] = "/data/in.txt";
 void CheckReader(fuzz::Choices& choose, std::string_view bytes) {
   FakeUi ui;
   CMsg msg(&ui);
-  CIni ini(&msg);
-  ini.InBufKB = 1 + choose.Pick(4);
+  GrowthQuestion growth(&msg, Charset::Cp932());
+  const BufferOptions options{1 + choose.Pick(4), &growth};
   const LineEnd kind = choose.PickOf(kLineEnds);
   const int repeat = 1 + choose.Pick(48);
   for (int yes = choose.Pick(4); yes > 0; --yes) ui.answers.push_back(kAnswerYes);
@@ -44,15 +45,15 @@ void CheckReader(fuzz::Choices& choose, std::string_view bytes) {
 
   StringSource expected("expected", content);
   {
-    CFileIn reader(files, &ini, &msg);
+    CFileIn reader(files, options, &msg);
     FUZZ_CHECK(reader.Open(kFile), "open");
     FUZZ_CHECK(reader.FileSize == content.size(), "size");
-    std::uint32_t capacity = reader.BufferCapacity();
+    std::uint32_t capacity = reader.Capacity;
     for (;;) {
       const bool read = reader.ReadLine(kind);
-      FUZZ_CHECK(reader.BufferCapacity() >= capacity, "the buffer shrank");
-      FUZZ_CHECK(reader.BufferGrew() == (reader.BufferCapacity() > capacity), "grew");
-      capacity = reader.BufferCapacity();
+      FUZZ_CHECK(reader.Capacity >= capacity, "the buffer shrank");
+      FUZZ_CHECK(reader.BufferGrew() == (reader.Capacity > capacity), "grew");
+      capacity = reader.Capacity;
       if (!read) {
         FUZZ_CHECK(!ui.boxes.empty(), "the reader stopped without a message");
         break;

@@ -18,10 +18,10 @@
 
 #include "FuzzCheck.h"
 #include "engines/CMem3.h"
+#include "engines/EngineOptions.h"
 #include "engines/PlainMode3.h"
 #include "platform/Charset.h"
 #include "regex/TRegExp.h"
-#include "settings/CIni.h"
 #include "settings/CMsg.h"
 #include "support/FakeUi.h"
 #include "support/StringLines.h"
@@ -81,19 +81,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FakeUi ui;
   CMsg msg{&ui};
-  CIni ini{&msg};
-  ini.Mode = 3;
-  ini.SetCharset(charset);
-  ini.InLineEnd = LF;
-  ini.DictLineEnd = LF;
-  ini.DictDelimiter = '@';
-  ini.DictAllowDelete = true;
-  ini.NoDictComment = true;
-  ini.IgnoreCase = ignore_case;
-  auto reg_exp = std::make_unique<TRegExp>(charset.id() == Charset::Id::kUtf8);
+  EngineOptions options;
+  options.mode = 3;
+  options.charset = &charset;
+  options.line_end = LF;
+  options.dictionary.line_end = LF;
+  options.dictionary.delimiter = '@';
+  options.dictionary.allow_delete = true;
+  options.dictionary.comment.clear();
+  options.ignore_case = ignore_case;
+  auto reg_exp = std::make_unique<TRegExp>(charset.HasSurrogatePairs());
   reg_exp->SetGlobal(true);
   reg_exp->SetIgnoreCase(ignore_case);
-  CMem3 engine(ini, &msg, nullptr, std::move(reg_exp));
+  CMem3 engine(options, &msg, nullptr, std::move(reg_exp));
   if ((switches & 4) != 0) engine.SetPrefilterWarmup(0);
   constexpr std::uint32_t kBuffer = 64 * 1024;
   StringSource dict("dict.txt", dictionary, kBuffer, kBuffer);
@@ -119,7 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(in.ReadLine(LF), "string source");
     if (in.Ended()) break;
     if (in.BufferGrew() && !out.Resize(std::uint64_t{out.BufferCapacity()} + kBuffer)) return 0;
-    if (!engine.ReplaceLine(in, out)) {
+    const LineContext context{in.Name(), in.LineNumber(), in.LineUnterminated(),
+                              in.BufferGrew() ? in.BufferCapacity() : 0};
+    if (!engine.ReplaceLine(in.Line(), context, out)) {
       ok = false;
       break;
     }

@@ -33,6 +33,7 @@
 #include "app/BatchList.h"
 #include "app/RunPlan.h"
 #include "app/TXamoMain.h"
+#include "platform/Charset.h"
 #include "platform/SettingsFolder.h"
 #include "platform/SystemInfo.h"
 #include "settings/CIni.h"
@@ -50,7 +51,7 @@ const std::string kDict = "/run/dict.txt";
 constexpr int kNoFault = 7;  // past the kinds of FsCall
 
 // Multi/autoexec.lst beside the program: its presence makes the run a batch.
-std::string BatchListPath() { return settingsfolder::Get() + "Multi/autoexec.lst"; }
+std::string BatchListPath() { return settingsfolder::Get(Charset::Cp932()) + "Multi/autoexec.lst"; }
 
 void AddFiles(FakeFileSystem& files, const std::vector<std::string>& parts) {
   files.AddFile(kIni, parts[0]);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "platform/Charset.h"
 #include "platform/MemIniFile.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
@@ -45,20 +46,20 @@ void CheckSettings(const std::string& bytes) {
 
 void CheckIniObject(const std::string& bytes) {
   FakeFileSystem files;
-  MemIniFile ini(files);
+  MemIniFile ini(files, Charset::Cp932());
   ini.SetText(bytes);
   const std::string text = ini.GetText();
-  MemIniFile again(files);
+  MemIniFile again(files, Charset::Cp932());
   again.SetText(text);
   FUZZ_CHECK(again.GetText() == text, fuzz::Visible(text));
   // What the object writes is what it reads back from the file.
   files.AddFolder("/work");
-  MemIniFile written(files);
+  MemIniFile written(files, Charset::Cp932());
   FUZZ_CHECK(written.Open("/work/a.lst"), "open of a missing file");
   written.SetText(bytes);
   FUZZ_CHECK(written.UpdateFile(), "write");
   FUZZ_CHECK(files.Contents("/work/a.lst") == text, fuzz::Visible(files.Contents("/work/a.lst")));
-  MemIniFile reread(files);
+  MemIniFile reread(files, Charset::Cp932());
   FUZZ_CHECK(reread.Open("/work/a.lst") && reread.GetText() == text, "reread");
 }
 

@@ -18,6 +18,7 @@
 #include "app/RunPlan.h"
 #include "help/THelpForm.h"
 #include "multi/TMultiForm.h"
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
@@ -154,7 +155,7 @@ void DesktopLookTest::facesDrawBackslash() {
 
 void DesktopLookTest::memoLinesKeepApart() {
   FakeUi ui;
-  THelpForm help("/nowhere/Xamo.ini", ui, FileSystem::Default());
+  THelpForm help("/nowhere/Xamo.ini", ui, FileSystem::Default(Charset::Cp932()));
   help.show();
   QVERIFY(QTest::qWaitForWindowExposed(&help));
   for (const char* name : {"Memo1", "Memo2"}) CheckMemo(help.findChild<QTextEdit*>(name));
@@ -204,7 +205,7 @@ void DesktopLookTest::windowsShowTheIcon() {
   QCOMPARE(at(15, 15), QColor("#ffffff"));
   QCOMPARE(at(0, 0).alpha(), 0);
   FakeUi ui;
-  THelpForm help("/nowhere/Xamo.ini", ui, FileSystem::Default());
+  THelpForm help("/nowhere/Xamo.ini", ui, FileSystem::Default(Charset::Cp932()));
   QCOMPARE(help.windowIcon().cacheKey(), icon.cacheKey());
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Charset.h"
 #include "platform/Cp932.h"
 #include "support/TempDir.h"
 
@@ -84,7 +85,7 @@ void DesktopShellTest::eachKindStartsWhereItsLastBoxEnded() {
   const QString previous = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(dir.Path()));
   const QString start = QDir::currentPath();
-  DesktopShell& shell = DesktopShell::Desktop();
+  DesktopShell& shell = DesktopShell::Desktop(Charset::Cp932());
 
   // Each step: which box, the file chosen in it, the folder it must start in.
   struct Step {

@@ -17,6 +17,7 @@
 #include "app/RunPlan.h"
 #include "app/TXamoMain.h"
 #include "multi/TMultiForm.h"
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
@@ -103,7 +104,7 @@ class BoxWatch {
 int Run(QtUi& ui, const TempDir& dir) {
   QString previous = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(dir.Path()));
-  TXamoMain form(ui, FileSystem::Default(), {"x.ini"});
+  TXamoMain form(ui, FileSystem::Default(Charset::Cp932()), {"x.ini"});
   int code = form.FormCreate();
   QDir::setCurrent(previous);
   return code;

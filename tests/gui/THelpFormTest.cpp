@@ -13,42 +13,20 @@
 #include <QtTest>
 #include <cstdlib>
 
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "support/FakeUi.h"
+#include "support/SampleSettings.h"
 #include "support/TempDir.h"
 
 namespace {
 
-const QStringList kSampleLines = {
-    "[File]",
-    "IN=sample.txt",
-    "DICT=sample_dict.txt",
-    "OUT=sample_out.txt",
-    "IFSAME=BACKUP",
-    "INBUF=4",
-    "OUTBUF=4",
-    "DICT_ENTRY=1000",
-    "MODE=1",
-    "COUNTLIST=NO",
-    "NOZERO_DICTOUT=NO",
-    "",
-    "[Format]",
-    "DICT_LF=CRLF",
-    "DICT_CMNT=//",
-    "DICT_DLMT=,",
-    "DICT_ALLOW_DEL=NO",
-    "IN_LF=CRLF",
-    "IN_CMNT=NONE",
-    "CUT_EMPTYLINE=NO",
-    "IGNORE_CASE=FALSE",
-    "CHARSET=CP932",
-    "",
-    "[Message]",
-    "ERROR=ON",
-    "END=ON",
-    "PROGRESS=ON",
-    "SHOWCOUNT=2",
-};
+QStringList SampleLines() {
+  QStringList lines;
+  for (const std::string& line : SampleSettingsLines()) lines << QString::fromStdString(line);
+  return lines;
+}
+const QStringList kSampleLines = SampleLines();
 
 const QStringList kExplanationLines = {
     "",
@@ -70,13 +48,6 @@ const QStringList kExplanationLines = {
     " Xamo.exeのあるフォルダにMultiと",
     " いうフォルダを作成してください。",
 };
-
-// The sample file: every line of the sample followed by CR LF (all ASCII, so also CP932).
-std::string SampleBytes() {
-  std::string bytes;
-  for (const QString& line : kSampleLines) bytes += line.toStdString() + "\r\n";
-  return bytes;
-}
 
 template <typename T>
 T* Child(QWidget& form, const char* name) {
@@ -102,7 +73,7 @@ class THelpFormTest : public QObject {
 
 void THelpFormTest::controlsAndTexts() {
   FakeUi ui;
-  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default());
+  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default(Charset::Cp932()));
   QCOMPARE(form.objectName(), QString("HelpForm"));
   QCOMPARE(form.windowTitle(), QString("[Xamo] iniファイルの説明"));
   QCOMPARE(form.size(), QSize(404, 372));
@@ -179,7 +150,7 @@ void THelpFormTest::button1() {
   FakeUi ui;
   ui.answers = {answer};
   // The missing settings file had another name: the sample is still Xamo.ini.
-  THelpForm form(dir / "missing.ini", ui, FileSystem::Default());
+  THelpForm form(dir / "missing.ini", ui, FileSystem::Default(Charset::Cp932()));
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -205,7 +176,7 @@ void THelpFormTest::button1() {
     // The file holds exactly what Memo1 shows, each line ended by CR LF.
     QString shown = Child<QTextEdit>(form, "Memo1")->toPlainText();
     std::string bytes = ReadBytes(target);
-    QCOMPARE(bytes, SampleBytes());
+    QCOMPARE(bytes, SampleSettingsBytes());
     QCOMPARE(QString::fromStdString(bytes), shown.replace("\n", "\r\n") + "\r\n");
   } else if (prepare.isEmpty()) {
     QVERIFY(!PathExists(target));
@@ -227,7 +198,7 @@ void THelpFormTest::closingWritesNothing() {
   TempDir dir;
   FakeUi ui;
   ui.answers = {kAnswerYes};  // were anything asked, it would be allowed to write
-  THelpForm form(dir / "Xamo.ini", ui, FileSystem::Default());
+  THelpForm form(dir / "Xamo.ini", ui, FileSystem::Default(Charset::Cp932()));
   form.show();
   QApplication::setActiveWindow(&form);
   QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -249,7 +220,7 @@ void THelpFormTest::closingWritesNothing() {
 
 void THelpFormTest::escapeDoesNotClose() {
   FakeUi ui;
-  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default());
+  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default(Charset::Cp932()));
   form.show();
   QApplication::setActiveWindow(&form);
   QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -262,7 +233,7 @@ void THelpFormTest::escapeDoesNotClose() {
 // and no scroll bar appears.
 void THelpFormTest::memosShowEveryLineWhole() {
   FakeUi ui;
-  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default());
+  THelpForm form("/nowhere/Xamo.ini", ui, FileSystem::Default(Charset::Cp932()));
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   for (const char* name : {"Memo1", "Memo2"}) {

@@ -31,7 +31,6 @@
 #include "multi/TListBoxD.h"
 #include "platform/Charset.h"
 #include "platform/FileSystem.h"
-#include "platform/RunCharset.h"
 #include "settings/CIni.h"
 #include "settings/CMsg.h"
 #include "support/FakeUi.h"
@@ -578,7 +577,7 @@ void TMultiFormTest::openFailures() {
 
   // The desktop's own opener refuses a file that does not exist.
   TempDir dir;
-  QVERIFY(!DesktopShell::Desktop().OpenWithAssociatedProgram(dir / "missing.txt"));
+  QVERIFY(!DesktopShell::Desktop(Charset::Cp932()).OpenWithAssociatedProgram(dir / "missing.txt"));
 }
 
 void TMultiFormTest::dropCountsAndScrolls() {
@@ -937,11 +936,11 @@ void TMultiFormTest::listFileFailures() {
   run.ui.boxes.clear();
   const std::string locked = dir / "locked.lst";
   WriteBytes(locked, "[In]\r\nCOUNT=1\r\nI_0=/a\r\n");
-  int fd = FileSystem::Default().CreateExclusive(locked, false, nullptr);
+  int fd = FileSystem::Default(Charset::Cp932()).CreateExclusive(locked, false, nullptr);
   QVERIFY(fd >= 0);
   form.LoadList(locked);
   form.SaveList(locked);
-  FileSystem::Default().Close(fd, nullptr);
+  FileSystem::Default(Charset::Cp932()).Close(fd, nullptr);
   QCOMPARE(run.Texts(), (Names{"リストファイル が開けません", "リストファイル が開けません"}));
   QCOMPARE(form.ListBoxD2->Count(), 1);
 
@@ -1020,7 +1019,6 @@ void TMultiFormTest::settingsPage() {
 // it; a reload follows a changed CHARSET. In a UTF-8 run the names in the lists and boxes
 // are shown as they stand, not read as CP932.
 void TMultiFormTest::settingsPageShowsCharset() {
-  runcharset::Scoped restore(Charset::Cp932());
   TempDir dir;
   const std::string folder = dir / "日本語/";
   const std::string ini = folder + "設定.ini";
@@ -1028,7 +1026,7 @@ void TMultiFormTest::settingsPageShowsCharset() {
                             "辞書.txt\r\nOUT=" + folder + "出力.txt\r\n";
   WriteBytes(ini, files);
   Run run;
-  run.iniPath = runcharset::FromUtf8(ini);  // a CP932 name so far
+  run.iniPath = Charset::Cp932().FromUtf8(ini);  // a CP932 name so far
   QVERIFY(run.settings.Load(run.iniPath));
   TMultiForm& form = run.Form();
   form.show();
@@ -1046,9 +1044,10 @@ void TMultiFormTest::settingsPageShowsCharset() {
   QCOMPARE(form.Label14->geometry().right(), form.Memo2->geometry().right());
   QCOMPARE(form.Edit2->text(), Q(ini));
 
-  // A dialog made in the UTF-8 run shows the settings' names as they stand.
+  // A dialog made in a UTF-8 run shows the settings' names as they stand.
   Run utf8;
   utf8.iniPath = ini;
+  utf8.settings.SetCharset(Charset::Utf8());  // the run's names so far
   QVERIFY(utf8.settings.Load(ini));
   TMultiForm& shown = utf8.Form();
   QCOMPARE(shown.ListBoxD1->item(0)->text(), Q(folder + "入力.txt"));
@@ -1066,7 +1065,7 @@ void TMultiFormTest::settingsPageShowsCharset() {
 void TMultiFormTest::startupShowsDialog() {
   TempDir dir;
   const std::string bin = dir / "bin/";
-  QVERIFY(FileSystem::Default().ForceDirectories(bin + "Multi"));
+  QVERIFY(FileSystem::Default(Charset::Cp932()).ForceDirectories(bin + "Multi"));
   WriteBytes(bin + "Xamo.ini",
              "[File]\r\nIN=in.txt\r\nDICT=dict.txt\r\nOUT=out.txt\r\n[Message]\r\nEND=OFF\r\n");
   WriteBytes(bin + "in.txt", "abc\r\n");
@@ -1121,7 +1120,7 @@ void TMultiFormTest::startupChild() {
   const QByteArray action = qgetenv("XAMO_MULTI_CHILD");
   if (action.isEmpty()) QSKIP("run by startupShowsDialog in a copy of this program");
   QtUi ui;
-  TXamoMain main(ui, FileSystem::Default(), {});
+  TXamoMain main(ui, FileSystem::Default(Charset::Cp932()), {});
   bool shown = false;
   QTimer poll;
   connect(&poll, &QTimer::timeout, [&] {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/TXamoMain.h"
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "support/TempDir.h"
 #include "ui/qt/QtUi.h"
@@ -114,7 +115,7 @@ std::string SettingsText(const std::string& message, const std::string& file = "
 int Run(WatchedUi& ui, const TempDir& dir) {
   QString previous = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(dir.Path()));
-  TXamoMain form(ui, FileSystem::Default(), {"x.ini"});
+  TXamoMain form(ui, FileSystem::Default(Charset::Cp932()), {"x.ini"});
   int code = form.FormCreate();
   QDir::setCurrent(previous);
   return code;

@@ -33,46 +33,17 @@ TEST(CWorkTest, Assign) {
   }
 }
 
-TEST(CWorkTest, Splice) {
-  struct Row {
-    const char* name;
-    std::uint32_t position;
-    std::uint32_t old_length;
-    const char* bytes;
-    std::uint32_t new_length;
-    bool ok;
-    std::string text;  // content afterwards; "abcdef" when refused
-  } rows[] = {
-      {"longer", 1, 2, "XYZ", 3, true, "aXYZdef"},
-      {"shorter", 1, 3, "X", 1, true, "aXef"},
-      {"same length", 2, 2, "XY", 2, true, "abXYef"},
-      {"delete", 0, 2, nullptr, 0, true, "cdef"},
-      {"delete everything", 0, 6, "", 0, true, ""},
-      {"insert at the end", 6, 0, "X", 1, true, "abcdefX"},
-      {"3 by 5 reaching the block size", 0, 3, "VWXYZ", 5, false, "abcdef"},
-      {"3 by 4, one byte stays free", 0, 3, "WXYZ", 4, true, "WXYZdef"},
-      {"new length past 4 GiB", 0, 0, "X", 0xFFFFFFFFu, false, "abcdef"},
-      {"old span past Used", 4, 3, "X", 1, false, "abcdef"},
-      {"position past Used", 7, 0, "X", 1, false, "abcdef"},
-      {"old length past 4 GiB", 1, 0xFFFFFFFFu, "X", 1, false, "abcdef"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    CWork work(8);
-    ASSERT_TRUE(work.Assign("abcdef", 6));
-    EXPECT_EQ(work.Splice(row.position, row.old_length, row.bytes, row.new_length), row.ok);
-    EXPECT_EQ(Text(work), row.text);
-  }
-}
-
-// The growth dialogue of the engine: a refused splice goes through after Reallocate.
-TEST(CWorkTest, SpliceAfterReallocate) {
+// The growth dialogue of the engine: a line refused for its length fits after Reallocate,
+// which keeps the content.
+TEST(CWorkTest, AssignAfterReallocate) {
   CWork work(8);
   ASSERT_TRUE(work.Assign("abcdef", 6));
-  ASSERT_FALSE(work.Splice(3, 1, "XYZ", 3));
+  ASSERT_FALSE(work.Assign("abcXYZef", 8));
+  EXPECT_EQ(Text(work), "abcdef");
   ASSERT_TRUE(work.Reallocate(16));
   EXPECT_EQ(work.BlockSize, 16u);
-  ASSERT_TRUE(work.Splice(3, 1, "XYZ", 3));
+  EXPECT_EQ(Text(work), "abcdef");
+  ASSERT_TRUE(work.Assign("abcXYZef", 8));
   EXPECT_EQ(Text(work), "abcXYZef");
 }
 
@@ -80,7 +51,6 @@ TEST(CWorkTest, EmptyBlockTakesNothing) {
   CWork work(0);
   EXPECT_EQ(work.BlockSize, 0u);
   EXPECT_FALSE(work.Assign("", 0)) << "no byte would stay free";
-  EXPECT_FALSE(work.Splice(0, 0, nullptr, 0));
 }
 
 }  // namespace

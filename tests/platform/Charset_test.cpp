@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,25 +34,49 @@ TEST(CharsetTest, SettingValuesNameTheSets) {
   }
   EXPECT_STREQ(Charset::Cp932().Name(), "CP932");
   EXPECT_STREQ(Charset::Utf8().Name(), "UTF-8");
-  EXPECT_EQ(Charset::Cp932().id(), Charset::Id::kCp932);
-  EXPECT_EQ(Charset::Utf8().id(), Charset::Id::kUtf8);
+}
+
+// The table's rows in order, the default first; Visit reaches each set's own traits.
+TEST(CharsetTest, TheTableMakesTheSets) {
+  ASSERT_EQ(Charset::All(), (std::vector<const Charset*>{&Charset::Cp932(), &Charset::Utf8()}));
+  for (const Charset* charset : Charset::All()) {
+    SCOPED_TRACE(charset->Name());
+    EXPECT_STREQ(charset->Visit([](auto traits) { return decltype(traits)::kName; }),
+                 charset->Name());
+    EXPECT_EQ(&charset->Visit(
+                  [](auto traits) -> const Charset& { return Charset::Of<decltype(traits)>(); }),
+              charset);
+  }
+  EXPECT_FALSE(Charset::Cp932().HasSurrogatePairs());
+  EXPECT_TRUE(Charset::Utf8().HasSurrogatePairs());
+  EXPECT_FALSE(Charset::Cp932().IsSelfSynchronizing());
+  EXPECT_TRUE(Charset::Utf8().IsSelfSynchronizing());
 }
 
 TEST(CharsetTest, CharactersFollowTheSet) {
-  // "あ" in each set, a lone lead byte at the end, and a truncated UTF-8 sequence.
+  // "あ" in each set, a lone lead byte at the end, a truncated UTF-8 sequence and a byte of
+  // none; the key of the first character.
   const struct {
     const Charset& charset;
     std::string text;
     std::size_t length;
+    std::uint32_t key;
   } cases[] = {
-      {Charset::Cp932(), "\x82\xA0x", 2},       {Charset::Cp932(), "\x82", 1},
-      {Charset::Cp932(), "\xE3\x81\x82", 2},    {Charset::Utf8(), "\xE3\x81\x82x", 3},
-      {Charset::Utf8(), "\xE3\x81", 1},         {Charset::Utf8(), "\x82\xA0", 1},
-      {Charset::Utf8(), "\xF0\x9F\x98\x80", 4}, {Charset::Utf8(), "a", 1},
+      {Charset::Cp932(), "\x82\xA0x", 2, 0x82A0},
+      {Charset::Cp932(), "\x82", 1, 0x82},
+      {Charset::Cp932(), "\xE3\x81\x82", 2, 0xE381},
+      {Charset::Cp932(), "a", 1, 'a'},
+      {Charset::Utf8(), "\xE3\x81\x82x", 3, 0x3042},
+      {Charset::Utf8(), "\xE3\x81", 1, 0x1100E3},
+      {Charset::Utf8(), "\x82\xA0", 1, 0x110082},
+      {Charset::Utf8(), "\xF0\x9F\x98\x80", 4, 0x1F600},
+      {Charset::Utf8(), "a", 1, 'a'},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(c.charset.CharLength(c.text.data(), c.text.data() + c.text.size()), c.length);
+    const std::size_t n = c.charset.CharLength(c.text.data(), c.text.data() + c.text.size());
+    EXPECT_EQ(n, c.length);
+    EXPECT_EQ(c.charset.Key(c.text.data(), n), c.key);
   }
 }
 

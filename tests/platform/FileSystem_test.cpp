@@ -9,9 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "platform/Charset.h"
+#include "platform/Path.h"
 #include "platform/PosixFileSystem.h"
 #include "support/FakeFileSystem.h"
 #include "support/TempDir.h"
@@ -43,7 +46,7 @@ class PosixBench : public Bench {
 
  private:
   TempDir dir_;
-  PosixFileSystem files_;
+  PosixFileSystem files_{Charset::Cp932()};
 };
 
 class FakeBench : public Bench {
@@ -344,7 +347,7 @@ TEST_P(FileSystemContractTest, OpenFileOutlivesItsName) {
 
 TEST(PosixFileSystemTest, LinksAndSpecialFiles) {
   TempDir dir;
-  PosixFileSystem files;
+  PosixFileSystem files(Charset::Cp932());
   WriteBytes(dir / "file", "x");
   ASSERT_EQ(0, mkdir((dir / "folder").c_str(), 0777));
   ASSERT_EQ(0, symlink((dir / "file").c_str(), (dir / "file-link").c_str()));
@@ -377,7 +380,7 @@ TEST(PosixFileSystemTest, LinksAndSpecialFiles) {
 
 TEST(PosixFileSystemTest, WriterLockSeenByAnotherProcess) {
   TempDir dir;
-  PosixFileSystem files;
+  PosixFileSystem files(Charset::Cp932());
   const std::string file = dir / "f.txt";
   WriteBytes(file, "data");
   int reader = files.OpenShared(file, nullptr);
@@ -396,24 +399,59 @@ TEST(PosixFileSystemTest, WriterLockSeenByAnotherProcess) {
   files.Close(reader, nullptr);
 }
 
+const std::string kNameUtf8 = "\xE5\x90\x8D\xE5\x89\x8D";  // 名前
+const std::string kNameSjis = "\x96\xBC\x91\x4F";          // 名前 in CP932
+
+// A file system made for CP932 names converts them, one made for UTF-8 passes the bytes as
+// they are: either way the file on the disk carries the UTF-8 name, and the names the
+// system gives back (the current folder, a link's target) read in the file system's set.
+TEST(PosixFileSystemTest, NamesMeetTheSystemInTheirCharacterSet) {
+  struct Row {
+    const Charset& charset;
+    std::string name;  // 名前 as a name of the set
+  };
+  const Row rows[] = {{Charset::Cp932(), kNameSjis}, {Charset::Utf8(), kNameUtf8}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.charset.Name());
+    FileSystem& files = FileSystem::Default(row.charset);
+    EXPECT_EQ(&files.Names(), &row.charset);
+    // Another set's file system leads to this one's.
+    EXPECT_EQ(&FileSystem::Default(Charset::Cp932()).WithNames(row.charset), &files);
+
+    TempDir dir;
+    const std::string folder = row.charset.FromUtf8(dir.Path());
+    const int fd = files.CreateExclusive(folder + row.name + ".txt", true, nullptr);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(files.Close(fd, nullptr));
+    EXPECT_EQ(0, ::access((dir / (kNameUtf8 + ".txt")).c_str(), F_OK));
+    EXPECT_TRUE(files.FileExists(folder + row.name + ".txt"));
+
+    // A link's target comes back as a name of the set.
+    ASSERT_EQ(0, ::symlink((kNameUtf8 + ".txt").c_str(), (dir / "link").c_str()));
+    EXPECT_EQ(files.FinalTarget(folder + "link"), folder + row.name + ".txt");
+
+    // A relative name is made full against the current folder, read in the set.
+    const std::string cwd = dir / kNameUtf8;
+    ASSERT_EQ(0, ::mkdir(cwd.c_str(), 0700));
+    char* before = ::getcwd(nullptr, 0);
+    ASSERT_EQ(0, ::chdir(cwd.c_str()));
+    const std::string full = path::FullPath("a.txt", files.Names());
+    ASSERT_EQ(0, ::chdir(before));
+    std::free(before);
+    EXPECT_EQ(full, folder + row.name + "/a.txt");
+  }
+}
+
 TEST(PosixFileSystemTest, NamesAreConvertedFromCp932) {
   TempDir dir;
-  PosixFileSystem files;
+  PosixFileSystem files(Charset::Cp932());
   const std::string cp932_name = dir / "\x83\x65\x83\x58\x83\x67.txt";  // テスト.txt
   int fd = files.CreateExclusive(cp932_name, true, nullptr);
   ASSERT_GE(fd, 0);
   files.Close(fd, nullptr);
   EXPECT_TRUE(PathExists(dir / "テスト.txt"));
-  EXPECT_TRUE(files.FileExists(cp932_name));
   EXPECT_TRUE(files.RenameNoReplace(cp932_name, dir / "\x95\x5C.txt", nullptr));  // 表.txt
   EXPECT_TRUE(PathExists(dir / "表.txt"));
-}
-
-TEST(PosixFileSystemTest, DefaultIsTheDisk) {
-  TempDir dir;
-  WriteBytes(dir / "f", "x");
-  EXPECT_TRUE(FileSystem::Default().FileExists(dir / "f"));
-  EXPECT_EQ(&FileSystem::Default(), &FileSystem::Default());
 }
 
 // What only the fake has.

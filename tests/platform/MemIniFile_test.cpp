@@ -8,10 +8,11 @@
 
 #include "platform/Charset.h"
 #include "platform/FileSystem.h"
-#include "platform/RunCharset.h"
 #include "support/TempDir.h"
 
 namespace {
+
+FileSystem& Disk() { return FileSystem::Default(Charset::Cp932()); }
 
 using namespace std::string_literals;
 
@@ -58,7 +59,7 @@ TEST(MemIniFileTest, ReadString) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
-    MemIniFile ini;
+    MemIniFile ini(Disk(), Charset::Cp932());
     ini.SetText(c.content);
     EXPECT_EQ(ini.ReadString(c.section, c.key, "d"), c.expected);
   }
@@ -70,15 +71,14 @@ TEST(MemIniFileTest, Utf8RunSkipsTheByteOrderMark) {
   const std::string text = "\xEF\xBB\xBF[In]\r\nI_0=\xE5\x85\xA5\r\n";
   for (const Charset* charset : {&Charset::Cp932(), &Charset::Utf8()}) {
     SCOPED_TRACE(charset->Name());
-    runcharset::Scoped run(*charset);
-    MemIniFile ini;
+    MemIniFile ini(Disk(), *charset);
     ini.SetText(text);
     EXPECT_EQ(ini.ReadString("In", "I_0", "d"), charset == &Charset::Utf8() ? "\xE5\x85\xA5" : "d");
   }
 }
 
 TEST(MemIniFileTest, ReadSectionValuesGivesTheFirstSectionVerbatim) {
-  MemIniFile ini;
+  MemIniFile ini(Disk(), Charset::Cp932());
   ini.SetText("[Out]\r\nX=1\r\n[in]\r\nI_0= a \r\n;c\r\nplain\r\n I_1=b\r\n[In]\r\nI_2=c\r\n");
   EXPECT_EQ(ini.ReadSectionValues("In"), (std::vector<std::string>{"I_0= a ", "plain", " I_1=b"}));
   EXPECT_TRUE(ini.ReadSectionValues("Dict").empty());
@@ -98,12 +98,12 @@ TEST(MemIniFileTest, ReadIntegerAndReadBool) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "(missing)");
-    MemIniFile ini;
+    MemIniFile ini(Disk(), Charset::Cp932());
     ini.SetText(c.value ? "[Out]\r\nREORG="s + c.value + "\r\n" : "[Out]\r\n"s);
     EXPECT_EQ(ini.ReadInteger("Out", "REORG", 7), c.integer);
     EXPECT_EQ(ini.ReadBool("Out", "REORG", false), c.flag);
   }
-  MemIniFile empty;
+  MemIniFile empty(Disk(), Charset::Cp932());
   EXPECT_TRUE(empty.ReadBool("Out", "REORG", true));
 }
 
@@ -159,7 +159,7 @@ TEST(MemIniFileTest, SavedListLayout) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    MemIniFile ini;
+    MemIniFile ini(Disk(), Charset::Cp932());
     ASSERT_TRUE(ini.Open(dir / "x.lst"));
     ASSERT_TRUE(SaveList(ini, c.state));
     EXPECT_EQ(ReadBytes(dir / "x.lst"), c.expected);
@@ -173,7 +173,7 @@ TEST(MemIniFileTest, SavingOverALongerListLeavesNothingOld) {
     old += "I_" + std::to_string(i) + "=old" + std::to_string(i) + "\r\n";
   }
   WriteBytes(dir / "x.lst", old + "[Extra]\r\nK=v\r\n");
-  MemIniFile ini;
+  MemIniFile ini(Disk(), Charset::Cp932());
   ASSERT_TRUE(ini.Open(dir / "x.lst"));
   EXPECT_EQ(ini.ReadString("In", "I_9", "d"), "old9");
   ASSERT_TRUE(SaveList(ini, {{"/n.txt"}, {}, "", "", "", false, false, false}));
@@ -184,12 +184,12 @@ TEST(MemIniFileTest, SavingOverALongerListLeavesNothingOld) {
 
 TEST(MemIniFileTest, BlanksSurviveSaveAndLoad) {
   TempDir dir;
-  MemIniFile ini;
+  MemIniFile ini(Disk(), Charset::Cp932());
   ASSERT_TRUE(ini.Open(dir / "x.lst"));
   ASSERT_TRUE(SaveList(ini, {{}, {}, "  D:\\out  ", " \"p\" ", ";s", false, true, true}));
   EXPECT_NE(ReadBytes(dir / "x.lst").find("\r\nFOLDER=  D:\\out  \r\n"), std::string::npos);
 
-  MemIniFile back;
+  MemIniFile back(Disk(), Charset::Cp932());
   ASSERT_TRUE(back.Open(dir / "x.lst"));
   EXPECT_EQ(back.ReadString("Out", "FOLDER", "d"), "  D:\\out  ");
   EXPECT_EQ(back.ReadString("Out", "PREFIX", "d"), " \"p\" ");
@@ -198,7 +198,7 @@ TEST(MemIniFileTest, BlanksSurviveSaveAndLoad) {
 }
 
 TEST(MemIniFileTest, WriteReplacesTheFirstMatchingLineInPlace) {
-  MemIniFile ini;
+  MemIniFile ini(Disk(), Charset::Cp932());
   ini.SetText("[In]\r\n ;x\r\nplain\r\ncount=1\r\nCOUNT=9\r\n[in]\r\nZ=1\r\n");
   ini.WriteInteger("IN", "Count", -5);
   ini.WriteString("New", "K", "v");
@@ -211,7 +211,7 @@ TEST(MemIniFileTest, WriteReplacesTheFirstMatchingLineInPlace) {
 TEST(MemIniFileTest, EmptyObjectWritesAnEmptyFile) {
   TempDir dir;
   WriteBytes(dir / "x.lst", "[In]\r\nCOUNT=1\r\n");
-  MemIniFile ini;
+  MemIniFile ini(Disk(), Charset::Cp932());
   ASSERT_TRUE(ini.Open(dir / "x.lst"));
   ini.Clear();
   ASSERT_TRUE(ini.UpdateFile());
@@ -221,17 +221,17 @@ TEST(MemIniFileTest, EmptyObjectWritesAnEmptyFile) {
 
 TEST(MemIniFileTest, OpenOnNamesThatAreNoFile) {
   TempDir dir;
-  MemIniFile missing;
+  MemIniFile missing(Disk(), Charset::Cp932());
   EXPECT_TRUE(missing.Open(dir / "none.lst"));
   EXPECT_EQ(missing.GetText(), "");
   EXPECT_EQ(missing.FileName(), dir / "none.lst");
   EXPECT_FALSE(PathExists(dir / "none.lst"));  // opening creates nothing
 
-  MemIniFile folder;
+  MemIniFile folder(Disk(), Charset::Cp932());
   EXPECT_TRUE(folder.Open(dir.Path()));
   EXPECT_FALSE(folder.UpdateFile());
 
-  MemIniFile no_parent;
+  MemIniFile no_parent(Disk(), Charset::Cp932());
   EXPECT_TRUE(no_parent.Open(dir / "no/such/x.lst"));
   EXPECT_FALSE(no_parent.UpdateFile());
 }
@@ -239,12 +239,12 @@ TEST(MemIniFileTest, OpenOnNamesThatAreNoFile) {
 TEST(MemIniFileTest, CP932FileNames) {
   TempDir dir;
   const std::string name = dir / "\x83\x65\x83\x58\x83\x67.lst";  // katakana "tesuto"
-  MemIniFile ini;
+  MemIniFile ini(Disk(), Charset::Cp932());
   ASSERT_TRUE(ini.Open(name));
   ini.WriteString("In", "COUNT", "1");
   ASSERT_TRUE(ini.UpdateFile());
   EXPECT_EQ(ReadBytes(dir / "テスト.lst"), "[In]\r\nCOUNT=1\r\n\r\n");
-  MemIniFile back;
+  MemIniFile back(Disk(), Charset::Cp932());
   ASSERT_TRUE(back.Open(name));
   EXPECT_EQ(back.ReadString("In", "COUNT", "d"), "1");
 }
@@ -252,30 +252,30 @@ TEST(MemIniFileTest, CP932FileNames) {
 TEST(MemIniFileTest, FileLockedByAWriterCannotBeRead) {
   TempDir dir;
   WriteBytes(dir / "x.lst", "[In]\r\nCOUNT=1\r\n");
-  int writer = FileSystem::Default().CreateExclusive(dir / "x.lst", false, nullptr);
+  int writer = Disk().CreateExclusive(dir / "x.lst", false, nullptr);
   ASSERT_GE(writer, 0);
-  MemIniFile ini;
+  MemIniFile ini(Disk(), Charset::Cp932());
   EXPECT_FALSE(ini.Open(dir / "x.lst"));
   EXPECT_EQ(ini.GetText(), "");
-  FileSystem::Default().Close(writer, nullptr);
+  Disk().Close(writer, nullptr);
 }
 
 TEST(MemIniFileTest, FailedWriteKeepsTheSectionsWrittenBefore) {
   // W5: the save fails at [Dict]; the file holds the [In] block alone.
   TempDir dir;
-  MemIniFile ini;
+  MemIniFile ini(Disk(), Charset::Cp932());
   ASSERT_TRUE(ini.Open(dir / "x.lst"));
   ini.WriteInteger("In", "COUNT", 2);
   ini.WriteString("In", "I_0", "C:\\a.txt");
   ini.WriteString("In", "I_1", "C:\\b.txt");
   ASSERT_TRUE(ini.UpdateFile());
 
-  int other = FileSystem::Default().OpenShared(
-      dir / "x.lst", nullptr);  // a reader holds the file: nobody may write it
+  int other =
+      Disk().OpenShared(dir / "x.lst", nullptr);  // a reader holds the file: nobody may write it
   ASSERT_GE(other, 0);
   ini.WriteInteger("Dict", "COUNT", 1);
   EXPECT_FALSE(ini.UpdateFile());
-  FileSystem::Default().Close(other, nullptr);
+  Disk().Close(other, nullptr);
   EXPECT_EQ(ReadBytes(dir / "x.lst"), kW1InBlock);
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/Charset.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST_F(PathFullPathTest, FoldsDotsLexicallyAgainstTheCurrentFolder) {
     SCOPED_TRACE(row.name);
     std::string expected = row.expected;
     if (!expected.empty() && expected[0] == '@') expected = cwd_ + expected.substr(1);
-    EXPECT_EQ(expected, path::FullPath(row.input));
+    EXPECT_EQ(expected, path::FullPath(row.input, Charset::Cp932()));
   }
 }
 
@@ -66,7 +67,7 @@ TEST_F(PathFullPathTest, DoesNotResolveSymlinks) {
   ASSERT_EQ(0, mkdir("real/sub", 0777));
   ASSERT_EQ(0, symlink("real/sub", "link"));
   // The system would land in real/; the lexical fold stays beside the link.
-  EXPECT_EQ(cwd_ + "/x", path::FullPath("link/../x"));
+  EXPECT_EQ(cwd_ + "/x", path::FullPath("link/../x", Charset::Cp932()));
 }
 
 TEST(PathTest, NameParts) {
@@ -104,26 +105,46 @@ TEST(PathTest, TrailingDelimiter) {
   EXPECT_EQ("/", path::WithTrailingDelimiter("/"));
 }
 
+// Letters fold only where they are characters of the text's set.
 TEST(PathTest, CaseFoldingLeavesTrailBytesAlone) {
   struct Row {
     const char* name;
+    const Charset& charset;
     std::string input;
     std::string upper;
     std::string lower;
   };
   const Row rows[] = {
-      {"ascii", "aBc.Txt", "ABC.TXT", "abc.txt"},
+      {"ascii", Charset::Cp932(), "aBc.Txt", "ABC.TXT", "abc.txt"},
       // 0x83 0x41 and 0x83 0x61 are katakana whose trail bytes are 'A' and 'a'.
-      {"trail bytes that look like letters", "\x83\x41x\x83\x61", "\x83\x41X\x83\x61",
-       "\x83\x41x\x83\x61"},
-      {"lead byte at the end stands alone", "a\x83", "A\x83", "a\x83"},
-      {"half-width katakana are single bytes", "\xB1z", "\xB1Z", "\xB1z"},
+      {"trail bytes that look like letters", Charset::Cp932(), "\x83\x41x\x83\x61",
+       "\x83\x41X\x83\x61", "\x83\x41x\x83\x61"},
+      {"lead byte at the end stands alone", Charset::Cp932(), "a\x83", "A\x83", "a\x83"},
+      {"half-width katakana are single bytes", Charset::Cp932(), "\xB1z", "\xB1Z", "\xB1z"},
+      // あ (E3 81 82): a CP932 reading would pair 0x82 with the letter after it.
+      {"UTF-8: the letter after a character folds", Charset::Utf8(),
+       "\xE3\x81\x82"
+       "a.ini",
+       "\xE3\x81\x82"
+       "A.INI",
+       "\xE3\x81\x82"
+       "a.ini"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(row.upper, path::UpperAscii(row.input));
-    EXPECT_EQ(row.lower, path::LowerAscii(row.input));
+    EXPECT_EQ(row.upper, path::UpperAscii(row.input, row.charset));
+    EXPECT_EQ(row.lower, path::LowerAscii(row.input, row.charset));
   }
+}
+
+// Comparing with an ASCII word needs no character set: only ASCII text can equal one.
+TEST(PathTest, AsciiWordsInAnyLetterCase) {
+  EXPECT_TRUE(path::IsAsciiWord("yes", "YES"));
+  EXPECT_TRUE(path::IsAsciiWord(".Bak", ".BAK"));
+  EXPECT_TRUE(path::IsAsciiWord("", ""));
+  EXPECT_FALSE(path::IsAsciiWord("yes ", "YES"));
+  EXPECT_FALSE(path::IsAsciiWord("ye", "YES"));
+  EXPECT_FALSE(path::IsAsciiWord("no", "YES"));
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "platform/ProfileFile.h"
 
-#include "platform/FileSystem.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
+#include "platform/Charset.h"
+#include "platform/FileSystem.h"
 #include "platform/IniInteger.h"
 #include "support/TempDir.h"
 
@@ -88,13 +88,13 @@ TEST(ProfileFileTest, Utf16LeFileIsReadAsUnicode) {
   EXPECT_EQ(p.Get("File", "IN", "d"), "a");
 }
 
-// Told to, the reader skips a UTF-8 byte order mark, in the snapshot at hand and in the
-// next ones; told otherwise again, the mark hides the first header once more.
-TEST(ProfileFileTest, SkipsUtf8BomWhenTold) {
+// Told to, the reader skips a byte order mark, in the snapshot at hand and in the next
+// ones; told otherwise again, the mark hides the first header once more.
+TEST(ProfileFileTest, SkipsAByteOrderMarkWhenTold) {
   ProfileFile p;
   p.SetContent("\xEF\xBB\xBF[Format]\r\nCHARSET=UTF-8\r\n");
   EXPECT_EQ(p.Get("Format", "CHARSET", "d"), "d");
-  p.SkipUtf8Bom(true);
+  p.SkipByteOrderMarks({"\xFE\xFF", "\xEF\xBB\xBF"});  // whichever the content begins with
   EXPECT_EQ(p.Get("Format", "CHARSET", "d"), "UTF-8");
   p.SetContent("\xEF\xBB\xBF[File]\r\nIN=\xE5\x85\xA5.txt\r\n");
   EXPECT_EQ(p.Get("File", "IN", "d"), "\xE5\x85\xA5.txt");
@@ -105,7 +105,7 @@ TEST(ProfileFileTest, SkipsUtf8BomWhenTold) {
             "\xEF\xBB\xBF"
             "a");
   p.SetContent("\xEF\xBB\xBF[File]\r\nIN=a\r\n");
-  p.SkipUtf8Bom(false);
+  p.SkipByteOrderMarks({});
   EXPECT_EQ(p.Get("File", "IN", "d"), "d");
 }
 
@@ -125,23 +125,24 @@ TEST(ProfileFileTest, ReloadTakesAFreshSnapshot) {
   TempDir dir;
   const std::string file = dir / "x.ini";
   ProfileFile p;
-  EXPECT_FALSE(p.Reload(FileSystem::Default(), file));  // P33: no file
+  EXPECT_FALSE(p.Reload(FileSystem::Default(Charset::Cp932()), file));  // P33: no file
   EXPECT_EQ(p.Get("File", "IN", "FALSE  "), "FALSE");
 
   WriteBytes(file, "[File]\r\nIN=a\r\n");
-  ASSERT_TRUE(p.Reload(FileSystem::Default(), file));
+  ASSERT_TRUE(p.Reload(FileSystem::Default(Charset::Cp932()), file));
   EXPECT_EQ(p.Get("File", "IN", "d"), "a");
 
   WriteBytes(file, "[File]\r\nIN=b\r\n");
   EXPECT_EQ(p.Get("File", "IN", "d"), "a");  // the snapshot, until the next reload
-  ASSERT_TRUE(p.Reload(FileSystem::Default(), file));
+  ASSERT_TRUE(p.Reload(FileSystem::Default(Charset::Cp932()), file));
   EXPECT_EQ(p.Get("File", "IN", "d"), "b");
 
   std::remove(file.c_str());
-  EXPECT_FALSE(p.Reload(FileSystem::Default(), file));
+  EXPECT_FALSE(p.Reload(FileSystem::Default(Charset::Cp932()), file));
   EXPECT_EQ(p.Get("File", "IN", "d"), "d");
 
-  EXPECT_FALSE(p.Reload(FileSystem::Default(), dir.Path()));  // a folder cannot be read
+  EXPECT_FALSE(
+      p.Reload(FileSystem::Default(Charset::Cp932()), dir.Path()));  // a folder cannot be read
 }
 
 }  // namespace

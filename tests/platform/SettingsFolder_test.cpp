@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/Charset.h"
 #include "platform/Cp932.h"
 #include "platform/SystemInfo.h"
 #include "support/TempDir.h"
@@ -49,7 +50,8 @@ TEST(SettingsFolderTest, ChooseKeepsTheProgramFolderUnlessRunFromAPlainInstallFo
     const std::string program = dir / "bin/";
     const std::string install = row.install == nullptr ? "" : dir / row.install;
 
-    std::string chosen = settingsfolder::Choose(program, install, row.user ? row.user : "");
+    std::string chosen =
+        settingsfolder::Choose(program, install, row.user ? row.user : "", Charset::Cp932());
 
     EXPECT_EQ(row.user_folder ? std::string(row.user) : program, chosen);
   }
@@ -58,8 +60,10 @@ TEST(SettingsFolderTest, ChooseKeepsTheProgramFolderUnlessRunFromAPlainInstallFo
 TEST(SettingsFolderTest, ChooseAppendsTheDelimiter) {
   TempDir dir;
   std::filesystem::create_directories(dir / "bin");
-  EXPECT_EQ(dir / "bin/", settingsfolder::Choose(dir / "bin", dir / "elsewhere", "/cfg/xamo/"));
-  EXPECT_EQ("/cfg/xamo/", settingsfolder::Choose(dir / "bin", dir / "bin", "/cfg/xamo"));
+  EXPECT_EQ(dir / "bin/",
+            settingsfolder::Choose(dir / "bin", dir / "elsewhere", "/cfg/xamo/", Charset::Cp932()));
+  EXPECT_EQ("/cfg/xamo/",
+            settingsfolder::Choose(dir / "bin", dir / "bin", "/cfg/xamo", Charset::Cp932()));
 }
 
 TEST(SettingsFolderTest, UserFolderFollowsTheXdgRules) {
@@ -68,6 +72,7 @@ TEST(SettingsFolderTest, UserFolderFollowsTheXdgRules) {
     const char* xdg_config_home;
     const char* home;
     std::string folder;
+    const Charset& names = Charset::Cp932();
   };
   const Row rows[] = {
       {"XDG_CONFIG_HOME", "/cfg", "/home/u", "/cfg/xamo/"},
@@ -77,10 +82,11 @@ TEST(SettingsFolderTest, UserFolderFollowsTheXdgRules) {
       {"XDG_CONFIG_HOME empty", "", "/home/u/", "/home/u/.config/xamo/"},
       {"XDG_CONFIG_HOME relative", "cfg", "/home/u", "/home/u/.config/xamo/"},
       {"names in UTF-8 become CP932", "/設定", "/home/u", cp932::FromUtf8("/設定/xamo/")},
+      {"or stay UTF-8", "/設定", "/home/u", "/設定/xamo/", Charset::Utf8()},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(row.folder, settingsfolder::UserFolder(row.xdg_config_home, row.home));
+    EXPECT_EQ(row.folder, settingsfolder::UserFolder(row.xdg_config_home, row.home, row.names));
   }
 }
 
@@ -93,13 +99,15 @@ TEST(SettingsFolderTest, UserFolderWithoutHomeAsksTheUserDatabase) {
       (std::filesystem::path(entry->pw_dir) / ".config/xamo").lexically_normal().string() + "/";
   for (const char* home : {static_cast<const char*>(nullptr), "", "relative"}) {
     SCOPED_TRACE(home == nullptr ? "unset" : home);
-    EXPECT_EQ(expected, settingsfolder::UserFolder(nullptr, home));
+    EXPECT_EQ(expected, settingsfolder::UserFolder(nullptr, home, Charset::Cp932()));
   }
 }
 
 // The test program does not run from the install folder, so it keeps its own folder.
 TEST(SettingsFolderTest, ThisProgramKeepsItsOwnFolder) {
-  EXPECT_EQ(sysinfo::ProgramFolder(), settingsfolder::Get());
+  for (const Charset* names : Charset::All()) {
+    EXPECT_EQ(sysinfo::ProgramFolder(*names), settingsfolder::Get(*names));
+  }
 }
 
 }  // namespace

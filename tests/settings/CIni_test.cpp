@@ -9,8 +9,6 @@
 
 #include "platform/Charset.h"
 #include "platform/Path.h"
-#include "platform/RunCharset.h"
-#include "platform/SystemInfo.h"
 #include "settings/CMsg.h"
 #include "support/FakeUi.h"
 #include "support/TempDir.h"
@@ -31,8 +29,6 @@ class CIniTest : public ::testing::Test {
     return ini_.Load(dir_ / "x.ini");
   }
 
-  // Loading makes the file's character set the run's; each test starts and ends in CP932.
-  runcharset::Scoped run_charset_{Charset::Cp932()};
   TempDir dir_;
   FakeUi ui_;
   CMsg msg_;
@@ -67,18 +63,16 @@ TEST_F(CIniTest, OnlyRequiredKeysGiveDefaults) {
   EXPECT_TRUE(ini_.ShowProgress);
   EXPECT_TRUE(ini_.ShowCount);
   EXPECT_EQ(ini_.ShowCountBytes, 2048u);
-  EXPECT_EQ(ini_.OsMajorVersion, sysinfo::OsMajorVersion());
 }
 
 TEST_F(CIniTest, CharsetNamesEitherSet) {
   const struct {
     const char* value;  // nullptr: no CHARSET key
-    Charset::Id id;
+    const Charset* charset;
   } cases[] = {
-      {nullptr, Charset::Id::kCp932},     {"", Charset::Id::kCp932},
-      {"CP932", Charset::Id::kCp932},     {"sjis", Charset::Id::kCp932},
-      {"Shift_JIS", Charset::Id::kCp932}, {"UTF-8", Charset::Id::kUtf8},
-      {"utf8", Charset::Id::kUtf8},       {" Utf-8 ", Charset::Id::kUtf8},
+      {nullptr, &Charset::Cp932()}, {"", &Charset::Cp932()},          {"CP932", &Charset::Cp932()},
+      {"sjis", &Charset::Cp932()},  {"Shift_JIS", &Charset::Cp932()}, {"UTF-8", &Charset::Utf8()},
+      {"utf8", &Charset::Utf8()},   {" Utf-8 ", &Charset::Utf8()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value == nullptr ? "(none)" : c.value);
@@ -87,7 +81,8 @@ TEST_F(CIniTest, CharsetNamesEitherSet) {
     const std::string key = c.value == nullptr ? "" : "CHARSET=" + std::string(c.value) + "\r\n";
     ASSERT_TRUE(Load(kFile + "[Format]\r\n" + key));
     EXPECT_TRUE(ui_.boxes.empty());
-    EXPECT_EQ(ini_.charset().id(), c.id);
+    EXPECT_EQ(&ini_.charset(), c.charset);
+    EXPECT_EQ(&ini_.Files().Names(), c.charset);
   }
 }
 
@@ -98,13 +93,13 @@ TEST_F(CIniTest, CharsetNamesEitherSet) {
 TEST_F(CIniTest, Utf8ByteOrderMarkAndTheSettingsPath) {
   const std::string bom = "\xEF\xBB\xBF";
   ASSERT_TRUE(Load(bom + "[Format]\r\nCHARSET=UTF-8\r\n" + kFile));
-  EXPECT_EQ(ini_.charset().id(), Charset::Id::kUtf8);
-  EXPECT_EQ(&runcharset::Get(), &Charset::Utf8());
+  EXPECT_EQ(&ini_.charset(), &Charset::Utf8());
+  EXPECT_EQ(&ini_.Files().Names(), &Charset::Utf8());
   ASSERT_TRUE(Load(bom + kFile + "[Format]\r\nCHARSET=UTF-8\r\n"));
   EXPECT_EQ(ini_.InPath, "/d/in.txt");
 
   EXPECT_FALSE(Load(bom + kFile));
-  EXPECT_EQ(&runcharset::Get(), &Charset::Cp932());
+  EXPECT_EQ(&ini_.Files().Names(), &Charset::Cp932());
   ASSERT_EQ(ui_.boxes.size(), 1u);
   EXPECT_EQ(ui_.boxes[0].text, "iniファイルのIN=は必須パラメータです");
 
@@ -112,7 +107,7 @@ TEST_F(CIniTest, Utf8ByteOrderMarkAndTheSettingsPath) {
   const std::string utf8_name = dir_ / "\xE8\xA8\xAD\xE5\xAE\x9A.ini";
   WriteBytes(utf8_name, kFile + "[Format]\r\nCHARSET=UTF-8\r\nIN_LF=LF\r\n");
   ui_.boxes.clear();
-  ASSERT_TRUE(ini_.Load(runcharset::FromUtf8(utf8_name)));
+  ASSERT_TRUE(ini_.Load(Charset::Cp932().FromUtf8(utf8_name)));
   EXPECT_TRUE(ui_.boxes.empty());
   EXPECT_EQ(ini_.InLineEnd, LF);
 }
@@ -332,9 +327,9 @@ TEST_F(CIniTest, ValuesAndTheirDefaults) {
        "[File]\r\nIN=/d/x/../in.txt\r\nDICT=dict.txt\r\nOUT=./o/out.txt\r\n",
        [](const CIni& i) {
          EXPECT_EQ(i.InPath, "/d/in.txt");
-         EXPECT_EQ(i.DictPath, path::FullPath("dict.txt"));
+         EXPECT_EQ(i.DictPath, path::FullPath("dict.txt", Charset::Cp932()));
          EXPECT_EQ(i.DictPath.front(), '/');
-         EXPECT_EQ(i.OutPath, path::FullPath("o/out.txt"));
+         EXPECT_EQ(i.OutPath, path::FullPath("o/out.txt", Charset::Cp932()));
        }},
       {"sections and keys in any case, blanks and quotes",
        "[file]\r\n in = /d/in.txt \r\nDict='/d/dict.txt'\r\nout=\"/d/out.txt\"\r\n"
@@ -410,7 +405,8 @@ TEST_F(CIniTest, OutputReachingTheInputIsInPlace) {
     EXPECT_EQ(ini_.InPlace, c.inPlace);
     EXPECT_TRUE(ini_.KeepBackup);
     EXPECT_EQ(ini_.InPath, in);
-    EXPECT_EQ(ini_.OutPath, path::FullPath(c.out));  // the temporary output is the pass's
+    EXPECT_EQ(ini_.OutPath,
+              path::FullPath(c.out, Charset::Cp932()));  // the temporary output is the pass's
   }
 }
 

@@ -98,7 +98,9 @@ int FakeFileSystem::OpenExisting(const std::string& name, bool held, Error* erro
   return next_handle_++;
 }
 
-std::string FakeFileSystem::FinalTarget(const std::string& name) { return path::FullPath(name); }
+std::string FakeFileSystem::FinalTarget(const std::string& name) {
+  return path::FullPath(name, *names_);
+}
 
 bool FakeFileSystem::RenameReplace(const std::string& from, const std::string& to, Error* error) {
   const std::string from_key = FakeFileTree::Key(from);

@@ -4,8 +4,9 @@
 // an action right before it (another program changing a file under a reader); a disk size
 // makes writes fail past a byte budget. Every counted call is logged with the file's name.
 //
-// Names are keys of the tree (full paths, folded); a relative name is taken against the
-// process's current folder, as path::FullPath does. There are no links, and only files
+// Names are keys of the tree (full paths, folded), bytes as they stand whatever the character
+// set the fake is said to take (Names); a relative name is taken against the process's
+// current folder. There are no links, and only files
 // are renamed.
 #pragma once
 
@@ -17,6 +18,7 @@
 
 #include "FakeFileTree.h"
 #include "FaultPlan.h"
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 
 class FakeFileSystem : public FileSystem {
@@ -28,6 +30,14 @@ class FakeFileSystem : public FileSystem {
     std::string name;
     bool writer = false;
   };
+
+  /// CP932 until WithNames says otherwise.
+  const Charset& Names() const override { return *names_; }
+  /// This fake, taking names of names from now on.
+  FileSystem& WithNames(const Charset& names) override {
+    names_ = &names;
+    return *this;
+  }
 
   int OpenShared(const std::string& name, Error* error) override;
   int CreateExclusive(const std::string& name, bool create_new, Error* error) override;
@@ -93,6 +103,7 @@ class FakeFileSystem : public FileSystem {
   std::uint64_t UsedBytes() const;
   void Release(Handle& handle);
 
+  const Charset* names_ = &Charset::Cp932();
   FakeFileTree tree_;
   FaultPlan plan_;
   std::map<int, Handle> handles_;

@@ -2,12 +2,14 @@
 
 #include <set>
 
+#include "platform/Charset.h"
 #include "platform/Path.h"
 
 FakeFileTree::FakeFileTree() { folders_.insert("/"); }
 
 std::string FakeFileTree::Key(const std::string& name, bool* folder_only) {
-  std::string key = path::FullPath(name);
+  // The current folder's bytes as they stand: the fake converts no name.
+  std::string key = path::FullPath(name, Charset::Utf8());
   const bool slash = key.size() > 1 && key.back() == '/';
   if (slash) key.pop_back();
   if (folder_only != nullptr) *folder_only = slash;

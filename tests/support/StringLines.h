@@ -10,7 +10,7 @@
 
 #include "fileio/LineSink.h"
 #include "fileio/LineSource.h"
-#include "settings/CIni.h"
+#include "settings/LineEnd.h"
 
 /// Lines of a string, split as the line reader splits a file. The reader's buffer is
 /// modelled by its size: it starts at capacity and grows by step while a line and its
@@ -55,8 +55,9 @@ class StringSource : public LineSource {
   bool LineUnterminated() const override { return unterminated_; }
   std::int32_t LineNumber() const override { return number_; }
   const std::string& Name() const override { return name_; }
-  std::uint32_t BufferCapacity() const override { return capacity_; }
-  bool BufferGrew() const override { return grew_; }
+  /// The modelled buffer's size, and whether it grew for the line just delivered.
+  std::uint32_t BufferCapacity() const { return capacity_; }
+  bool BufferGrew() const { return grew_; }
 
  private:
   std::string name_;

@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/DesktopModule.h"
 #include "app/RunForm.h"
+#include "platform/Charset.h"
 #include "platform/FileSystem.h"
 #include "platform/TerminationSignals.h"
 #include "ui/look/DesktopLook.h"
@@ -46,7 +47,8 @@ extern "C" __attribute__((visibility("default"))) int xamo_qt_run(
   });
   signal_watch.start(kSignalWatchMs);
   QtUi ui;
-  return RunForm(ui, FileSystem::Default(), *options);
+  // Names are CP932 until the settings name the run's character set.
+  return RunForm(ui, FileSystem::Default(Charset::Cp932()), *options);
 }
 
 static_assert(std::is_same_v<decltype(&xamo_qt_run), DesktopEntry>,
