@@ -3,7 +3,7 @@
 #
 # usage: bench/run.sh [--base OLD_XAMO] [--runs N] XAMO WORKLOADS [ROW...]
 #   XAMO       the built program (a Release build: cmake -DCMAKE_BUILD_TYPE=Release)
-#   WORKLOADS  folder made by ../shared/bench/make-workloads.sh --no-counts; the 100,000-entry
+#   WORKLOADS  folder made by bench/make-workloads.sh --no-counts; the 100,000-entry
 #              dictionary is added to it by bench/make-big-dicts.py when missing
 #   --base     an older build to compare with (e.g. one of main): its MB/s, the ratio, and
 #              for the rows without another peer the byte-for-byte comparison

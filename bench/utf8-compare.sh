@@ -5,7 +5,7 @@
 #
 # usage: bench/utf8-compare.sh [--slice BYTES] XAMO WORKLOADS
 #   XAMO       the built program
-#   WORKLOADS  folder made by ../shared/bench/make-workloads.sh --no-counts
+#   WORKLOADS  folder made by bench/make-workloads.sh --no-counts
 #   --slice    the first BYTES of corpus-20mb.txt (cut at a line end) instead of the whole
 #              of it; default 1000000 (a few seconds; 0 = the whole corpus)
 # Modes 1 and 2 use dict-1k.txt; mode 3 its first 100 entries (plain words, no regular
