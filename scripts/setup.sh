@@ -17,6 +17,7 @@ PACKAGES=(
   xvfb xauth openbox xdotool                # screenshots of the windows (tools/)
   desktop-file-utils man-db groff-base      # checks of the installed menu entry and manual
   dpkg-dev file lintian                     # the Debian packages (cpack, shlibdeps, checks)
+  clang-format                              # the format check (scripts/lint.sh)
 )
 # Mode 3's multi-pattern prefilter: Hyperscan where Debian builds it (amd64), its portable
 # fork Vectorscan elsewhere (the same library, libhs).
